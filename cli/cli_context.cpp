@@ -1,0 +1,33 @@
+#include "cli/cli_context.h"
+
+#include <iostream>
+
+#include "orva_client_sdk/config_dir.h"
+#include "orva_client_sdk/core/path_forms.h"
+
+namespace orva::cli {
+
+std::optional<std::filesystem::path> CliContext::explicit_config_dir() const {
+    if (config_dir_option.empty()) {
+        return std::nullopt;
+    }
+    return paths::from_utf8(config_dir_option);
+}
+
+std::filesystem::path CliContext::config_dir() const {
+    return ensure_config_dir(explicit_config_dir());
+}
+
+void print_json(const Json& value) { std::cout << json_text::file_text(value) << '\n'; }
+
+void print_text(const std::string& text) { std::cout << text << '\n'; }
+
+Json parse_json_argument(const std::string& text, const std::string& what) {
+    Json value;
+    if (!json_text::try_parse(text, value)) {
+        throw std::runtime_error(what + " is not valid JSON: " + text);
+    }
+    return value;
+}
+
+}  // namespace orva::cli

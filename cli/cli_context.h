@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "orva_client_sdk/core/json_text.h"
+
+namespace orva::cli {
+
+// What every command may need from the global options.
+struct CliContext {
+    std::string config_dir_option;  // --config-dir, empty when not given
+
+    // The explicit configuration path, when --config-dir was given.
+    std::optional<std::filesystem::path> explicit_config_dir() const;
+
+    // The configuration directory as the facade resolves it, created when missing.
+    std::filesystem::path config_dir() const;
+};
+
+// Results on standard output: a map or a list in the JSON file form, a text as it is, each
+// followed by one line break.
+void print_json(const Json& value);
+void print_text(const std::string& text);
+
+// Parses a JSON argument, naming the option in the error when it is not JSON.
+Json parse_json_argument(const std::string& text, const std::string& what);
+
+// Each command group adds its subcommands to the application.
+void add_config_commands(CLI::App& app, CliContext& context);
+void add_auth_commands(CLI::App& app, CliContext& context);
+void add_ask_command(CLI::App& app, CliContext& context);
+
+}  // namespace orva::cli

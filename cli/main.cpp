@@ -1,0 +1,42 @@
+// orva: the suite's scriptable front over the client SDK.
+
+#include <exception>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_context.h"
+
+namespace {
+
+constexpr int exit_failure = 1;
+constexpr int exit_wrong_call = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
+    app.require_subcommand(1);
+    app.fallthrough();
+
+    orva::cli::CliContext context;
+    app.add_option("--config-dir", context.config_dir_option,
+                   "configuration directory (default: %APPDATA%/ORVA)");
+
+    orva::cli::add_config_commands(app, context);
+    orva::cli::add_auth_commands(app, context);
+    orva::cli::add_ask_command(app, context);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return exit_wrong_call;
+    } catch (const std::exception& e) {
+        std::cerr << "orva: " << e.what() << '\n';
+        return exit_failure;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The suite's two JSON text forms and a parser that refuses what the suite's other
+// applications refuse.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace orva {
+
+using Json = nlohmann::ordered_json;
+
+class JsonParseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace json_text {
+
+// Parses `text` as one JSON value. Throws JsonParseError for invalid JSON and for text that
+// begins with a UTF-8 byte-order mark (which nlohmann would otherwise skip).
+Json parse(std::string_view text);
+
+// Like parse, but returns false instead of throwing and leaves `out` untouched on failure.
+bool try_parse(std::string_view text, Json& out);
+
+// File form: indent of 2, one member per line, ": " after keys, non-ASCII kept as UTF-8,
+// no line break after the closing brace.
+std::string file_text(const Json& value);
+
+// Column form: one line, ", " between items, ": " after keys, non-ASCII kept.
+std::string column_text(const Json& value);
+
+// Reads `path` as strict UTF-8 and parses it. Throws std::runtime_error naming the path when
+// the file cannot be read or is not UTF-8, JsonParseError (naming the path) when it does not
+// parse.
+Json read_file(const std::filesystem::path& path);
+
+// Replaces `path` with file_text(value), encoded as UTF-8. Throws std::runtime_error naming
+// the path on failure.
+void write_file(const std::filesystem::path& path, const Json& value);
+
+}  // namespace json_text
+}  // namespace orva

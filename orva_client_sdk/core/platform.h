@@ -1,0 +1,25 @@
+#pragma once
+
+// The few rules in which Windows and other systems differ, each stated once. Code elsewhere
+// asks these instead of testing the platform itself.
+
+#include <string_view>
+
+namespace orva::platform {
+
+#ifdef _WIN32
+inline constexpr bool is_windows = true;
+#else
+inline constexpr bool is_windows = false;
+#endif
+
+// Written text files end their lines with this.
+inline constexpr std::string_view line_end = is_windows ? "\r\n" : "\n";
+
+// The preferred separator of the native path form.
+inline constexpr char path_separator = is_windows ? '\\' : '/';
+
+// Path equality and containment ignore letter case on Windows only.
+inline constexpr bool paths_ignore_case = is_windows;
+
+}  // namespace orva::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+// Text files as the suite reads and writes them: UTF-8 in both directions, line feeds inside,
+// the platform's line end on disk.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orva::text_file {
+
+// `bytes` with each invalid UTF-8 sequence replaced by U+FFFD, one per maximal subpart
+// (the replacement practice that Unicode recommends).
+std::string decode_lossy(std::string_view bytes);
+
+// True when `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// Every CR LF and every lone CR turned into LF.
+std::string normalize_newlines(std::string_view text);
+
+// Every LF turned into the platform's line end.
+std::string to_platform_line_ends(std::string_view text);
+
+// The raw bytes of a file. Throws std::runtime_error naming the path when it cannot be read.
+std::string read_bytes(const std::filesystem::path& path);
+
+// Reads a text file: decode_lossy, then normalize_newlines. Throws std::runtime_error naming
+// the path when the file cannot be read. A byte-order mark stays in the text as U+FEFF.
+std::string read_text(const std::filesystem::path& path);
+
+// Reads a text file that must be UTF-8: throws std::runtime_error naming the path when the
+// file cannot be read or is not valid UTF-8; line breaks are read as LF.
+std::string read_text_strict(const std::filesystem::path& path);
+
+// Replaces the file with `text` as UTF-8, each LF written as the platform's line end.
+// Throws std::runtime_error naming the path on failure.
+void write_text(const std::filesystem::path& path, std::string_view text);
+
+// Replaces the file with exactly `bytes`. Throws std::runtime_error naming the path.
+void write_bytes(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace orva::text_file

@@ -1,0 +1,34 @@
+#pragma once
+
+// Timestamps as the suite writes them: YYYY-MM-DDTHH:MM:SS, then .ffffff only when the
+// microseconds are not zero, and no zone.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orva::timestamp {
+
+using Micros = std::chrono::sys_time<std::chrono::microseconds>;
+
+// Current UTC time in the suite's form.
+std::string utc_now();
+
+// Current local time in the same form (the project scanner's times).
+std::string local_now();
+
+// `t` as UTC text, or as the local time of this machine.
+std::string format_utc(Micros t);
+std::string format_local(Micros t);
+
+struct IsoTime {
+    Micros time;    // the instant, when the text had a zone; else the wall-clock value as given
+    bool has_zone;  // a final "Z" or a "+HH:MM" / "-HH:MM" offset was present
+};
+
+// Reads ISO 8601 text: a date alone (its midnight), or date "T" (or a space) time with
+// optional fractions of a second and an optional zone. std::nullopt when it cannot be read.
+std::optional<IsoTime> parse_iso(std::string_view text);
+
+}  // namespace orva::timestamp
