@@ -3,9 +3,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/store/optional_bind.h"
 #include "orva_client_sdk/store/legacy_database.h"
 #include "orva_client_sdk/store/legacy_import_steps.h"
+#include "orva_client_sdk/store/optional_bind.h"
 
 namespace orva::legacy {
 namespace {
@@ -54,7 +54,7 @@ long long copy_messages(LegacyDatabase& old_db, SQLite::Database& db) {
         }
         id.assign(message_id_prefix).append(*old_id);
         insert.bind(1, id);
-        insert.bind(2, text_form(rows.column(1)).value_or(""));
+        bind_optional(insert, 2, text_form(rows.column(1)));
         bind_optional(insert, 3, text_form(rows.column(2)));
         bind_optional(insert, 4, text_form(rows.column(3)));
         bind_optional(insert, 5, text_form(rows.column(4)));

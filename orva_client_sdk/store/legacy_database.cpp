@@ -31,16 +31,19 @@ bool LegacyQuery::next() {
     }
 }
 
-int LegacyQuery::column_count() const { return statement_->getColumnCount(); }
+int LegacyQuery::column_count() const {
+    return statement_->getColumnCount();
+}
 
 std::string LegacyQuery::column_name(int index) const {
     return statement_->getColumnName(index);
 }
 
-SQLite::Column LegacyQuery::column(int index) const { return statement_->getColumn(index); }
+SQLite::Column LegacyQuery::column(int index) const {
+    return statement_->getColumn(index);
+}
 
-LegacyDatabase::LegacyDatabase(const std::filesystem::path& path)
-    : path_text_(paths::utf8(path)) {
+LegacyDatabase::LegacyDatabase(const std::filesystem::path& path) : path_text_(paths::utf8(path)) {
     try {
         db_ = std::make_unique<SQLite::Database>(open_read_only(path, legacy_busy_timeout));
     } catch (const std::exception& e) {

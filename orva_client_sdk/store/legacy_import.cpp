@@ -3,8 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/store/legacy_import_steps.h"
 #include "orva_client_sdk/store/db_connection.h"
+#include "orva_client_sdk/store/legacy_import_steps.h"
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/store_paths.h"
 
@@ -32,7 +32,9 @@ bool holds_true_value(const Json& state, const char* key) {
     return true;
 }
 
-Json skipped(const char* reason) { return Json{{"status", "skipped"}, {"reason", reason}}; }
+Json skipped(const char* reason) {
+    return Json{{"status", "skipped"}, {"reason", reason}};
+}
 
 bool already_imported(const std::filesystem::path& config_dir) {
     return holds_true_value(read_migration_state(config_dir), imported_flag);
@@ -51,8 +53,8 @@ Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
         return skipped("no_db");
     }
 
-    Json report{{"projects", 0}, {"conversations", 0}, {"messages", 0}, {"sync_events", 0},
-                {"modules", 0}};
+    Json report{
+        {"projects", 0}, {"conversations", 0}, {"messages", 0}, {"sync_events", 0}, {"modules", 0}};
     {
         SQLite::Database db = open_connection(db_path, store_busy_timeout, ForeignKeys::on);
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);

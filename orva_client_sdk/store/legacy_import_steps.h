@@ -15,8 +15,7 @@ class Database;
 
 namespace orva::legacy {
 
-void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db,
-                      Json& report);
+void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report);
 void _import_conversations(const std::filesystem::path& config_dir, SQLite::Database& db,
                            Json& report);
 void _import_sync_cache(const std::filesystem::path& config_dir, SQLite::Database& db,

@@ -48,8 +48,7 @@ void add_count(Json& report, const char* key, long long amount) {
     report[key] = report.value(key, 0LL) + amount;
 }
 
-void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db,
-                      Json& report) {
+void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report) {
     const auto projects = read_old_json(config_dir / "projects.json");
     if (!projects || !projects->is_array()) {
         return;

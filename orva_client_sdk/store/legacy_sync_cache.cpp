@@ -6,9 +6,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/store/optional_bind.h"
 #include "orva_client_sdk/store/legacy_database.h"
 #include "orva_client_sdk/store/legacy_import_steps.h"
+#include "orva_client_sdk/store/optional_bind.h"
 
 namespace orva::legacy {
 namespace {
@@ -41,11 +41,13 @@ bool same_name(const std::string& a, const char* b) {
 
 OldColumns find_columns(const LegacyQuery& rows) {
     OldColumns found;
-    const std::pair<const char*, int*> wanted[] = {
-        {"payload", &found.payload},         {"payload_json", &found.payload_json},
-        {"created_at", &found.created_at},   {"event_type", &found.event_type},
-        {"entity_type", &found.entity_type}, {"entity_id", &found.entity_id},
-        {"pushed", &found.pushed}};
+    const std::pair<const char*, int*> wanted[] = {{"payload", &found.payload},
+                                                   {"payload_json", &found.payload_json},
+                                                   {"created_at", &found.created_at},
+                                                   {"event_type", &found.event_type},
+                                                   {"entity_type", &found.entity_type},
+                                                   {"entity_id", &found.entity_id},
+                                                   {"pushed", &found.pushed}};
     for (int i = 0; i < rows.column_count(); ++i) {
         const std::string name = rows.column_name(i);
         for (const auto& [wanted_name, index] : wanted) {

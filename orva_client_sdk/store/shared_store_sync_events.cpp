@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::size_t last_error_max_chars = 2000;
 
-bool present(const std::optional<std::string>& value) { return value && !value->empty(); }
+bool present(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
 
 // The version lookup for an entity type; nullptr for types that keep no version here. Each
 // query is fixed text: the type only chooses among them.
@@ -41,7 +43,8 @@ Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& e
         return nullptr;
     }
     SQLite::Database db = connect();
-    SQLite::Statement query(db, "SELECT * FROM sync_events WHERE event_id = ?1 ORDER BY id LIMIT 1");
+    SQLite::Statement query(db,
+                            "SELECT * FROM sync_events WHERE event_id = ?1 ORDER BY id LIMIT 1");
     query.bind(1, *event_id);
     if (!query.executeStep()) {
         return nullptr;
@@ -77,8 +80,7 @@ std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
     return db.getLastInsertRowid();
 }
 
-Json SharedStore::list_pending_sync_events(const std::string& user_id,
-                                           std::int64_t limit) const {
+Json SharedStore::list_pending_sync_events(const std::string& user_id, std::int64_t limit) const {
     SQLite::Database db = connect();
     // SQLite reads a negative LIMIT as no limit at all.
     SQLite::Statement query(db,

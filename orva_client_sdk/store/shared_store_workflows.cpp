@@ -4,8 +4,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/store/optional_bind.h"
 #include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/store/optional_bind.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/store/sql_rows.h"
 
@@ -47,9 +47,8 @@ Json SharedStore::list_workflows() const {
 }
 
 std::string SharedStore::upsert_workflow_definition(const WorkflowDefinitionInput& input) {
-    const std::string id = input.definition_id && !input.definition_id->empty()
-                               ? *input.definition_id
-                               : uuid::v4();
+    const std::string id =
+        input.definition_id && !input.definition_id->empty() ? *input.definition_id : uuid::v4();
     const std::string now = timestamp::utc_now();
     const std::string document = json_text::column_text(input.workflow_json);
     const std::string device_id = get_or_create_device_id();
