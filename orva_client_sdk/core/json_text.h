@@ -15,7 +15,7 @@ namespace orva {
 using Json = nlohmann::ordered_json;
 
 class JsonParseError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

@@ -44,8 +44,9 @@ TEST(TextFileTest, DecodeLossyReplacesEachMaximalSubpart) {
          "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\x41"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decode_lossy(c.bytes), c.expected) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.expected) << testing::PrintToString(c.bytes);
+        const std::string shown = testing::PrintToString(c.bytes);
+        EXPECT_EQ(decode_lossy(c.bytes), c.expected) << shown;
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.expected) << shown;
     }
 }
 
