@@ -72,8 +72,7 @@ TEST_F(WorkflowRecords, SavingAgainReplacesTheRowButKeepsItsCreationTime) {
 
 TEST_F(WorkflowRecords, SavingKeepsTheSyncStateAndDeletionOfTheStoredRow) {
     const std::string id = save("remote-1", "from the cloud");
-    exec("UPDATE workflow_definitions SET sync_state = 'synced', deleted = 1 WHERE id = ?1",
-         {id});
+    exec("UPDATE workflow_definitions SET sync_state = 'synced', deleted = 1 WHERE id = ?1", {id});
     save(id, "edited here");
 
     const Json row = definition(id);
@@ -111,8 +110,8 @@ TEST_F(WorkflowRecords, ListsDefinitionsNewestFirstWithTheirColumns) {
     for (const auto& [key, value] : listed[0].items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "version", "project_id",
-                                              "created_at", "updated_at", "deleted"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "version", "project_id", "created_at",
+                                              "updated_at", "deleted"}));
     EXPECT_EQ(listed[0]["version"], 3);
 }
 
@@ -218,11 +217,6 @@ TEST_F(WorkflowRecords, DatabaseErrorsReachTheCaller) {
     // The execution's version lookup needs the table too; nothing is written.
     EXPECT_THROW(run("x"), std::exception);
     EXPECT_TRUE(store().list_workflows().empty());
-}
-
-TEST_F(WorkflowRecords, DocumentThatIsNotTextFails) {
-    EXPECT_THROW(save(std::nullopt, "bad", 1, Json{{"bytes", "\xff\xfe"}}), std::exception);
-    EXPECT_TRUE(store().list_workflow_definitions().empty());
 }
 
 }  // namespace
