@@ -28,9 +28,7 @@ protected:
 
     void forget_import() { std::filesystem::remove(dir / "data" / "migration_state.json"); }
 
-    std::size_t count(const std::string& table) {
-        return rows("SELECT * FROM " + table).size();
-    }
+    std::size_t count(const std::string& table) { return rows("SELECT * FROM " + table).size(); }
 
     static Json counts(int projects, int conversations, int messages, int sync_events,
                        int modules) {
@@ -70,8 +68,8 @@ TEST_F(LegacyImport, WithoutADatabaseNothingIsWritten) {
 
 TEST_F(LegacyImport, TheFlagCountsByTheFallBackRule) {
     const std::pair<std::string, bool> cases[] = {
-        {"true", true},  {"1", true},   {"\"yes\"", true}, {"[0]", true}, {"false", false},
-        {"0", false},    {"\"\"", false}, {"null", false},  {"[]", false}};
+        {"true", true}, {"1", true},     {"\"yes\"", true}, {"[0]", true}, {"false", false},
+        {"0", false},   {"\"\"", false}, {"null", false},   {"[]", false}};
     for (const auto& [flag, done] : cases) {
         test::write_file(dir / "data" / "migration_state.json",
                          "{\"other\": 5, \"legacy_import_v1\": " + flag + "}");
@@ -103,8 +101,7 @@ TEST_F(LegacyImport, Projects) {
     const Json beta = rows("SELECT * FROM projects WHERE root_path = '/work/beta/'").at(0);
     EXPECT_EQ(beta["id"], _uid_for_path("/work/beta/"));
     EXPECT_EQ(beta["name"], "beta");
-    EXPECT_EQ(rows("SELECT name FROM projects WHERE id = ?1", {kept_id}).at(0)["name"],
-              "renamed");
+    EXPECT_EQ(rows("SELECT name FROM projects WHERE id = ?1", {kept_id}).at(0)["name"], "renamed");
     EXPECT_EQ(count("projects"), 3u);
 }
 

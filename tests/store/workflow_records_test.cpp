@@ -72,8 +72,7 @@ TEST_F(WorkflowRecords, SavingAgainReplacesTheRowButKeepsItsCreationTime) {
 
 TEST_F(WorkflowRecords, SavingKeepsTheSyncStateAndDeletionOfTheStoredRow) {
     const std::string id = save("remote-1", "from the cloud");
-    exec("UPDATE workflow_definitions SET sync_state = 'synced', deleted = 1 WHERE id = ?1",
-         {id});
+    exec("UPDATE workflow_definitions SET sync_state = 'synced', deleted = 1 WHERE id = ?1", {id});
     save(id, "edited here");
 
     const Json row = definition(id);
@@ -111,8 +110,8 @@ TEST_F(WorkflowRecords, ListsDefinitionsNewestFirstWithTheirColumns) {
     for (const auto& [key, value] : listed[0].items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "version", "project_id",
-                                              "created_at", "updated_at", "deleted"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "version", "project_id", "created_at",
+                                              "updated_at", "deleted"}));
     EXPECT_EQ(listed[0]["version"], 3);
 }
 
