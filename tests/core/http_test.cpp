@@ -259,7 +259,8 @@ TEST(HttpTest, RedirectStatusDecidesMethodAndBody) {
             echo_into(s, "/landing", seen);
         });
 
-        const auto response = orva::http::post_json(server.base_url() + "/hop", {1, 2}, {}, 2000ms);
+        const orva::Json body = {1, 2};
+        const auto response = orva::http::post_json(server.base_url() + "/hop", body, {}, 2000ms);
 
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(seen.method, c.method);
