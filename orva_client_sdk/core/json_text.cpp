@@ -1,6 +1,5 @@
 #include "orva_client_sdk/core/json_text.h"
 
-
 #include <vector>
 
 #include "orva_client_sdk/core/path_forms.h"
