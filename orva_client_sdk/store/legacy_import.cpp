@@ -26,7 +26,10 @@ bool holds_true_value(const Json& state, const char* key) {
     if (found->is_number()) {
         return found->get<double>() != 0.0;
     }
-    if (found->is_string() || found->is_array() || found->is_object()) {
+    if (found->is_string()) {
+        return !found->get_ref<const std::string&>().empty();
+    }
+    if (found->is_array() || found->is_object()) {
         return !found->empty();
     }
     return true;

@@ -30,8 +30,7 @@ protected:
 
     // A connection of its own to the store's database.
     SQLite::Database raw() {
-        return SQLite::Database((dir / "data" / "orva_shared.db").string(),
-                                SQLite::OPEN_READWRITE);
+        return SQLite::Database((dir / "data" / "orva_shared.db").string(), SQLite::OPEN_READWRITE);
     }
 
     // Every row of `sql`, with text parameters bound in order, as the store's listings

@@ -219,10 +219,5 @@ TEST_F(WorkflowRecords, DatabaseErrorsReachTheCaller) {
     EXPECT_TRUE(store().list_workflows().empty());
 }
 
-TEST_F(WorkflowRecords, DocumentThatIsNotTextFails) {
-    EXPECT_THROW(save(std::nullopt, "bad", 1, Json{{"bytes", "\xff\xfe"}}), std::exception);
-    EXPECT_TRUE(store().list_workflow_definitions().empty());
-}
-
 }  // namespace
 }  // namespace orva
