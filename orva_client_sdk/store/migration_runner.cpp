@@ -148,7 +148,8 @@ bool _acquire_lock(SQLite::Database& db) {
     try {
         insert.exec();
     } catch (const SQLite::Exception& e) {
-        if (e.getErrorCode() == SQLITE_CONSTRAINT) {
+        // The primary code, whether or not the connection reports extended codes.
+        if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT) {
             return false;
         }
         throw;
@@ -175,13 +176,13 @@ void _release_lock(SQLite::Database& db) noexcept {
 
 // Releases the lock however the run ends.
 class LockHold {
-  public:
+public:
     explicit LockHold(SQLite::Database& db) : db_(db) {}
     ~LockHold() { _release_lock(db_); }
     LockHold(const LockHold&) = delete;
     LockHold& operator=(const LockHold&) = delete;
 
-  private:
+private:
     SQLite::Database& db_;
 };
 

@@ -93,6 +93,25 @@ TEST_F(StoreCli, ConversationsNewAddListAndMessages) {
     EXPECT_EQ(ok_json({"conversations", "messages", untitled}), Json::array());
 }
 
+TEST_F(StoreCli, HelpOnEveryCommand) {
+    for (const auto& call :
+         std::vector<std::vector<std::string>>{{"db", "--help"},
+                                               {"db", "ready", "--help"},
+                                               {"db", "check", "--help"},
+                                               {"identity", "--help"},
+                                               {"projects", "register", "--help"},
+                                               {"projects", "list", "--help"},
+                                               {"conversations", "new", "--help"},
+                                               {"conversations", "add", "--help"},
+                                               {"conversations", "list", "--help"},
+                                               {"conversations", "messages", "--help"}}) {
+        const auto result = run(call);
+        EXPECT_EQ(result.exit_code, 0) << call.front();
+        EXPECT_NE(result.output.find("Usage"), std::string::npos) << call.front();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "help touches no database";
+}
+
 TEST_F(StoreCli, WrongCallsExitTwo) {
     for (const auto& call : std::vector<std::vector<std::string>>{{"db"},
                                                                   {"db", "nope"},
