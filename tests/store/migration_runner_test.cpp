@@ -1,5 +1,7 @@
 // The migration runner on real database files in temporary configuration directories.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -7,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/migrations_folder.h"
 #include "orva_client_sdk/store/shared_store.h"
@@ -142,12 +144,23 @@ TEST_F(MigrationRunner, AStaleLockRowSkipsTheRunAndStays) {
 TEST_F(MigrationRunner, ALaterFileIsAppliedUnderTheLockAndRecorded) {
     ensure_migrated(dir.path());
     fs::copy(installed_migrations_dir(), scratch / "migrations");
-    const fs::path folder = migrations({{"003_added.sql", "CREATE TABLE added (x);"}});
+    // The script keeps a copy of the lock row as it was while the file ran.
+    const fs::path folder =
+        migrations({{"003_added.sql", "CREATE TABLE added AS SELECT * FROM migration_lock;"}});
 
     const Json report = ensure_migrated(dir.path(), folder);
 
     EXPECT_EQ(report["migrations"], Json::array({"003_added"}));
-    EXPECT_TRUE(table_names(db_path()).contains("added"));
+    const Json held = query_rows(db_path(), "SELECT * FROM added");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]["id"], "singleton");
+    const std::string owner = held[0]["locked_by_process"];
+    const std::string pid = std::to_string(::getpid());
+    EXPECT_EQ(owner.substr(0, pid.size() + 1), pid + "-") << owner;
+    EXPECT_EQ(owner.size(), pid.size() + 9) << owner;
+    EXPECT_EQ(owner.find_first_not_of("0123456789abcdef", pid.size() + 1), std::string::npos)
+        << owner;
+    EXPECT_TRUE(timestamp::parse_iso(held[0]["locked_at"].get<std::string>())) << held;
     EXPECT_EQ(query_rows(db_path(), "SELECT * FROM migration_lock"), Json::array());
     EXPECT_EQ(query_rows(db_path(), "SELECT version FROM schema_migrations").size(), 3u);
 }
