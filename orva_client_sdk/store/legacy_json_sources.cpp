@@ -44,6 +44,13 @@ std::string entry_path(const Json& entry) {
 
 }  // namespace
 
+bool row_exists(SQLite::Statement& lookup, const std::string& id) {
+    lookup.bind(1, id);
+    const bool found = lookup.executeStep();
+    lookup.reset();
+    return found;
+}
+
 void add_count(Json& report, const char* key, long long amount) {
     report[key] = report.value(key, 0LL) + amount;
 }
@@ -54,10 +61,10 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
         return;
     }
     const std::string now = timestamp::utc_now();
+    SQLite::Statement lookup(db, "SELECT 1 FROM projects WHERE id = ?1");
     SQLite::Statement insert(db,
                              "INSERT INTO projects (id, user_id, name, root_path, created_at, "
-                             "updated_at) SELECT ?1, ?2, ?3, ?4, ?5, ?5 "
-                             "WHERE NOT EXISTS (SELECT 1 FROM projects WHERE id = ?1)");
+                             "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
     for (const Json& entry : *projects) {
         if (!entry.is_object()) {
             continue;
@@ -66,13 +73,18 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
         if (path.empty()) {
             continue;
         }
-        insert.bind(1, _uid_for_path(path));
+        const std::string id = _uid_for_path(path);
+        if (row_exists(lookup, id)) {
+            continue;
+        }
+        insert.bind(1, id);
         insert.bind(2, local_user);
         insert.bind(3, paths::last_component(path));
         insert.bind(4, path);
         insert.bind(5, now);
-        add_count(report, "projects", insert.exec());
+        insert.exec();
         insert.reset();
+        add_count(report, "projects");
     }
 }
 
