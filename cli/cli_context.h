@@ -34,5 +34,9 @@ void add_config_commands(CLI::App& app, CliContext& context);
 void add_auth_commands(CLI::App& app, CliContext& context);
 void add_ask_command(CLI::App& app, CliContext& context);
 void add_workflows_commands(CLI::App& app, CliContext& context);
+void add_db_commands(CLI::App& app, CliContext& context);
+void add_identity_command(CLI::App& app, CliContext& context);
+void add_projects_commands(CLI::App& app, CliContext& context);
+void add_conversations_commands(CLI::App& app, CliContext& context);
 
 }  // namespace orva::cli

@@ -103,6 +103,15 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// A header name fit for an error text: its line breaks shown, never its value.
+std::string sanitized(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return out;
+}
+
 Slist header_list(const Request& request) {
     curl_slist* list = nullptr;
     auto append = [&list](const std::string& line) {
@@ -114,6 +123,14 @@ Slist header_list(const Request& request) {
         list = grown;
     };
     for (const auto& [name, value] : request.headers) {
+        // A line break would end the header and let the rest pose as further headers.
+        if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos) {
+            curl_slist_free_all(list);
+            throw HttpError("HTTP " + request.method + " " + request.url +
+                            " refused: the header \"" + sanitized(name) +
+                            "\" has an invalid name or value");
+        }
         // "Name;" is libcurl's way to send a header with an empty value.
         append(value.empty() ? name + ";" : name + ": " + value);
     }

@@ -24,15 +24,7 @@
 #include "orva_client_sdk/store/db_connection.h"
 #include "orva_client_sdk/store/file_copy.h"
 #include "orva_client_sdk/store/migrations_folder.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "orva_client_sdk/store/process_id.h"
 
 namespace orva {
 
@@ -45,19 +37,11 @@ constexpr std::array<const char*, 6> legacy_file_names = {
     "projects.json",         "conversations.db",        "sync_cache.db",
     "modules_registry.json", "local_bridge_token.json", "auth_tokens.json"};
 
-unsigned long process_id() {
-#ifdef _WIN32
-    return static_cast<unsigned long>(GetCurrentProcessId());
-#else
-    return static_cast<unsigned long>(::getpid());
-#endif
-}
-
 // "<pid>-<8 hex digits>": who holds the lock, for a person looking at the row.
 std::string lock_owner_text() {
     std::string hex = uuid::v4();
     hex.erase(std::remove(hex.begin(), hex.end(), '-'), hex.end());
-    return std::to_string(process_id()) + "-" + hex.substr(0, 8);
+    return std::to_string(current_process_id()) + "-" + hex.substr(0, 8);
 }
 
 // The current UTC time as "%Y%m%d_%H%M%S".
@@ -148,7 +132,8 @@ bool _acquire_lock(SQLite::Database& db) {
     try {
         insert.exec();
     } catch (const SQLite::Exception& e) {
-        if (e.getErrorCode() == SQLITE_CONSTRAINT) {
+        // The primary code, whether or not the connection reports extended codes.
+        if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT) {
             return false;
         }
         throw;
@@ -175,13 +160,13 @@ void _release_lock(SQLite::Database& db) noexcept {
 
 // Releases the lock however the run ends.
 class LockHold {
-  public:
+public:
     explicit LockHold(SQLite::Database& db) : db_(db) {}
     ~LockHold() { _release_lock(db_); }
     LockHold(const LockHold&) = delete;
     LockHold& operator=(const LockHold&) = delete;
 
-  private:
+private:
     SQLite::Database& db_;
 };
 

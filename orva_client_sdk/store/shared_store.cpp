@@ -78,10 +78,7 @@ std::string device_id_text(const Json& value) {
     if (value.is_string()) {
         return unicode::trim(value.get<std::string>());
     }
-    if (value.is_number_integer() || value.is_number_unsigned()) {
-        return value.dump();
-    }
-    if (value.is_number_float()) {
+    if (value.is_number()) {
         return value.dump();
     }
     return {};  // lists, objects and flags are not ids

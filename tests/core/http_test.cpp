@@ -149,6 +149,27 @@ TEST(HttpTest, MalformedUrlIsAnHttpError) {
     EXPECT_THROW(orva::http::get("file:///etc/passwd", {}, 1000ms), HttpError);
 }
 
+TEST(HttpTest, HeaderWithALineBreakIsRefusedBeforeSending) {
+    std::atomic<int> requests = 0;
+    LoopbackServer server([&](httplib::Server& s) {
+        s.Get("/x", [&](const httplib::Request&, httplib::Response&) { ++requests; });
+    });
+    const orva::http::Headers cases[] = {
+        {{"X-ORVA-Local-Token", "secret\r\nX-Injected: 1"}},
+        {{"X-Bad\nName", "v"}},
+        {{"", "v"}},
+    };
+    for (const auto& headers : cases) {
+        try {
+            orva::http::get(server.base_url() + "/x", headers, 2000ms);
+            ADD_FAILURE() << "sent";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(requests, 0);
+}
+
 // A server whose /hop answers with a redirect to `target` (absolute or relative).
 void redirect_from(httplib::Server& server, int status, const std::string& target) {
     auto handler = [status, target](const httplib::Request&, httplib::Response& response) {
@@ -238,7 +259,8 @@ TEST(HttpTest, RedirectStatusDecidesMethodAndBody) {
             echo_into(s, "/landing", seen);
         });
 
-        const auto response = orva::http::post_json(server.base_url() + "/hop", {1, 2}, {}, 2000ms);
+        const orva::Json body = {1, 2};
+        const auto response = orva::http::post_json(server.base_url() + "/hop", body, {}, 2000ms);
 
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(seen.method, c.method);
