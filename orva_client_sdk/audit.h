@@ -36,7 +36,7 @@ struct AuditQuery {
 };
 
 class AuditLogger {
-  public:
+public:
     static constexpr std::size_t RESULT_MAX_CHARS = 5000;  // code points of result_json
     static constexpr int BUSY_TIMEOUT_MS = 30000;          // wait for other processes' locks
 
@@ -61,7 +61,7 @@ class AuditLogger {
     const std::filesystem::path& config_dir() const { return config_dir_; }
     const std::filesystem::path& db_path() const { return db_path_; }
 
-  private:
+private:
     void _ensure_schema() const;
 
     std::string user_id_;

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "orva_client_sdk/config_dir.h"
+#include "orva_client_sdk/core/json_value.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
-#include "orva_client_sdk/json_truth.h"
 #include "orva_client_sdk/policy_tools.h"
 
 namespace orva {
@@ -162,7 +162,7 @@ void PolicyManager::_set_defaults() {
 ExecutionMode PolicyManager::_normalize_mode(const Json& value) {
     // Only a text can name a mode: the text form of a number, a list or an object never
     // matches one, so every other kind of value lands on the default below.
-    if (!is_truthy(value) || !value.is_string()) {
+    if (json_value::is_unset(value) || !value.is_string()) {
         return ExecutionMode::SUGGEST_ONLY;
     }
     const std::string text = unicode::to_lower(unicode::trim(value.get<std::string>()));
@@ -206,7 +206,7 @@ void PolicyManager::save() const {
 
 bool PolicyManager::granted(std::string_view permission) const {
     const auto it = permissions_.find(permission);
-    return it != permissions_.end() && is_truthy(*it);
+    return it != permissions_.end() && !json_value::is_unset(*it);
 }
 
 PolicyManager& get_policy_manager(const std::optional<std::string>& user_id,

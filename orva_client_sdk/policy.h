@@ -35,7 +35,7 @@ struct PolicyDecision {
 };
 
 class PolicyManager {
-  public:
+public:
     static constexpr std::string_view POLICY_FILE_NAME = "execution_policy.json";
 
     // Resolves the configuration directory from APPDATA and loads the policy at once.
@@ -87,7 +87,7 @@ class PolicyManager {
     // `blocked_commands`, in that order.
     Json to_json() const;
 
-  private:
+private:
     void _load_policy();
     void _set_defaults();
     bool granted(std::string_view permission) const;

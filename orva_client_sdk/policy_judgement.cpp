@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "orva_client_sdk/core/json_value.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/unicode.h"
-#include "orva_client_sdk/json_truth.h"
 #include "orva_client_sdk/policy.h"
 #include "orva_client_sdk/policy_tools.h"
 
@@ -33,17 +33,14 @@ const Json* given_parameter(const Json& parameters, std::string_view key) {
         return nullptr;
     }
     const auto it = parameters.find(key);
-    return it != parameters.end() && is_truthy(*it) ? &*it : nullptr;
+    return it != parameters.end() && !json_value::is_unset(*it) ? &*it : nullptr;
 }
 
 // A parameter's value as messages show it and as commands are matched: a text as it is,
 // any other value in its one-line JSON form.
 std::string as_text(const Json& value) {
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
     try {
-        return json_text::column_text(value);
+        return json_value::to_text(value);
     } catch (const std::exception&) {
         // Texts built in code may hold bytes that are not UTF-8; show them replaced.
         return value.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -20,9 +20,9 @@ namespace orva {
 namespace {
 
 const std::vector<std::string> COLUMNS{
-    "id",          "user_id",         "device_id",   "module_id",       "conversation_id",
-    "project_id",  "action_type",     "tool_name",   "parameters_json", "result_json",
-    "success",     "approval_id",     "created_at",
+    "id",         "user_id",     "device_id",  "module_id",       "conversation_id",
+    "project_id", "action_type", "tool_name",  "parameters_json", "result_json",
+    "success",    "approval_id", "created_at",
 };
 
 AuditAction blocked(std::string tool, bool success = false) {
@@ -180,8 +180,8 @@ TEST_F(AuditLog, FiltersAreBoundAndCombine) {
     EXPECT_EQ(ids(logger.get_actions({.since = "2026-05-01T10:00:01"})),
               (std::vector<std::string>{"e", "d", "c"}))
         << "a row stamped exactly `since` is left out";
-    EXPECT_EQ(ids(logger.get_actions({.limit = 2, .tool_name = "read_file", .success = false,
-                                      .since = "2026-05-01"})),
+    EXPECT_EQ(ids(logger.get_actions(
+                  {.limit = 2, .tool_name = "read_file", .success = false, .since = "2026-05-01"})),
               (std::vector<std::string>{"c"}));
     EXPECT_EQ(ids(logger.get_actions({.limit = 2})), (std::vector<std::string>{"e", "d"}));
     EXPECT_EQ(ids(logger.get_actions({.tool_name = "", .since = ""})).size(), 5u)
@@ -258,8 +258,9 @@ TEST_F(AuditLog, WaitsForAnotherConnectionsLock) {
 TEST_F(AuditLog, FailuresReachTheCallerNamingTheDatabase) {
     const AuditLogger logger;
     test::open_db(env.db_path())
-        .exec("CREATE TRIGGER refuse BEFORE INSERT ON audit_log_v522 "
-              "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
+        .exec(
+            "CREATE TRIGGER refuse BEFORE INSERT ON audit_log_v522 "
+            "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
     try {
         logger.log_action(blocked("read_file"));
         FAIL() << "the insert should have failed";

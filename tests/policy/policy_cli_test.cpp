@@ -10,15 +10,13 @@
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/process.h"
 #include "tests/policy/appdata_dir.h"
+#include "tests/support/orva_cli.h"
 
 namespace orva {
 namespace {
 
-process::Result orva_cli(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), ORVA_BINARY);
-    process::Options options;
-    options.capture_stderr = true;
-    return process::run(arguments, options);
+process::Result orva_cli(const std::vector<std::string>& arguments) {
+    return test::run_orva(arguments);
 }
 
 Json output_of(const std::vector<std::string>& arguments) {
@@ -38,8 +36,8 @@ TEST_F(PolicyCli, ShowPrintsThePolicyAsLoaded) {
     for (const auto& [key, value] : shown.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"policy_file", "mode", "permissions",
-                                              "allowed_roots", "blocked_commands"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"policy_file", "mode", "permissions", "allowed_roots",
+                                              "blocked_commands"}));
     EXPECT_EQ(shown["policy_file"], paths::utf8(env.policy_file()));
     EXPECT_EQ(shown["mode"], "suggest_only");
     EXPECT_EQ(shown["permissions"]["read_files"], true);
@@ -56,15 +54,14 @@ TEST_F(PolicyCli, ShowPrintsThePolicyAsLoaded) {
 TEST_F(PolicyCli, ConfigDirDoesNotMoveThePolicy) {
     test::TempDir elsewhere;
     env.write_policy(R"({"mode": "developer"})");
-    const Json shown =
-        output_of({"--config-dir", paths::utf8(elsewhere.path()), "policy", "show"});
+    const Json shown = output_of({"--config-dir", paths::utf8(elsewhere.path()), "policy", "show"});
     EXPECT_EQ(shown["policy_file"], paths::utf8(env.policy_file()));
     EXPECT_EQ(shown["mode"], "developer");
 }
 
 TEST_F(PolicyCli, CheckTellsWhyARequestIsRefused) {
-    EXPECT_EQ(json_text::column_text(output_of({"policy", "check", "execute_command",
-                                                R"({"command": "ls", "cwd": "/tmp"})"})),
+    EXPECT_EQ(json_text::column_text(output_of(
+                  {"policy", "check", "execute_command", R"({"command": "ls", "cwd": "/tmp"})"})),
               R"({"allowed": false, "reason": "Mode suggest_only blocks execute_command", )"
               R"("requires_confirmation": true})");
     EXPECT_EQ(json_text::column_text(output_of({"policy", "check", "read_file"})),
@@ -72,14 +69,14 @@ TEST_F(PolicyCli, CheckTellsWhyARequestIsRefused) {
 
     const std::string project = paths::utf8(env.temp / "proj");
     env.write_policy(R"({"mode": "developer", "permissions": {"write_files": true}})");
-    const Json outside = output_of({"policy", "check", "write_file",
-                                    R"({"file_path": "/elsewhere/a", "overwrite": true})",
-                                    "--project", project});
+    const Json outside =
+        output_of({"policy", "check", "write_file",
+                   R"({"file_path": "/elsewhere/a", "overwrite": true})", "--project", project});
     EXPECT_EQ(outside["reason"], "Write outside project denied: /elsewhere/a");
     EXPECT_EQ(outside["requires_confirmation"], true);
-    EXPECT_EQ(output_of({"policy", "check", "write_file", R"({"file_path": "/elsewhere/a"})"})
-                  ["allowed"],
-              true);
+    EXPECT_EQ(
+        output_of({"policy", "check", "write_file", R"({"file_path": "/elsewhere/a"})"})["allowed"],
+        true);
 }
 
 TEST_F(PolicyCli, WrongCallsAndBadParameters) {

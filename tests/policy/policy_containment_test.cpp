@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteContainment, ::testing::ValuesIn(WRITE_CASE
 
 TEST_F(Containment, AllowedRootGivenThroughALinkIsResolved) {
     const PolicyManager policy = command_policy("@T@/work_link");
-    EXPECT_TRUE(policy.check_tool_allowed("execute_command", command_in(at("@T@/work/sub"))).allowed);
+    EXPECT_TRUE(
+        policy.check_tool_allowed("execute_command", command_in(at("@T@/work/sub"))).allowed);
     EXPECT_FALSE(policy.check_tool_allowed("execute_command", command_in(at("@T@/work1"))).allowed);
 }
 
@@ -165,7 +166,8 @@ TEST_F(Containment, AnyOfSeveralRootsAdmitsAndEmptyEntriesAdmitNothing) {
                            "allowed_roots": ["", "@T@/outside", "@T@/work"]})"));
     const PolicyManager policy;
     EXPECT_TRUE(policy.check_tool_allowed("execute_command", command_in(at("@T@/work"))).allowed);
-    EXPECT_TRUE(policy.check_tool_allowed("execute_command", command_in(at("@T@/outside"))).allowed);
+    EXPECT_TRUE(
+        policy.check_tool_allowed("execute_command", command_in(at("@T@/outside"))).allowed);
     fs::current_path(env.temp / "proj");
     EXPECT_FALSE(policy.check_tool_allowed("execute_command", command_in(".")).allowed);
 }

@@ -15,7 +15,7 @@ namespace orva {
 namespace {
 
 const std::vector<std::string> DEFAULT_FRAGMENTS{
-    "format",      "rd /s",    "del /f",     "shutdown", "reboot",
+    "format",      "rd /s",    "del /f",     "shutdown",  "reboot",
     "taskkill /f", "net user", "reg delete", "sc delete",
 };
 

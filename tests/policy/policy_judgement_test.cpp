@@ -50,7 +50,7 @@ constexpr std::string_view FALSY_GRANTS =
 
 struct JudgementCase {
     const char* name;
-    std::string_view policy;      // file text; empty: no policy file
+    std::string_view policy;  // file text; empty: no policy file
     std::string_view tool;
     std::string_view parameters;  // JSON text of any kind
     std::string_view project;     // empty: no project path
@@ -61,12 +61,13 @@ struct JudgementCase {
 const JudgementCase CASES[] = {
     // Without a file: the defaults, suggest_only.
     {"default_read_file", NO_FILE, "read_file", R"({"path": "/etc"})", "", true, ""},
-    {"default_execute", NO_FILE, "execute_command", R"({"command": "ls", "cwd": "@T@/work"})",
-     "", false, "Mode suggest_only blocks execute_command"},
+    {"default_execute", NO_FILE, "execute_command", R"({"command": "ls", "cwd": "@T@/work"})", "",
+     false, "Mode suggest_only blocks execute_command"},
     {"default_web_search", NO_FILE, "web_search", "{}", "", false,
      "Permission 'internet_access' denied"},
     {"default_browser_text", NO_FILE, "browser_get_text", "{}", "", true, ""},
-    {"default_unknown_tool", NO_FILE, "my_tool", "{}", "", false, "Mode suggest_only blocks my_tool"},
+    {"default_unknown_tool", NO_FILE, "my_tool", "{}", "", false,
+     "Mode suggest_only blocks my_tool"},
     {"default_case_matters", NO_FILE, "Read_File", "{}", "", false,
      "Mode suggest_only blocks Read_File"},
     {"default_write_in_project", NO_FILE, "write_file", R"({"file_path": "@T@/proj/a"})",
@@ -78,14 +79,14 @@ const JudgementCase CASES[] = {
     {"observe_read_denied", R"({"mode": "observe_only", "permissions": {}})", "list_directory",
      "{}", "", false, "Permission 'read_files' denied"},
     {"suggest_fetch_granted",
-     R"({"mode": "suggest_only", "permissions": {"internet_access": true}})", "fetch_url", "{}",
-     "", true, ""},
+     R"({"mode": "suggest_only", "permissions": {"internet_access": true}})", "fetch_url", "{}", "",
+     true, ""},
 
     // The confirmation modes refuse every tool, whatever the permissions.
     {"confirm_each_read", R"({"mode": "confirm_each", "permissions": {"read_files": true}})",
      "read_file", "{}", "", false, "Action 'read_file' requires confirmation"},
-    {"execute_confirmed_read", R"({"mode": "EXECUTE_CONFIRMED", "permissions": {}})",
-     "read_file", "{}", "", false, "Action 'read_file' requires confirmation"},
+    {"execute_confirmed_read", R"({"mode": "EXECUTE_CONFIRMED", "permissions": {}})", "read_file",
+     "{}", "", false, "Action 'read_file' requires confirmation"},
     {"execute_confirmed_unknown", R"({"mode": "execute_confirmed"})", "my_tool", "{}", "", false,
      "Action 'my_tool' requires confirmation"},
 
@@ -110,8 +111,7 @@ const JudgementCase CASES[] = {
     {"only_mode_browser", ONLY_MODE, "browser_get_text", "{}", "", true, ""},
     {"only_mode_unknown", ONLY_MODE, "my_tool", "{}", "", true, ""},
     {"falsy_read", FALSY_GRANTS, "read_file", "{}", "", false, "Permission 'read_files' denied"},
-    {"falsy_write", FALSY_GRANTS, "write_file", "{}", "", false,
-     "Permission 'write_files' denied"},
+    {"falsy_write", FALSY_GRANTS, "write_file", "{}", "", false, "Permission 'write_files' denied"},
     {"falsy_internet", FALSY_GRANTS, "web_search", "{}", "", false,
      "Permission 'internet_access' denied"},
     {"falsy_delete", FALSY_GRANTS, "delete_file", "{}", "", false,
@@ -122,8 +122,7 @@ const JudgementCase CASES[] = {
     // Blocked fragments: substring of the lower-cased command, first in list order, named as
     // written in the file; fragments with capitals block too.
     {"fragment_upper_command", GRANTED, "execute_command",
-     R"({"command": "DEL /F build.log", "cwd": "@T@/work"})", "", false,
-     "Blocked command: del /f"},
+     R"({"command": "DEL /F build.log", "cwd": "@T@/work"})", "", false, "Blocked command: del /f"},
     {"fragment_inside_option", GRANTED, "execute_command",
      R"({"command": "git log --format=%H", "cwd": "@T@/work"})", "", false,
      "Blocked command: format"},
@@ -151,8 +150,8 @@ const JudgementCase CASES[] = {
      "execute_command requires cwd within allowed_roots"},
     {"roots_empty", NO_ROOTS, "execute_command", R"({"command": "ls", "cwd": "@T@/work"})", "",
      false, "execute_command blocked: allowed_roots is empty"},
-    {"cwd_is_root", GRANTED, "execute_command", R"({"command": "ls", "cwd": "@T@/work"})", "",
-     true, ""},
+    {"cwd_is_root", GRANTED, "execute_command", R"({"command": "ls", "cwd": "@T@/work"})", "", true,
+     ""},
     {"cwd_below_root", GRANTED, "execute_command", R"({"command": "ls", "cwd": "@T@/work/sub"})",
      "", true, ""},
     {"cwd_sibling", GRANTED, "execute_command", R"({"command": "ls", "cwd": "@T@/work1"})", "",
@@ -165,8 +164,8 @@ const JudgementCase CASES[] = {
     {"outside_no_cwd", GRANTED_OUTSIDE, "execute_command", R"({"command": "ls"})", "", true, ""},
     {"outside_any_cwd", GRANTED_OUTSIDE, "execute_command",
      R"({"command": "ls", "cwd": "@T@/outside"})", "", true, ""},
-    {"outside_fragments_still", GRANTED_OUTSIDE, "execute_command",
-     R"({"command": "SHUTDOWN"})", "", false, "Blocked command: shutdown"},
+    {"outside_fragments_still", GRANTED_OUTSIDE, "execute_command", R"({"command": "SHUTDOWN"})",
+     "", false, "Blocked command: shutdown"},
 
     // Writes are held inside the project when a project path is given.
     {"write_outside_project", GRANTED, "write_file",
@@ -179,9 +178,8 @@ const JudgementCase CASES[] = {
     {"write_target_order", GRANTED, "replace_in_file",
      R"({"file_path": "", "path": "@T@/outside/b", "directory_path": "@T@/proj"})", "@T@/proj",
      false, "Write outside project denied: @T@/outside/b"},
-    {"write_directory_path", GRANTED, "create_directory",
-     R"({"directory_path": "@T@/proj1"})", "@T@/proj", false,
-     "Write outside project denied: @T@/proj1"},
+    {"write_directory_path", GRANTED, "create_directory", R"({"directory_path": "@T@/proj1"})",
+     "@T@/proj", false, "Write outside project denied: @T@/proj1"},
     {"write_no_target", GRANTED, "create_directory", R"({"name": "x"})", "@T@/proj", true, ""},
     {"delete_outside_project", GRANTED, "delete_file", R"({"path": "@T@/outside/a"})", "@T@/proj",
      false, "Write outside project denied: @T@/outside/a"},
