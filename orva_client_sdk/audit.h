@@ -16,23 +16,24 @@ namespace orva {
 
 // One recorded request; the optional ids are stored as null when not given.
 struct AuditAction {
-    std::string action_type;  // "tool_blocked", "tool_executed", "tool_error"
-    std::string tool_name;
+    std::string action_type{};  // "tool_blocked", "tool_executed", "tool_error"
+    std::string tool_name{};
     Json parameters = Json::object();
     Json result = Json::object();
     bool success = false;
-    std::optional<std::string> conversation_id;
-    std::optional<std::string> project_id;
-    std::optional<std::string> module_id;
-    std::optional<std::string> approval_id;
+    std::optional<std::string> conversation_id = std::nullopt;
+    std::optional<std::string> project_id = std::nullopt;
+    std::optional<std::string> module_id = std::nullopt;
+    std::optional<std::string> approval_id = std::nullopt;
 };
 
 // Filters of get_actions; an empty text counts as not given.
 struct AuditQuery {
     std::int64_t limit = 100;
-    std::optional<std::string> tool_name;
-    std::optional<bool> success;
-    std::optional<std::string> since;  // rows stamped strictly later, compared as text
+    std::optional<std::string> tool_name = std::nullopt;
+    std::optional<bool> success = std::nullopt;
+    // Rows stamped strictly later, compared as text.
+    std::optional<std::string> since = std::nullopt;
 };
 
 class AuditLogger {

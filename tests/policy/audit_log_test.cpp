@@ -187,7 +187,7 @@ TEST_F(AuditLog, FiltersAreBoundAndCombine) {
     EXPECT_EQ(ids(logger.get_actions({.tool_name = "", .since = ""})).size(), 5u)
         << "empty texts filter nothing";
     EXPECT_TRUE(logger.get_actions({.tool_name = "x' OR '1'='1"}).empty());
-    EXPECT_TRUE(logger.get_actions({.since = "0' OR '1'='1"}).empty());
+    EXPECT_TRUE(logger.get_actions({.since = "9' OR '1'='1"}).empty());
 }
 
 TEST_F(AuditLog, ListsTheHundredNewestByDefault) {

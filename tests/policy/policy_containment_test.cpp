@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ struct ContainmentCase {
     std::string_view path;  // cwd of execute_command, or file_path of write_file
     bool inside;
 };
+
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const ContainmentCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Containment : public ::testing::TestWithParam<ContainmentCase> {
 protected:
@@ -122,7 +128,7 @@ TEST_P(WriteContainment, TargetLiesInTheProject) {
     const ContainmentCase& c = GetParam();
     const PolicyManager policy = write_policy();
     const std::string target = at(c.path);
-    for (const std::string project : {at("@T@/proj"), at("@T@/proj_link"), at("@T@/proj/")}) {
+    for (const std::string& project : {at("@T@/proj"), at("@T@/proj_link"), at("@T@/proj/")}) {
         SCOPED_TRACE("project " + project);
         const PolicyDecision decision =
             policy.check_tool_allowed("write_file", Json{{"file_path", target}}, project);

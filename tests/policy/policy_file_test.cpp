@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct BrokenFile {
     const char* name;
     std::string bytes;
 };
+
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const BrokenFile& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UnusablePolicyFile : public ::testing::TestWithParam<BrokenFile> {};
 
@@ -229,6 +235,11 @@ struct ModeCase {
     Json value;
     ExecutionMode expected;
 };
+
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ModeNormalisation : public ::testing::TestWithParam<ModeCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,11 @@ struct JudgementCase {
     bool allowed;
     std::string_view reason;
 };
+
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const JudgementCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const JudgementCase CASES[] = {
     // Without a file: the defaults, suggest_only.
@@ -254,6 +260,11 @@ struct ConfirmationCase {
     std::string_view parameters;
     bool expected;
 };
+
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const ConfirmationCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ConfirmationCase CONFIRMATION_CASES[] = {
     {"install_package", "developer", "install_package", "{}", true},
