@@ -2,6 +2,7 @@
 // whatever the shape of the parameters.
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "orva_client_sdk/core/json_value.h"
@@ -47,11 +48,10 @@ std::string as_text(const Json& value) {
     }
 }
 
-// Both sides made absolute, links resolved and "." and ".." removed before the component-wise
+// Paths are made absolute, links resolved and "." and ".." removed before the component-wise
 // test, so neither a link nor a ".." can carry a path out of its root unnoticed.
-bool lies_within(const std::string& candidate, const std::string& root) {
-    return paths::is_within(paths::canonical_absolute(paths::from_utf8(candidate)),
-                            paths::canonical_absolute(paths::from_utf8(root)));
+std::filesystem::path resolved(const std::string& path) {
+    return paths::canonical_absolute(paths::from_utf8(path));
 }
 
 }  // namespace
@@ -103,10 +103,10 @@ std::optional<PolicyDecision> PolicyManager::check_command(const Json& parameter
         return refuse("execute_command blocked: allowed_roots is empty");
     }
     if (cwd->is_string()) {
-        const std::string& dir = cwd->get_ref<const std::string&>();
+        const std::filesystem::path dir = resolved(cwd->get<std::string>());
         for (const std::string& root : allowed_roots_) {
             // An empty entry names no folder; resolving it would admit the working directory.
-            if (!root.empty() && lies_within(dir, root)) {
+            if (!root.empty() && paths::is_within(dir, resolved(root))) {
                 return std::nullopt;
             }
         }
@@ -129,7 +129,8 @@ std::optional<PolicyDecision> PolicyManager::check_write_target(
         return std::nullopt;
     }
     // A target that is not a text names no path inside the project.
-    if (target->is_string() && lies_within(target->get<std::string>(), *project_path)) {
+    if (target->is_string() &&
+        paths::is_within(resolved(target->get<std::string>()), resolved(*project_path))) {
         return std::nullopt;
     }
     return refuse("Write outside project denied: " + as_text(*target));
