@@ -79,6 +79,8 @@ std::optional<std::vector<std::string>> text_list(const Json& file, std::string_
     return texts;
 }
 
+// The permissions of a present file: missing or null is the empty map; any value that is
+// not an object makes the file unusable.
 std::optional<Json> permission_map(const Json& file) {
     const auto it = file.find("permissions");
     if (it == file.end() || it->is_null()) {
@@ -90,8 +92,8 @@ std::optional<Json> permission_map(const Json& file) {
     return *it;
 }
 
-// The parsed policy file, or std::nullopt when it is missing, unreadable, not JSON, not an
-// object, or holds a container of the wrong shape.
+// The parsed policy file, or std::nullopt when it is missing, unreadable, not UTF-8, not
+// JSON (a byte-order mark included) or not an object.
 std::optional<Json> read_policy_file(const std::filesystem::path& policy_file) {
     std::error_code error;
     if (!std::filesystem::exists(policy_file, error)) {
