@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "orva_client_sdk/core/path_forms.h"
+
 namespace orva::test {
 
 inline SQLite::Database open_db(const std::filesystem::path& db_path) {
-    return SQLite::Database(db_path.string(), SQLite::OPEN_READWRITE, 5000);
+    return SQLite::Database(paths::utf8(db_path), SQLite::OPEN_READWRITE, 5000);
 }
 
 // How many schema objects of `type` ("table", "index") are called `name`.
