@@ -38,5 +38,7 @@ void add_db_commands(CLI::App& app, CliContext& context);
 void add_identity_command(CLI::App& app, CliContext& context);
 void add_projects_commands(CLI::App& app, CliContext& context);
 void add_conversations_commands(CLI::App& app, CliContext& context);
+void add_policy_commands(CLI::App& app, CliContext& context);
+void add_audit_commands(CLI::App& app, CliContext& context);
 
 }  // namespace orva::cli
