@@ -5,6 +5,9 @@
 //       construct the shared store (migrations, import, start-up check) at START_AT_MS
 //   store_worker register CONFIG_DIR START_AT_MS WORKER COUNT
 //       register COUNT projects, every other one a folder that all workers share
+//   store_worker enqueue CONFIG_DIR START_AT_MS WORKER COUNT
+//       enqueue COUNT sync events, every other one with an event id that all workers share;
+//       prints how many the queue accepted
 //   store_worker hold-lock DB_PATH MILLISECONDS MARKER_DIR
 //       hold an exclusive lock on the file for MILLISECONDS; MARKER_DIR/held appears once
 //       it is held, MARKER_DIR/released just before it is given back
@@ -57,6 +60,25 @@ int run(const std::vector<std::string>& args) {
         for (int i = 0; i < count; ++i) {
             store->register_project(project_path(worker, i));
         }
+        return 0;
+    }
+    if (args.size() == 5 && args[0] == "enqueue") {
+        const auto store = orva::get_shared_store(fs::path(args[1]));
+        wait_until(args[2]);
+        const std::string worker = args[3];
+        const int count = std::stoi(args[4]);
+        int accepted = 0;
+        for (int i = 0; i < count; ++i) {
+            orva::SyncEventInput event;
+            event.user_id = "local";
+            event.event_id =
+                (i % 2 == 0 ? "shared-" : "worker-" + worker + "-") + std::to_string(i);
+            event.event_type = "upsert";
+            event.entity_type = "vault_page";
+            event.entity_id = worker;
+            accepted += store->enqueue_sync_event(event) > 0 ? 1 : 0;
+        }
+        std::cout << accepted << '\n';
         return 0;
     }
     if (args.size() == 4 && args[0] == "hold-lock") {
