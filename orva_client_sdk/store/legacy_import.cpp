@@ -46,6 +46,15 @@ bool already_imported(const std::filesystem::path& config_dir) {
     return holds_true_value(read_migration_state(config_dir), imported_flag);
 }
 
+// Puts the state back after a commit that failed, so that the next run imports again. The
+// commit's error is the one to report; a failure here would only hide it.
+void restore_state(const std::filesystem::path& config_dir, const Json& state) {
+    try {
+        write_migration_state(config_dir, state);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
@@ -61,26 +70,31 @@ Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
 
     Json report{
         {"projects", 0}, {"conversations", 0}, {"messages", 0}, {"sync_events", 0}, {"modules", 0}};
-    {
-        SQLite::Database db = open_connection(db_path, store_busy_timeout, ForeignKeys::on);
-        db.exec(import_cache_size);
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        // Another process may have finished the import while this one waited for the write
-        // lock; importing again would queue its sync events twice.
-        if (already_imported(config_dir)) {
-            return skipped("already_imported");
-        }
-        legacy::_import_projects(config_dir, db, report);
-        legacy::_import_conversations(config_dir, db, report);
-        legacy::_import_sync_cache(config_dir, db, report);
-        legacy::_import_modules_registry(config_dir, db, report);
-        transaction.commit();
+    SQLite::Database db = open_connection(db_path, store_busy_timeout, ForeignKeys::on);
+    db.exec(import_cache_size);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    // The state is read again, and the flag written, while this transaction holds the write
+    // lock: a second process that starts at the same moment waits for the lock and then finds
+    // the flag set, instead of queueing every old sync event a second time.
+    const Json state = read_migration_state(config_dir);
+    if (holds_true_value(state, imported_flag)) {
+        return skipped("already_imported");
     }
+    legacy::_import_projects(config_dir, db, report);
+    legacy::_import_conversations(config_dir, db, report);
+    legacy::_import_sync_cache(config_dir, db, report);
+    legacy::_import_modules_registry(config_dir, db, report);
 
-    Json state = read_migration_state(config_dir);
-    state[imported_flag] = true;
-    state[imported_at] = timestamp::utc_now();
-    write_migration_state(config_dir, state);
+    Json marked = state;
+    marked[imported_flag] = true;
+    marked[imported_at] = timestamp::utc_now();
+    write_migration_state(config_dir, marked);
+    try {
+        transaction.commit();
+    } catch (const std::exception&) {
+        restore_state(config_dir, state);
+        throw;
+    }
 
     report["status"] = "ok";
     return report;

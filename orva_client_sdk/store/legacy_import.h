@@ -15,9 +15,11 @@ namespace orva {
 // Returns the import report: after an import {"projects", "conversations", "messages",
 // "sync_events", "modules" (counts), "status": "ok"}; otherwise {"status": "skipped",
 // "reason": "already_imported" | "no_db"}. The old files are only read. Sources that are
-// missing, unreadable or of the wrong kind contribute nothing. A failed write to the shared
-// database rolls the whole import back and throws; so does a failed write of the migration
-// state file, which comes after the commit.
+// missing, unreadable or of the wrong kind contribute nothing. The rows and the flag in the
+// migration state file (legacy_import_v1, legacy_import_at) land together: the flag is written
+// while the import's one transaction holds the write lock, just before the commit. A failed
+// write to the shared database or to the state file rolls the whole import back, leaves the
+// state as it was, and throws.
 Json import_legacy_if_needed(const std::filesystem::path& config_dir);
 
 }  // namespace orva

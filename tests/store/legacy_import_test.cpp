@@ -313,14 +313,14 @@ TEST_F(LegacyImport, FailedWriteUndoesTheWholeImport) {
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "migration_state.json"));
 }
 
-TEST_F(LegacyImport, FailedStateWriteKeepsTheImportedRows) {
+TEST_F(LegacyImport, FailedStateWriteImportsNothing) {
     std::filesystem::create_directories(dir / "data" / "migration_state.json");
     test::write_file(dir / "projects.json", R"([{"path": "/work/a"}])");
     EXPECT_THROW(import(), std::exception);
-    EXPECT_EQ(count("projects"), 1u);
+    EXPECT_EQ(count("projects"), 0u);
     std::filesystem::remove(dir / "data" / "migration_state.json");
-    EXPECT_EQ(import()["projects"], 0);  // the next run imports again, without doubling
-    EXPECT_EQ(count("projects"), 1u);
+    EXPECT_EQ(import()["projects"], 1);  // the next run imports, once
+    EXPECT_EQ(state()["legacy_import_v1"], true);
 }
 
 TEST_F(LegacyImport, OldFilesAreOnlyRead) {
