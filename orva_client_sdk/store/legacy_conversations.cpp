@@ -16,14 +16,13 @@ constexpr const char* message_id_prefix = "legacy-msg-";
 
 long long copy_conversations(LegacyDatabase& old_db, SQLite::Database& db) {
     LegacyQuery rows = old_db.query("SELECT id, title, created_at FROM conversations");
-    SQLite::Statement lookup(db, "SELECT 1 FROM conversations WHERE id = ?1");
     SQLite::Statement insert(db,
-                             "INSERT INTO conversations (id, user_id, project_id, title, "
+                             "INSERT OR IGNORE INTO conversations (id, user_id, project_id, title, "
                              "created_at, updated_at) VALUES (?1, ?2, NULL, ?3, ?4, ?4)");
     long long inserted = 0;
     while (rows.next()) {
         const auto id = text_form(rows.column(0));
-        if (!id || row_exists(lookup, *id)) {
+        if (!id) {
             continue;  // a row without an id cannot be named by its messages or looked up
         }
         const auto title = text_form(rows.column(1));
@@ -32,9 +31,8 @@ long long copy_conversations(LegacyDatabase& old_db, SQLite::Database& db) {
         insert.bind(2, local_user);
         insert.bind(3, title && !title->empty() ? *title : untitled);
         insert.bind(4, created && !created->empty() ? *created : timestamp::utc_now());
-        insert.exec();
+        inserted += insert.exec();
         insert.reset();
-        ++inserted;
     }
     return inserted;
 }
@@ -42,9 +40,8 @@ long long copy_conversations(LegacyDatabase& old_db, SQLite::Database& db) {
 long long copy_messages(LegacyDatabase& old_db, SQLite::Database& db) {
     LegacyQuery rows = old_db.query(
         "SELECT id, conversation_id, role, content, created_at FROM messages ORDER BY id");
-    SQLite::Statement lookup(db, "SELECT 1 FROM messages WHERE id = ?1");
     SQLite::Statement insert(db,
-                             "INSERT INTO messages (id, conversation_id, role, content, "
+                             "INSERT OR IGNORE INTO messages (id, conversation_id, role, content, "
                              "created_at, version, deleted) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)");
     long long inserted = 0;
     std::string id;
@@ -54,17 +51,13 @@ long long copy_messages(LegacyDatabase& old_db, SQLite::Database& db) {
             continue;  // every such row would get the same id
         }
         id.assign(message_id_prefix).append(*old_id);
-        if (row_exists(lookup, id)) {
-            continue;
-        }
         insert.bind(1, id);
         bind_optional(insert, 2, text_form(rows.column(1)));
         bind_optional(insert, 3, text_form(rows.column(2)));
         bind_optional(insert, 4, text_form(rows.column(3)));
         bind_optional(insert, 5, text_form(rows.column(4)));
-        insert.exec();
+        inserted += insert.exec();
         insert.reset();
-        ++inserted;
     }
     return inserted;
 }

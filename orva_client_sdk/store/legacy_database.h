@@ -21,13 +21,13 @@ class Statement;
 namespace orva::legacy {
 
 class LegacyReadError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // One query on an old database, read row by row.
 class LegacyQuery {
-  public:
+public:
     LegacyQuery(std::string path_text, std::unique_ptr<SQLite::Statement> statement);
     ~LegacyQuery();
     LegacyQuery(LegacyQuery&&) noexcept;
@@ -40,7 +40,7 @@ class LegacyQuery {
     std::string column_name(int index) const;
     SQLite::Column column(int index) const;
 
-  private:
+private:
     std::string path_text_;
     std::unique_ptr<SQLite::Statement> statement_;
 };
@@ -48,7 +48,7 @@ class LegacyQuery {
 // A read-only connection to an old database, with a busy time-out of 5 seconds and without
 // foreign-key enforcement.
 class LegacyDatabase {
-  public:
+public:
     // Throws LegacyReadError naming the file when it cannot be opened.
     explicit LegacyDatabase(const std::filesystem::path& path);
     ~LegacyDatabase();
@@ -60,7 +60,7 @@ class LegacyDatabase {
     // outlive this object.
     LegacyQuery query(const char* sql);
 
-  private:
+private:
     std::string path_text_;
     std::unique_ptr<SQLite::Database> db_;
 };

@@ -11,6 +11,9 @@
 namespace orva {
 namespace {
 
+// The import is one large transaction; a page cache that holds it keeps SQLite from spilling
+// and re-reading pages half-way (the cache only grows as far as the import needs).
+constexpr const char* import_cache_size = "PRAGMA cache_size = -65536";
 constexpr const char* imported_flag = "legacy_import_v1";
 constexpr const char* imported_at = "legacy_import_at";
 
@@ -60,6 +63,7 @@ Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
         {"projects", 0}, {"conversations", 0}, {"messages", 0}, {"sync_events", 0}, {"modules", 0}};
     {
         SQLite::Database db = open_connection(db_path, store_busy_timeout, ForeignKeys::on);
+        db.exec(import_cache_size);
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         // Another process may have finished the import while this one waited for the write
         // lock; importing again would queue its sync events twice.

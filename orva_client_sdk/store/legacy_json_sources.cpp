@@ -44,13 +44,6 @@ std::string entry_path(const Json& entry) {
 
 }  // namespace
 
-bool row_exists(SQLite::Statement& lookup, const std::string& id) {
-    lookup.bind(1, id);
-    const bool found = lookup.executeStep();
-    lookup.reset();
-    return found;
-}
-
 void add_count(Json& report, const char* key, long long amount) {
     report[key] = report.value(key, 0LL) + amount;
 }
@@ -61,10 +54,10 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
         return;
     }
     const std::string now = timestamp::utc_now();
-    SQLite::Statement lookup(db, "SELECT 1 FROM projects WHERE id = ?1");
-    SQLite::Statement insert(db,
-                             "INSERT INTO projects (id, user_id, name, root_path, created_at, "
-                             "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
+    SQLite::Statement insert(
+        db,
+        "INSERT OR IGNORE INTO projects (id, user_id, name, root_path, created_at, "
+        "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?5)");
     for (const Json& entry : *projects) {
         if (!entry.is_object()) {
             continue;
@@ -73,18 +66,13 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
         if (path.empty()) {
             continue;
         }
-        const std::string id = _uid_for_path(path);
-        if (row_exists(lookup, id)) {
-            continue;
-        }
-        insert.bind(1, id);
+        insert.bind(1, _uid_for_path(path));
         insert.bind(2, local_user);
         insert.bind(3, paths::last_component(path));
         insert.bind(4, path);
         insert.bind(5, now);
-        insert.exec();
+        add_count(report, "projects", insert.exec());
         insert.reset();
-        add_count(report, "projects");
     }
 }
 
