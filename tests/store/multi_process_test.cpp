@@ -6,7 +6,6 @@
 #include <future>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -127,7 +126,10 @@ protected:
                                  std::vector<std::string>{"hold-lock", db_path.string(), "2000",
                                                           markers.path().string()});
         while (!fs::exists(markers / "held")) {
-            std::this_thread::sleep_for(10ms);
+            if (holder.wait_for(10ms) == std::future_status::ready) {
+                ADD_FAILURE() << "the holder ended early: " << holder.get().error_output;
+                return false;
+            }
         }
         operation();
         const bool released = fs::exists(markers / "released");
