@@ -1,0 +1,222 @@
+#include "summit_module/file_walk.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "summit_module/decimal_round.h"
+#include "summit_module/file_categories.h"
+#include "summit_module/path_text.h"
+#include "summit_module/safe_read_text.h"
+
+namespace summit_module {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PendingDirectory {
+    fs::path full;
+    fs::path relative;  // empty for the project folder itself
+    int depth;
+};
+
+struct Listing {
+    std::vector<fs::directory_entry> files;
+    std::vector<fs::directory_entry> directories;
+};
+
+bool is_skipped(const fs::path& name) {
+    return contains(SKIP_DIRS, name_text(name));
+}
+
+// The folder's entries split into files and the sub-directories to visit; false when the
+// folder cannot be listed.
+bool list_directory(const fs::path& folder, Listing& listing) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        std::error_code ignored;
+        if (!entry.is_directory(ignored)) {
+            listing.files.push_back(entry);
+        } else if (!entry.is_symlink(ignored) && !is_skipped(entry.path().filename())) {
+            listing.directories.push_back(entry);
+        }
+    }
+    return !error;
+}
+
+orva::timestamp::Micros to_micros(fs::file_time_type time) {
+    return std::chrono::round<std::chrono::microseconds>(std::chrono::file_clock::to_sys(time));
+}
+
+class FileWalk {
+  public:
+    FileWalk(int max_files, int max_file_size_kb)
+        : max_files_(max_files), size_limit_(static_cast<std::int64_t>(max_file_size_kb) * 1024) {}
+
+    void run(const fs::path& root, int max_depth) {
+        std::vector<PendingDirectory> pending{{root, fs::path(), 0}};
+        while (!pending.empty()) {
+            PendingDirectory directory = std::move(pending.back());
+            pending.pop_back();
+            if (directory.depth > max_depth) {
+                continue;
+            }
+            Listing listing;
+            if (!list_directory(directory.full, listing)) {
+                continue;
+            }
+            add_directory_record(directory);
+            for (const fs::directory_entry& file : listing.files) {
+                if (reached_file_limit()) {
+                    break;
+                }
+                add_file(file, directory.relative);
+            }
+            if (reached_file_limit()) {
+                return;  // at once: no further directory records either
+            }
+            if (directory.depth + 1 > max_depth) {
+                continue;
+            }
+            // Pushed in reverse, so the first listed sub-directory is visited first.
+            for (auto it = listing.directories.rbegin(); it != listing.directories.rend(); ++it) {
+                pending.push_back(
+                    {it->path(), directory.relative / it->path().filename(), directory.depth + 1});
+            }
+        }
+    }
+
+    orva::Json result() && {
+        orva::Json info = orva::Json::object();
+        info["project_files"] = std::move(project_files_);
+        info["project_tree"] = std::move(project_tree_);
+        info["file_contents"] = std::move(file_contents_);
+        info["file_previews"] = std::move(file_previews_);
+        info["binary_files"] = std::move(binary_files_);
+        info["images"] = std::move(images_);
+        info["audio_files"] = std::move(audio_files_);
+        info["video_files"] = std::move(video_files_);
+        info["fonts"] = std::move(fonts_);
+        info["total_files"] = total_files_;
+        info["total_size_bytes"] = total_size_bytes_;
+        return info;
+    }
+
+  private:
+    bool reached_file_limit() const {
+        return static_cast<std::int64_t>(project_files_.size()) >= max_files_;
+    }
+
+    void add_directory_record(const PendingDirectory& directory) {
+        orva::Json record = orva::Json::object();
+        record["path"] = name_text(directory.relative);
+        record["depth"] = directory.depth;
+        record["type"] = "directory";
+        project_tree_.push_back(std::move(record));
+    }
+
+    void add_file(const fs::directory_entry& file, const fs::path& relative_folder) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(file.path(), error);
+        if (error) {
+            return;
+        }
+        const fs::file_time_type modified = fs::last_write_time(file.path(), error);
+        if (error) {
+            return;
+        }
+        const std::string name = name_text(file.path().filename());
+        const std::string relative = name_text(relative_folder / file.path().filename());
+        const std::string extension = file_extension(name);
+        const std::string category = _classify_file_extension(extension);
+
+        orva::Json record = orva::Json::object();
+        record["path"] = relative;
+        record["name"] = name;
+        record["extension"] = extension;
+        record["type"] = category;
+        record["size_bytes"] = size;
+        record["size_kb"] = round_decimal(static_cast<double>(size) / 1024.0, 2);
+        record["modified"] = orva::timestamp::format_local(to_micros(modified));
+
+        if (orva::Json* list = category_list(category)) {
+            list->push_back(record);
+        }
+        project_files_.push_back(std::move(record));
+        ++total_files_;
+        total_size_bytes_ += size;
+
+        if (category == "text") {
+            read_text_parts(file.path(), relative, size);
+        }
+    }
+
+    void read_text_parts(const fs::path& path, const std::string& relative, std::uintmax_t size) {
+        std::string preview = _safe_read_text(path, PREVIEW_CHARS);
+        if (!preview.empty()) {
+            file_previews_[relative] = std::move(preview);
+        }
+        if (size_limit_ < 0 || size > static_cast<std::uintmax_t>(size_limit_) || budget_ == 0) {
+            return;
+        }
+        std::string body = _safe_read_text(path, std::min(BODY_CHARS, budget_));
+        if (!body.empty()) {
+            budget_ -= std::min(budget_, orva::unicode::length(body));
+            file_contents_[relative] = std::move(body);
+        }
+    }
+
+    orva::Json* category_list(const std::string& category) {
+        if (category == "binary") {
+            return &binary_files_;
+        }
+        if (category == "image") {
+            return &images_;
+        }
+        if (category == "audio") {
+            return &audio_files_;
+        }
+        if (category == "video") {
+            return &video_files_;
+        }
+        if (category == "font") {
+            return &fonts_;
+        }
+        return nullptr;
+    }
+
+    std::int64_t max_files_;
+    std::int64_t size_limit_;
+    std::size_t budget_ = BODY_CHARACTER_BUDGET;
+
+    orva::Json project_files_ = orva::Json::array();
+    orva::Json project_tree_ = orva::Json::array();
+    orva::Json file_contents_ = orva::Json::object();
+    orva::Json file_previews_ = orva::Json::object();
+    orva::Json binary_files_ = orva::Json::array();
+    orva::Json images_ = orva::Json::array();
+    orva::Json audio_files_ = orva::Json::array();
+    orva::Json video_files_ = orva::Json::array();
+    orva::Json fonts_ = orva::Json::array();
+    std::int64_t total_files_ = 0;
+    std::uintmax_t total_size_bytes_ = 0;
+};
+
+}  // namespace
+
+orva::Json _collect_files_info(const fs::path& root, int max_files, int max_file_size_kb,
+                               int max_depth) {
+    FileWalk walk(max_files, max_file_size_kb);
+    walk.run(root, max_depth);
+    return std::move(walk).result();
+}
+
+}  // namespace summit_module
