@@ -18,9 +18,13 @@ std::filesystem::path CliContext::config_dir() const {
     return ensure_config_dir(explicit_config_dir());
 }
 
-void print_json(const Json& value) { std::cout << json_text::file_text(value) << '\n'; }
+void print_json(const Json& value) {
+    std::cout << json_text::file_text(value) << '\n';
+}
 
-void print_text(const std::string& text) { std::cout << text << '\n'; }
+void print_text(const std::string& text) {
+    std::cout << text << '\n';
+}
 
 Json parse_json_argument(const std::string& text, const std::string& what) {
     Json value;
