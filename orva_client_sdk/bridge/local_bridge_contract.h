@@ -24,8 +24,8 @@ inline constexpr std::chrono::seconds health_timeout{5};
 inline constexpr std::chrono::seconds default_timeout{20};
 inline constexpr std::chrono::seconds tool_run_timeout{30};
 
-// The two keys of the token file that the Local Bridge writes; each is empty when the file
-// is missing, broken, not an object, or the key is absent, empty or not text. Never throws.
+// The two keys of the token file that the Local Bridge writes, as text; each is empty when
+// the file is missing, broken or not an object, or the key is absent or empty. Never throws.
 struct TokenFile {
     std::string local_bridge_token;
     std::string device_id;

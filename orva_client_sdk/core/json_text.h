@@ -29,7 +29,9 @@ Json parse(std::string_view text);
 bool try_parse(std::string_view text, Json& out);
 
 // File form: indent of 2, one member per line, ": " after keys, non-ASCII kept as UTF-8,
-// no line break after the closing brace.
+// no line break after the closing brace; empty containers as "{}" and "[]". Invalid UTF-8
+// inside a string is written as U+FFFD. Both forms are what the suite's other applications
+// write (json.dumps with ensure_ascii off, with indent 2 or on one line).
 std::string file_text(const Json& value);
 
 // Column form: one line, ", " between items, ": " after keys, non-ASCII kept.
@@ -40,7 +42,8 @@ std::string column_text(const Json& value);
 // parse.
 Json read_file(const std::filesystem::path& path);
 
-// Replaces `path` with file_text(value), encoded as UTF-8. Throws std::runtime_error naming
+// Replaces `path` with file_text(value), encoded as UTF-8, its line breaks written as the
+// platform's line end (like every text file the suite writes). Throws std::runtime_error naming
 // the path on failure.
 void write_file(const std::filesystem::path& path, const Json& value);
 

@@ -19,6 +19,9 @@ bool is_valid_utf8(std::string_view bytes);
 // Every CR LF and every lone CR turned into LF.
 std::string normalize_newlines(std::string_view text);
 
+// Every LF turned into `line_end` (both forms, so that each can be tested anywhere).
+std::string with_line_ends(std::string_view text, std::string_view line_end);
+
 // Every LF turned into the platform's line end.
 std::string to_platform_line_ends(std::string_view text);
 
@@ -34,7 +37,8 @@ std::string read_text(const std::filesystem::path& path);
 std::string read_text_strict(const std::filesystem::path& path);
 
 // Replaces the file with `text` as UTF-8, each LF written as the platform's line end.
-// Throws std::runtime_error naming the path on failure.
+// The file is rewritten in place (not renamed over), so that links, permission bits and
+// ownership stay as they were. Throws std::runtime_error naming the path on failure.
 void write_text(const std::filesystem::path& path, std::string_view text);
 
 // Replaces the file with exactly `bytes`. Throws std::runtime_error naming the path.

@@ -27,8 +27,10 @@ struct IsoTime {
     bool has_zone;  // a final "Z" or a "+HH:MM" / "-HH:MM" offset was present
 };
 
-// Reads ISO 8601 text: a date alone (its midnight), or date "T" (or a space) time with
-// optional fractions of a second and an optional zone. std::nullopt when it cannot be read.
+// Reads ISO 8601 text as the suite's scripts read it: YYYY-MM-DD alone (its midnight), or
+// followed by "T" or a space and HH:MM[:SS[.fraction]] (digits past the sixth dropped), then
+// optionally "Z", "+HH:MM" or "-HH:MM" (converted to UTC). std::nullopt for anything else,
+// out-of-range fields included.
 std::optional<IsoTime> parse_iso(std::string_view text);
 
 }  // namespace orva::timestamp

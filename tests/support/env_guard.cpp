@@ -24,6 +24,8 @@ EnvGuard::EnvGuard(std::string name, const std::optional<std::string>& value)
     set_or_unset(name_, value);
 }
 
-EnvGuard::~EnvGuard() { set_or_unset(name_, previous_); }
+EnvGuard::~EnvGuard() {
+    set_or_unset(name_, previous_);
+}
 
 }  // namespace orva::test

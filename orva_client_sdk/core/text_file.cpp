@@ -1,0 +1,156 @@
+#include "orva_client_sdk/core/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "orva_client_sdk/core/platform.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/utf8_scan.h"
+
+namespace orva::text_file {
+namespace {
+
+std::string errno_text() {
+    return errno != 0 ? std::strerror(errno) : "unknown error";
+}
+
+// Replaces every occurrence of `from` (one byte) by `to`, copying the runs between in bulk.
+std::string replace_byte(std::string_view text, char from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t hit = text.find(from, start);
+        if (hit == std::string_view::npos)
+            break;
+        out.append(text, start, hit - start);
+        out.append(to);
+        start = hit + 1;
+    }
+    out.append(text, start);
+    return out;
+}
+
+}  // namespace
+
+std::string decode_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t run_start = 0;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        bool valid = true;
+        utf8::next(bytes, pos, valid);
+        if (!valid) {
+            out.append(bytes, run_start, start - run_start);
+            out.append("\xEF\xBF\xBD");
+            run_start = pos;
+        }
+    }
+    out.append(bytes, run_start);
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t pos = 0;
+    bool valid = true;
+    while (pos < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        utf8::next(bytes, pos, valid);
+        if (!valid)
+            return false;
+    }
+    return true;
+}
+
+std::string normalize_newlines(std::string_view text) {
+    if (text.find('\r') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t hit = text.find('\r', start);
+        if (hit == std::string_view::npos)
+            break;
+        out.append(text, start, hit - start);
+        out.push_back('\n');
+        start = hit + 1;
+        if (start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    out.append(text, start);
+    return out;
+}
+
+std::string with_line_ends(std::string_view text, std::string_view line_end) {
+    if (line_end == "\n")
+        return std::string(text);
+    return replace_byte(text, '\n', line_end);
+}
+
+std::string to_platform_line_ends(std::string_view text) {
+    return with_line_ends(text, platform::line_end);
+}
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": it is a folder");
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+    std::string out;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec)
+        out.reserve(static_cast<std::size_t>(size));
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        out.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+    return out;
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    return normalize_newlines(decode_lossy(read_bytes(path)));
+}
+
+std::string read_text_strict(const std::filesystem::path& path) {
+    const std::string bytes = read_bytes(path);
+    if (!is_valid_utf8(bytes)) {
+        throw std::runtime_error(paths::utf8(path) + " is not valid UTF-8 text");
+    }
+    return normalize_newlines(bytes);
+}
+
+void write_text(const std::filesystem::path& path, std::string_view text) {
+    write_bytes(path, to_platform_line_ends(text));
+}
+
+void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw std::runtime_error("cannot write " + paths::utf8(path) + ": " + errno_text());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + paths::utf8(path) + ": " + errno_text());
+}
+
+}  // namespace orva::text_file

@@ -1,0 +1,106 @@
+// The command-line frame and the settings and token commands, run as a user runs them.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/env_guard.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/orva_cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva {
+namespace {
+
+using test::run_orva;
+
+class OrvaFrame : public testing::Test {
+protected:
+    std::vector<std::string> with_dir(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
+        return arguments;
+    }
+
+    test::TempDir dir;
+    test::EnvGuard bridge{"ORVA_LOCAL_BRIDGE_URL", std::nullopt};
+};
+
+TEST_F(OrvaFrame, HelpOnEveryLevelExitsZero) {
+    for (const auto& call : std::vector<std::vector<std::string>>{
+             {"--help"}, {"config", "--help"}, {"auth", "token", "--help"}, {"ask", "--help"}}) {
+        const auto result = run_orva(call);
+        EXPECT_EQ(result.exit_code, 0) << call.front();
+        EXPECT_NE(result.output.find("Usage"), std::string::npos);
+    }
+}
+
+TEST_F(OrvaFrame, WrongCallsExitTwo) {
+    for (const auto& call : std::vector<std::vector<std::string>>{
+             {}, {"no-such-command"}, {"config"}, {"ask"}, {"ask", "q", "--rounds", "many"}}) {
+        EXPECT_EQ(run_orva(with_dir(call)).exit_code, 2);
+    }
+}
+
+TEST_F(OrvaFrame, ConfigShowCreatesAndPrintsTheSettings) {
+    const auto result = run_orva(with_dir({"config", "show"}));
+    ASSERT_EQ(result.exit_code, 0) << result.error_output;
+    EXPECT_EQ(result.output,
+              "{\n  \"server_url\": \"https://api.orva.cloud\",\n"
+              "  \"local_bridge_url\": \"http://127.0.0.1:8350\"\n}\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "sdk_config.json"));
+}
+
+TEST_F(OrvaFrame, BrokenSettingsAreReportedOnStandardError) {
+    test::write_file(dir / "sdk_config.json", "[]");
+    const auto result = run_orva(with_dir({"config", "show"}));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(result.error_output.find("sdk_config.json"), std::string::npos);
+}
+
+TEST_F(OrvaFrame, AuthStatusAndToken) {
+    test::write_file(dir / "auth_tokens.json",
+                     R"({"access_token": "tok-1", "user_id": "u", "user_email": "e@x.test"})");
+    const auto status = run_orva(with_dir({"auth", "status"}));
+    EXPECT_EQ(status.output,
+              "{\n  \"authenticated\": true,\n  \"user_id\": \"u\",\n"
+              "  \"user_email\": \"e@x.test\"\n}\n");
+    const auto token = run_orva(with_dir({"auth", "token"}));
+    EXPECT_EQ(token.exit_code, 0);
+    EXPECT_EQ(token.output, "tok-1\n");
+}
+
+TEST_F(OrvaFrame, AuthTokenWithoutTokenExitsOneWithoutPrinting) {
+    const auto result = run_orva(with_dir({"auth", "token"}));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_FALSE(result.error_output.empty());
+}
+
+TEST_F(OrvaFrame, AskUsesTheSettingsUrlAndTheStoredToken) {
+    std::string body, authorization;
+    test::LoopbackServer cloud([&](httplib::Server& server) {
+        server.Post("/api/summit/ask",
+                    [&](const httplib::Request& request, httplib::Response& response) {
+                        body = request.body;
+                        authorization = request.get_header_value("Authorization");
+                        response.set_content(R"({"answer": "42"})", "application/json");
+                    });
+    });
+    test::write_file(dir / "sdk_config.json", R"({"server_url": ")" + cloud.base_url() + "/\"}");
+    test::write_file(dir / "session.token", "tok-2");
+    const auto result = run_orva(with_dir({"ask", "what?", "--context", R"({"project_path": "/p"})",
+                                           "--rounds", "2", "--conversation", "c1"}));
+    ASSERT_EQ(result.exit_code, 0) << result.error_output;
+    EXPECT_EQ(result.output, "{\n  \"answer\": \"42\",\n  \"_http_status\": 200\n}\n");
+    EXPECT_EQ(body, R"({"text": "what?", "num_rounds": 2, "pc_context": {"project_path": "/p"}, )"
+                    R"("conversation_id": "c1"})");
+    EXPECT_EQ(authorization, "Bearer tok-2");
+}
+
+TEST_F(OrvaFrame, AskWithBadContextIsAnError) {
+    const auto result = run_orva(with_dir({"ask", "q", "--context", "{nope"}));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.error_output.find("--context"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orva

@@ -1,0 +1,145 @@
+#include "orva_client_sdk/core/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orva_client_sdk/core/platform.h"
+#include "orva_client_sdk/core/text_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva::json_text {
+namespace {
+
+// What python3's json.dumps(value, ensure_ascii=False) writes, on one line and with indent=2.
+constexpr std::string_view sample_column =
+    R"({"a": [1, 2], "b": {}, "c": [], "d": {"e": null, "f": true, "g": 1.5, )"
+    R"("h": "é\n\"\u0001"}, "i": [[], {}], "j": -0.0, "k": 1e+100, )"
+    R"("l": 12345678901234567890})";
+
+constexpr std::string_view sample_file = R"({
+  "a": [
+    1,
+    2
+  ],
+  "b": {},
+  "c": [],
+  "d": {
+    "e": null,
+    "f": true,
+    "g": 1.5,
+    "h": "é\n\"\u0001"
+  },
+  "i": [
+    [],
+    {}
+  ],
+  "j": -0.0,
+  "k": 1e+100,
+  "l": 12345678901234567890
+})";
+
+TEST(JsonTextTest, BothFormsMatchTheSuitesWriter) {
+    const Json value = parse(sample_column);
+    EXPECT_EQ(column_text(value), sample_column);
+    EXPECT_EQ(file_text(value), sample_file);
+    EXPECT_EQ(parse(sample_file), value);
+}
+
+TEST(JsonTextTest, FormsOfSmallValues) {
+    struct Case {
+        Json value;
+        std::string_view column;
+        std::string_view file;
+    };
+    const Case cases[] = {
+        {Json::object(), "{}", "{}"},
+        {Json::array(), "[]", "[]"},
+        {Json("x"), R"("x")", R"("x")"},
+        {Json(nullptr), "null", "null"},
+        {Json::array({Json::object({{"k", "v"}})}), R"([{"k": "v"}])",
+         "[\n  {\n    \"k\": \"v\"\n  }\n]"},
+        {Json::object({{"z", 1}, {"a", 2}}), R"({"z": 1, "a": 2})",
+         "{\n  \"z\": 1,\n  \"a\": 2\n}"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(column_text(c.value), c.column);
+        EXPECT_EQ(file_text(c.value), c.file);
+    }
+}
+
+TEST(JsonTextTest, InvalidUtf8InStringsIsReplacedNotThrown) {
+    const Json value = Json::object({{"k\xff", "a\xc3"}});
+    EXPECT_EQ(column_text(value), "{\"k\xef\xbf\xbd\": \"a\xef\xbf\xbd\"}");
+    EXPECT_EQ(file_text(value), "{\n  \"k\xef\xbf\xbd\": \"a\xef\xbf\xbd\"\n}");
+}
+
+TEST(JsonTextTest, DeepAndLongValuesDoNotExhaustTheStack) {
+    const int depth = 100000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    const Json value = parse(deep);
+    EXPECT_EQ(column_text(value), deep);
+
+    // The file form of n nested arrays: 2n brackets, 2(n-1) line breaks, 2(n-1)^2 spaces.
+    const std::size_t n = 1000;
+    const std::string text = file_text(parse(std::string(n, '[') + std::string(n, ']')));
+    EXPECT_EQ(text.size(), 2 * n + 2 * (n - 1) + 2 * (n - 1) * (n - 1));
+    EXPECT_EQ(text.substr(0, 8), "[\n  [\n  ");
+
+    const std::string long_text(1 << 20, 'x');
+    EXPECT_EQ(column_text(Json::array({long_text})), "[\"" + long_text + "\"]");
+}
+
+TEST(JsonTextTest, ParseRefusesBomAndInvalidJson) {
+    const std::string_view bad[] = {
+        "\xef\xbb\xbf{}", "", "{", "{\"a\": }", "[1,]", "{} x", "\"\xff\"", "NaN",
+    };
+    for (const auto text : bad) {
+        EXPECT_THROW(parse(text), JsonParseError) << testing::PrintToString(text);
+        Json out = "untouched";
+        EXPECT_FALSE(try_parse(text, out)) << testing::PrintToString(text);
+        EXPECT_EQ(out, "untouched");
+    }
+    Json out;
+    ASSERT_TRUE(try_parse(" {\"b\": 1, \"a\": [true]} ", out));
+    EXPECT_EQ(column_text(out), R"({"b": 1, "a": [true]})");
+}
+
+TEST(JsonTextTest, WriteFileThenReadFile) {
+    test::TempDir dir;
+    const auto path = dir / "sdk_config.json";
+    const Json value = Json::object({{"name", "Zoë"}, {"list", {1, 2}}});
+    write_file(path, value);
+    EXPECT_EQ(test::read_file(path),
+              text_file::with_line_ends(file_text(value), platform::line_end));
+    EXPECT_EQ(read_file(path), value);
+}
+
+TEST(JsonTextTest, ReadFileErrorsNameThePath) {
+    test::TempDir dir;
+    test::write_file(dir / "bom.json", "\xef\xbb\xbf{}");
+    test::write_file(dir / "broken.json", "{\"a\":");
+    test::write_file(dir / "latin1.json", "{\"a\": \"caf\xe9\"}");
+    test::write_file(dir / "empty.json", "");
+    for (const char* name : {"bom.json", "broken.json", "empty.json"}) {
+        try {
+            read_file(dir / name);
+            FAIL() << name << " parsed";
+        } catch (const JsonParseError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+    for (const char* name : {"latin1.json", "missing.json"}) {
+        try {
+            read_file(dir / name);
+            FAIL() << name << " was read";
+        } catch (const JsonParseError& e) {
+            FAIL() << name << " gave a parse error: " << e.what();
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orva::json_text

@@ -1,0 +1,143 @@
+#include "orva_client_sdk/core/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "orva_client_sdk/core/platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva::text_file {
+namespace {
+
+struct LossyCase {
+    std::string_view bytes;
+    std::string_view expected;  // what python3's bytes.decode("utf-8", "replace") gives
+};
+
+TEST(TextFileTest, DecodeLossyReplacesEachMaximalSubpart) {
+    const LossyCase cases[] = {
+        {"", ""},
+        {"\x61\x62\x63", "\x61\x62\x63"},
+        {"\x80", "\xef\xbf\xbd"},
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xc2", "\xef\xbf\xbd"},
+        {"\xc2\x41", "\xef\xbf\xbd\x41"},
+        {"\xe0\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xe0\xa0", "\xef\xbf\xbd"},
+        {"\xe0\xa0\x41", "\xef\xbf\xbd\x41"},
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xed\x9f\xbf", "\xed\x9f\xbf"},
+        {"\xf0\x80\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xf0\x90\x80", "\xef\xbf\xbd"},
+        {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+        {"\xf5\x80", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xff\xfe", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xe2\x82\xac\xe2\x82", "\xe2\x82\xac\xef\xbf\xbd"},
+        {"\x61\xf1\x80\x80\xe1\x80\xc2\x62", "\x61\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\x62"},
+        {"\xc3\xa9\xef\xbb\xbf", "\xc3\xa9\xef\xbb\xbf"},
+        {"\xf8\x88\x80\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xe1\x80\xe2\xf0\x91\x92\xf1\xbf\x41",
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\x41"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = testing::PrintToString(c.bytes);
+        EXPECT_EQ(decode_lossy(c.bytes), c.expected) << shown;
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.expected) << shown;
+    }
+}
+
+TEST(TextFileTest, DecodeLossyKeepsNulBytesAndLongInput) {
+    const std::string with_nul("a\0b", 3);
+    EXPECT_EQ(decode_lossy(with_nul), with_nul);
+
+    std::string big(1 << 20, 'x');
+    big += "\xff";
+    const std::string decoded = decode_lossy(big);
+    EXPECT_EQ(decoded.size(), big.size() + 2);
+    EXPECT_EQ(decoded.substr(decoded.size() - 3), "\xef\xbf\xbd");
+}
+
+TEST(TextFileTest, NormalizeNewlines) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},           {"a\nb", "a\nb"},           {"a\r\nb", "a\nb"},
+        {"a\rb", "a\nb"},   {"\r\r\n\n\r", "\n\n\n\n"}, {"\n\r", "\n\n"},
+        {"end\r", "end\n"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(normalize_newlines(in), out) << testing::PrintToString(in);
+    }
+}
+
+TEST(TextFileTest, LineEndsForBothPlatforms) {
+    EXPECT_EQ(with_line_ends("a\nb\n\n", "\r\n"), "a\r\nb\r\n\r\n");
+    EXPECT_EQ(with_line_ends("a\nb\n", "\n"), "a\nb\n");
+    EXPECT_EQ(with_line_ends("no break", "\r\n"), "no break");
+    EXPECT_EQ(to_platform_line_ends("x\ny"), with_line_ends("x\ny", platform::line_end));
+}
+
+TEST(TextFileTest, ReadTextDecodesAndNormalizes) {
+    test::TempDir dir;
+    test::write_file(dir / "t.txt", "\xef\xbb\xbfone\r\ntwo\rthree\xff\n");
+    EXPECT_EQ(read_text(dir / "t.txt"), "\xef\xbb\xbfone\ntwo\nthree\xef\xbf\xbd\n");
+    EXPECT_EQ(read_bytes(dir / "t.txt"), "\xef\xbb\xbfone\r\ntwo\rthree\xff\n");
+}
+
+TEST(TextFileTest, ReadTextStrictRefusesInvalidUtf8NamingThePath) {
+    test::TempDir dir;
+    test::write_file(dir / "good.txt", "caf\xc3\xa9\r\n");
+    EXPECT_EQ(read_text_strict(dir / "good.txt"), "caf\xc3\xa9\n");
+
+    test::write_file(dir / "bad.txt", "caf\xe9");
+    try {
+        read_text_strict(dir / "bad.txt");
+        FAIL() << "invalid UTF-8 was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.txt"), std::string::npos) << e.what();
+    }
+}
+
+TEST(TextFileTest, ReadErrorsNameThePath) {
+    test::TempDir dir;
+    const auto missing = dir / "missing.txt";
+    for (const auto& path : {missing, dir.path()}) {
+        try {
+            read_bytes(path);
+            FAIL() << "reading " << path << " succeeded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path.filename().string()), std::string::npos)
+                << e.what();
+        }
+        EXPECT_THROW(read_text(path), std::runtime_error);
+    }
+}
+
+TEST(TextFileTest, WriteTextUsesPlatformLineEndsAndReplacesTheFile) {
+    test::TempDir dir;
+    const auto path = dir / "out.txt";
+    test::write_file(path, "an older and much longer text");
+    write_text(path, "a\nb\n");
+    EXPECT_EQ(test::read_file(path), with_line_ends("a\nb\n", platform::line_end));
+    EXPECT_EQ(read_text(path), "a\nb\n");
+
+    write_bytes(path, std::string("\r\n\0", 3));
+    EXPECT_EQ(test::read_file(path), std::string("\r\n\0", 3));
+}
+
+TEST(TextFileTest, WriteErrorsNameThePath) {
+    test::TempDir dir;
+    const auto path = dir / "no_such_folder" / "out.txt";
+    try {
+        write_text(path, "x");
+        FAIL() << "writing into a missing folder succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no_such_folder"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(write_bytes(dir.path(), "x"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace orva::text_file

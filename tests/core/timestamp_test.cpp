@@ -1,0 +1,106 @@
+#include "orva_client_sdk/core/timestamp.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/support/env_guard.h"
+
+namespace orva::timestamp {
+namespace {
+
+using namespace std::chrono;
+
+Micros at(int y, unsigned m, unsigned d, int hh, int mm, int ss, int us = 0) {
+    return sys_days(year_month_day{year(y), month(m), day(d)}) + hours(hh) + minutes(mm) +
+           seconds(ss) + microseconds(us);
+}
+
+TEST(TimestampTest, FormatUtcWritesMicrosecondsOnlyWhenNotZero) {
+    const std::pair<Micros, std::string_view> cases[] = {
+        {at(2024, 3, 9, 7, 5, 3), "2024-03-09T07:05:03"},
+        {at(2024, 3, 9, 7, 5, 3, 1), "2024-03-09T07:05:03.000001"},
+        {at(2024, 12, 31, 23, 59, 59, 999999), "2024-12-31T23:59:59.999999"},
+        {at(1970, 1, 1, 0, 0, 0), "1970-01-01T00:00:00"},
+        {at(1969, 12, 31, 23, 59, 59, 500000), "1969-12-31T23:59:59.500000"},
+        {at(1, 1, 1, 0, 0, 0), "0001-01-01T00:00:00"},
+    };
+    for (const auto& [t, text] : cases)
+        EXPECT_EQ(format_utc(t), text);
+}
+
+TEST(TimestampTest, FormatLocalUsesTheMachinesZone) {
+    test::EnvGuard tz("TZ", "UTC-02:30");  // POSIX: 2h30 east of UTC
+    tzset();
+    EXPECT_EQ(format_local(at(2024, 1, 1, 23, 0, 0, 120)), "2024-01-02T01:30:00.000120");
+    EXPECT_EQ(format_local(at(2024, 1, 1, 0, 0, 0)), "2024-01-01T02:30:00");
+}
+
+TEST(TimestampTest, NowIsInTheSuitesForm) {
+    const std::regex form(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?)");
+    EXPECT_TRUE(std::regex_match(utc_now(), form)) << utc_now();
+    EXPECT_TRUE(std::regex_match(local_now(), form)) << local_now();
+    const auto parsed = parse_iso(utc_now());
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_LT(abs(floor<seconds>(system_clock::now()) - floor<seconds>(parsed->time)), seconds(5));
+}
+
+TEST(TimestampTest, ParseIsoReadsTheSupportedForms) {
+    struct Case {
+        std::string_view text;
+        Micros time;
+        bool has_zone;
+    };
+    const Case cases[] = {
+        {"2024-02-29", at(2024, 2, 29, 0, 0, 0), false},
+        {"2024-02-29T13:45", at(2024, 2, 29, 13, 45, 0), false},
+        {"2024-02-29 13:45:07", at(2024, 2, 29, 13, 45, 7), false},
+        {"2024-02-29T13:45:07.5", at(2024, 2, 29, 13, 45, 7, 500000), false},
+        {"2024-02-29T13:45:07.000123", at(2024, 2, 29, 13, 45, 7, 123), false},
+        {"2024-02-29T13:45:07.1234567", at(2024, 2, 29, 13, 45, 7, 123456), false},
+        {"2024-02-29T13:45:07Z", at(2024, 2, 29, 13, 45, 7), true},
+        {"2024-02-29T13:45:07.25+02:00", at(2024, 2, 29, 11, 45, 7, 250000), true},
+        {"2024-02-29T23:30-01:30", at(2024, 3, 1, 1, 0, 0), true},
+        {"2024-01-01T00:00:00+00:00", at(2024, 1, 1, 0, 0, 0), true},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parse_iso(c.text);
+        ASSERT_TRUE(parsed.has_value()) << c.text;
+        EXPECT_EQ(parsed->time, c.time) << c.text;
+        EXPECT_EQ(parsed->has_zone, c.has_zone) << c.text;
+    }
+}
+
+TEST(TimestampTest, ParseIsoRoundTripsFormatUtc) {
+    const Micros t = at(2031, 7, 4, 5, 6, 7, 89);
+    EXPECT_EQ(parse_iso(format_utc(t))->time, t);
+}
+
+TEST(TimestampTest, ParseIsoRefusesEverythingElse) {
+    const std::string_view cases[] = {
+        "",
+        "2024",
+        "2024-1-01",
+        "2024-02-30",
+        "2023-02-29",
+        "0000-01-01",
+        "2024-13-01",
+        "2024-00-10",
+        "2024-01-01T",
+        "2024-01-01T24:00",
+        "2024-01-01T12:60",
+        "2024-01-01T12:00:60",
+        "2024-01-01T12:00:00.",
+        "2024-01-01T12:00:00Z ",
+        "2024-01-01T12:00:00+24:00",
+        "2024-01-01X12:00",
+        " 2024-01-01",
+        "2024-01-01T12:00:00ZZ",
+        "2024-01-01T12:0a",
+    };
+    for (const auto text : cases)
+        EXPECT_FALSE(parse_iso(text).has_value()) << text;
+}
+
+}  // namespace
+}  // namespace orva::timestamp
