@@ -23,11 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int tree_levels = 10;      // folder levels below the project folder
-constexpr int fan_out = 2;           // sub-folders of each folder above the last level
-constexpr int files_per_folder = 98; // in every folder above the last level
-constexpr int total_files = 200000;  // the deepest folders share what remains
-constexpr int scan_depth = 4;        // the scanner's default depth limit
+constexpr int tree_levels = 10;       // folder levels below the project folder
+constexpr int fan_out = 2;            // sub-folders of each folder above the last level
+constexpr int files_per_folder = 98;  // in every folder above the last level
+constexpr int total_files = 200000;   // the deepest folders share what remains
+constexpr int scan_depth = 4;         // the scanner's default depth limit
 constexpr int leaf_folders = 1 << tree_levels;
 constexpr int inner_folders = leaf_folders - 1;
 constexpr int leaf_files_base = (total_files - inner_folders * files_per_folder) / leaf_folders;
@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
     }
     const char* given = std::getenv("PROJECT_SCAN_BENCH_DIR");
     const bool keep = given != nullptr && given[0] != '\0';
-    const fs::path root = keep ? fs::path(given)
-                               : fs::temp_directory_path() /
-                                     ("project-scan-bench-" + std::to_string(::getpid()));
+    const fs::path root =
+        keep ? fs::path(given)
+             : fs::temp_directory_path() / ("project-scan-bench-" + std::to_string(::getpid()));
     ensure_trees(root);
 
     benchmark::RegisterBenchmark("scan/deep_tree", scan, root / "deep", unlimited_files)

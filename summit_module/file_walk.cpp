@@ -57,7 +57,7 @@ orva::timestamp::Micros to_micros(fs::file_time_type time) {
 }
 
 class FileWalk {
-  public:
+public:
     FileWalk(int max_files, int max_file_size_kb)
         : max_files_(max_files), size_limit_(static_cast<std::int64_t>(max_file_size_kb) * 1024) {}
 
@@ -110,7 +110,7 @@ class FileWalk {
         return info;
     }
 
-  private:
+private:
     bool reached_file_limit() const {
         return static_cast<std::int64_t>(project_files_.size()) >= max_files_;
     }

@@ -11,23 +11,17 @@
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/process.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/orva_cli.h"
 
 namespace summit_module {
 namespace {
 
 namespace fs = std::filesystem;
 
-orva::process::Result orva_run(std::vector<std::string> arguments) {
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orva";
-    arguments.insert(arguments.begin(), program.string());
-    orva::process::Options options;
-    options.timeout = std::chrono::seconds(60);
-    options.capture_stderr = true;
-    return orva::process::run(arguments, options);
-}
+using orva::test::run_orva;
 
 orva::Json orva_json(const std::vector<std::string>& arguments) {
-    const orva::process::Result result = orva_run(arguments);
+    const orva::process::Result result = run_orva(arguments);
     EXPECT_EQ(result.exit_code, 0) << result.error_output;
     return orva::json_text::parse(result.output);
 }
@@ -40,7 +34,7 @@ TEST(ContextCommands, Hardware) {
 }
 
 TEST(ContextCommands, RecommendPrintsTheFourLines) {
-    const orva::process::Result result = orva_run({"context", "recommend"});
+    const orva::process::Result result = run_orva({"context", "recommend"});
     ASSERT_EQ(result.exit_code, 0) << result.error_output;
     EXPECT_EQ(result.output.rfind("ОС: Linux  |  RAM: ", 0), 0u) << result.output;
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 4);
@@ -51,7 +45,7 @@ TEST(ContextCommands, MachineAndPrompt) {
     EXPECT_FALSE(orva_json({"context", "machine"}).contains("running_processes"));
     EXPECT_TRUE(orva_json({"context", "machine", "--processes"}).contains("running_processes"));
 
-    const orva::process::Result prompt = orva_run({"context", "prompt", "--processes"});
+    const orva::process::Result prompt = run_orva({"context", "prompt", "--processes"});
     ASSERT_EQ(prompt.exit_code, 0) << prompt.error_output;
     EXPECT_EQ(prompt.output.rfind("ОС: Linux ", 0), 0u) << prompt.output;
     EXPECT_NE(prompt.output.find("\nЗапущенные процессы: "), std::string::npos);
@@ -93,7 +87,7 @@ TEST(ContextCommands, WrongCallsExitWithTwo) {
         {"context", "hardware", "extra"},
     };
     for (const auto& call : calls) {
-        EXPECT_EQ(orva_run(call).exit_code, 2) << ::testing::PrintToString(call);
+        EXPECT_EQ(run_orva(call).exit_code, 2) << ::testing::PrintToString(call);
     }
 }
 

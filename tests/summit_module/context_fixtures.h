@@ -42,7 +42,7 @@ inline void write_script(const fs::path& path, const std::string& body) {
 // A folder of stand-in programs placed first on PATH (or, with `alone`, as all of PATH, so that
 // programs that are not stood in for are missing).
 class StandInPrograms {
-  public:
+public:
     explicit StandInPrograms(bool alone = false)
         : path_guard_("PATH", alone ? folder_.path().string()
                                     : folder_.path().string() + ":" + current_path()) {}
@@ -52,7 +52,7 @@ class StandInPrograms {
     }
     fs::path operator/(const std::string& name) const { return folder_ / name; }
 
-  private:
+private:
     static std::string current_path() {
         const char* path = std::getenv("PATH");
         return path != nullptr ? path : "/usr/bin:/bin";
@@ -76,7 +76,7 @@ inline std::string run_checked(const std::vector<std::string>& argv,
 // A real git repository in a fresh folder, isolated from the user's and the system's git
 // settings.
 class GitRepository {
-  public:
+public:
     GitRepository()
         : no_system_("GIT_CONFIG_NOSYSTEM", "1"),
           no_global_("GIT_CONFIG_GLOBAL", "/dev/null"),
@@ -103,7 +103,7 @@ class GitRepository {
         git({"commit", "-q", "-m", message});
     }
 
-  private:
+private:
     orva::test::TempDir folder_;
     orva::test::EnvGuard no_system_;
     orva::test::EnvGuard no_global_;

@@ -21,7 +21,7 @@ using orva::test::write_file;
 
 // B.txt, a/{c.txt, d/{e.txt, f/{g.txt}}}, b.txt
 class ListingTree : public ::testing::Test {
-  protected:
+protected:
     TempDir folder;
 
     void SetUp() override {

@@ -70,7 +70,7 @@ struct GpuCase {
 };
 
 class HardwareProfileWithStandIn : public ::testing::Test {
-  protected:
+protected:
     StandInPrograms programs;
 
     void stand_in(const std::string& body) {

@@ -20,13 +20,13 @@ using orva::test::TempDir;
 
 // Runs the test inside `folder` and returns to where it was.
 class WorkingDirectory {
-  public:
+public:
     explicit WorkingDirectory(const fs::path& folder) : previous_(fs::current_path()) {
         fs::current_path(folder);
     }
     ~WorkingDirectory() { fs::current_path(previous_); }
 
-  private:
+private:
     fs::path previous_;
 };
 
