@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "summit_module/decimal_round.h"
 #include "summit_module/file_categories.h"
+#include "summit_module/file_facts.h"
+#include "summit_module/json_object.h"
 #include "summit_module/path_text.h"
 #include "summit_module/safe_read_text.h"
 
@@ -52,10 +56,6 @@ bool list_directory(const fs::path& folder, Listing& listing) {
     return !error;
 }
 
-orva::timestamp::Micros to_micros(fs::file_time_type time) {
-    return std::chrono::round<std::chrono::microseconds>(std::chrono::file_clock::to_sys(time));
-}
-
 class FileWalk {
 public:
     FileWalk(int max_files, int max_file_size_kb)
@@ -95,7 +95,7 @@ public:
     }
 
     orva::Json result() && {
-        orva::Json info = orva::Json::object();
+        orva::Json info = object_with_room(11);
         info["project_files"] = std::move(project_files_);
         info["project_tree"] = std::move(project_tree_);
         info["file_contents"] = std::move(file_contents_);
@@ -116,7 +116,7 @@ private:
     }
 
     void add_directory_record(const PendingDirectory& directory) {
-        orva::Json record = orva::Json::object();
+        orva::Json record = object_with_room(3);
         record["path"] = name_text(directory.relative);
         record["depth"] = directory.depth;
         record["type"] = "directory";
@@ -124,28 +124,24 @@ private:
     }
 
     void add_file(const fs::directory_entry& file, const fs::path& relative_folder) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(file.path(), error);
-        if (error) {
+        const std::optional<FileFacts> facts = regular_file_facts(file.path());
+        if (!facts) {
             return;
         }
-        const fs::file_time_type modified = fs::last_write_time(file.path(), error);
-        if (error) {
-            return;
-        }
+        const std::uintmax_t size = facts->size_bytes;
         const std::string name = name_text(file.path().filename());
         const std::string relative = name_text(relative_folder / file.path().filename());
         const std::string extension = file_extension(name);
         const std::string category = _classify_file_extension(extension);
 
-        orva::Json record = orva::Json::object();
+        orva::Json record = object_with_room(7);
         record["path"] = relative;
         record["name"] = name;
         record["extension"] = extension;
         record["type"] = category;
         record["size_bytes"] = size;
         record["size_kb"] = round_decimal(static_cast<double>(size) / 1024.0, 2);
-        record["modified"] = orva::timestamp::format_local(to_micros(modified));
+        record["modified"] = orva::timestamp::format_local(facts->modified);
 
         if (orva::Json* list = category_list(category)) {
             list->push_back(record);
@@ -160,18 +156,40 @@ private:
     }
 
     void read_text_parts(const fs::path& path, const std::string& relative, std::uintmax_t size) {
-        std::string preview = _safe_read_text(path, PREVIEW_CHARS);
+        const bool body_allowed =
+            size_limit_ >= 0 && size <= static_cast<std::uintmax_t>(size_limit_) && budget_ > 0;
+        const std::size_t body_limit = std::min(BODY_CHARS, budget_);
+        std::string preview;
+        std::string body;
+        if (body_allowed && body_limit >= PREVIEW_CHARS) {
+            // Both read from the start of the file: one read serves for the two.
+            body = read_text_prefix(path, body_limit);
+            preview = orva::unicode::cut(body, PREVIEW_CHARS);
+        } else {
+            preview = read_text_prefix(path, PREVIEW_CHARS);
+            if (body_allowed) {
+                body = read_text_prefix(path, body_limit);
+            }
+        }
         if (!preview.empty()) {
-            file_previews_[relative] = std::move(preview);
+            add_member(file_previews_, preview_keys_, relative, std::move(preview));
         }
-        if (size_limit_ < 0 || size > static_cast<std::uintmax_t>(size_limit_) || budget_ == 0) {
-            return;
-        }
-        std::string body = _safe_read_text(path, std::min(BODY_CHARS, budget_));
         if (!body.empty()) {
             budget_ -= std::min(budget_, orva::unicode::length(body));
-            file_contents_[relative] = std::move(body);
+            add_member(file_contents_, content_keys_, relative, std::move(body));
         }
+    }
+
+    // Appends to a map without the member search of operator[], which would make the walk
+    // quadratic in the number of text files. Relative paths are unique, except when two names
+    // that are not UTF-8 read the same; those keep the later text, as operator[] would.
+    static void add_member(orva::Json& map, std::unordered_set<std::string>& keys,
+                           const std::string& key, std::string text) {
+        if (!keys.insert(key).second) {
+            map[key] = std::move(text);
+            return;
+        }
+        map.get_ref<orva::Json::object_t&>().emplace_back(key, std::move(text));
     }
 
     orva::Json* category_list(const std::string& category) {
@@ -196,6 +214,8 @@ private:
     std::int64_t max_files_;
     std::int64_t size_limit_;
     std::size_t budget_ = BODY_CHARACTER_BUDGET;
+    std::unordered_set<std::string> preview_keys_;
+    std::unordered_set<std::string> content_keys_;
 
     orva::Json project_files_ = orva::Json::array();
     orva::Json project_tree_ = orva::Json::array();

@@ -10,6 +10,7 @@
 #include "orva_client_sdk/core/timestamp.h"
 #include "summit_module/file_walk.h"
 #include "summit_module/git_info.h"
+#include "summit_module/json_object.h"
 #include "summit_module/project_type.h"
 
 namespace summit_module {
@@ -27,7 +28,7 @@ std::string shown(const std::string& project_path) {
 }
 
 orva::Json initial_record(const std::string& project_path, const ScanLimits& limits) {
-    orva::Json record = orva::Json::object();
+    orva::Json record = object_with_room(18);
     record["project_path"] = shown(project_path);
     record["project_name"] = shown(project_name_of(project_path));
     record["project_type"] = "unknown";

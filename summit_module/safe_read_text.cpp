@@ -106,10 +106,17 @@ std::string decode_dropping_invalid(std::string_view bytes, bool final, std::siz
 }
 
 std::string _safe_read_text(const std::filesystem::path& path, std::size_t max_chars) {
+    std::error_code error;
+    // A pipe or a device would block or never end.
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return {};
+    }
+    return read_text_prefix(path, max_chars);
+}
+
+std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars) {
     try {
-        std::error_code error;
-        // A pipe or a device would block or never end.
-        if (max_chars == 0 || !std::filesystem::is_regular_file(path, error)) {
+        if (max_chars == 0) {
             return {};
         }
         std::ifstream in(path, std::ios::binary);

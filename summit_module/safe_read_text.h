@@ -23,4 +23,8 @@ std::string decode_dropping_invalid(std::string_view bytes, bool final, std::siz
 std::string _safe_read_text(const std::filesystem::path& path,
                             std::size_t max_chars = SAFE_READ_DEFAULT_LIMIT);
 
+// _safe_read_text for a path already known to be a regular file (the scanner's walk has
+// examined it): the same reading without asking the system once more.
+std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars);
+
 }  // namespace summit_module
