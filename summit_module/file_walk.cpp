@@ -30,30 +30,8 @@ struct PendingDirectory {
     int depth;
 };
 
-struct Listing {
-    std::vector<fs::directory_entry> files;
-    std::vector<fs::directory_entry> directories;
-};
-
 bool is_skipped(const fs::path& name) {
     return contains(SKIP_DIRS, name_text(name));
-}
-
-// The folder's entries split into files and the sub-directories to visit; false when the
-// folder cannot be listed.
-bool list_directory(const fs::path& folder, Listing& listing) {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
-        std::error_code ignored;
-        if (!entry.is_directory(ignored)) {
-            listing.files.push_back(entry);
-        } else if (!entry.is_symlink(ignored) && !is_skipped(entry.path().filename())) {
-            listing.directories.push_back(entry);
-        }
-    }
-    return !error;
 }
 
 class FileWalk {
@@ -69,27 +47,16 @@ public:
             if (directory.depth > max_depth) {
                 continue;
             }
-            Listing listing;
-            if (!list_directory(directory.full, listing)) {
-                continue;
-            }
-            add_directory_record(directory);
-            for (const fs::directory_entry& file : listing.files) {
-                if (reached_file_limit()) {
-                    break;
-                }
-                add_file(file, directory.relative);
-            }
-            if (reached_file_limit()) {
-                return;  // at once: no further directory records either
+            std::vector<fs::path> sub_directories;
+            if (!visit(directory, sub_directories)) {
+                return;
             }
             if (directory.depth + 1 > max_depth) {
                 continue;
             }
             // Pushed in reverse, so the first listed sub-directory is visited first.
-            for (auto it = listing.directories.rbegin(); it != listing.directories.rend(); ++it) {
-                pending.push_back(
-                    {it->path(), directory.relative / it->path().filename(), directory.depth + 1});
+            for (auto it = sub_directories.rbegin(); it != sub_directories.rend(); ++it) {
+                pending.push_back({*it, directory.relative / it->filename(), directory.depth + 1});
             }
         }
     }
@@ -111,6 +78,31 @@ public:
     }
 
 private:
+    // Records the directory and its files as they are listed, and collects the sub-directories
+    // to visit later; a folder that cannot be opened is left out. False once the file limit is
+    // reached: the walk then stops at once, without reading the rest of the folder.
+    bool visit(const PendingDirectory& directory, std::vector<fs::path>& sub_directories) {
+        std::error_code error;
+        fs::directory_iterator entries(directory.full, error);
+        if (error) {
+            return true;
+        }
+        add_directory_record(directory);
+        for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+            if (reached_file_limit()) {
+                return false;
+            }
+            const fs::directory_entry& entry = *entries;
+            std::error_code ignored;
+            if (!entry.is_directory(ignored)) {
+                add_file(entry, directory.relative);
+            } else if (!entry.is_symlink(ignored) && !is_skipped(entry.path().filename())) {
+                sub_directories.push_back(entry.path());
+            }
+        }
+        return !reached_file_limit();
+    }
+
     bool reached_file_limit() const {
         return static_cast<std::int64_t>(project_files_.size()) >= max_files_;
     }
