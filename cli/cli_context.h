@@ -40,5 +40,6 @@ void add_projects_commands(CLI::App& app, CliContext& context);
 void add_conversations_commands(CLI::App& app, CliContext& context);
 void add_policy_commands(CLI::App& app, CliContext& context);
 void add_audit_commands(CLI::App& app, CliContext& context);
+void add_context_commands(CLI::App& app, CliContext& context);
 
 }  // namespace orva::cli
