@@ -1,0 +1,28 @@
+// The editor's entry point: one window, its event loop, no command-line options.
+
+#include <QApplication>
+#include <QMainWindow>
+#include <iostream>
+
+#include "app/core/display_check.h"
+#include "app/ui/quillbox_app.h"
+#include "orva_client_sdk/core/environment.h"
+
+namespace quillbox {
+
+int main(int argc, char** argv) {
+    // Without a display Qt would abort inside its platform start-up; say why instead.
+    if (auto message = missing_display_message(&orva::environment::get)) {
+        std::cerr << *message << std::endl;
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QMainWindow root;
+    QuillboxApp app(&root);
+    root.show();
+    return application.exec();
+}
+
+}  // namespace quillbox
+
+int main(int argc, char** argv) { return quillbox::main(argc, argv); }
