@@ -24,15 +24,20 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct Response {
     long status = 0;
-    std::map<std::string, std::string> headers;  // names in lower case; the final response's
+    // The final response's headers, names in lower case; a repeated header's values are
+    // joined with ", ".
+    std::map<std::string, std::string> headers;
     std::string body;
 
     // The value of a header, by name in any case; empty when absent.
     std::string header(std::string_view name) const;
 };
 
-// GET `url`. Redirects are followed; a redirect that leaves the origin (scheme, host or port)
-// drops the "Authorization" and "X-ORVA-Local-Token" headers. Throws HttpError.
+// GET `url`. Redirects are followed (at most 30; only to http and https URLs); a redirect that
+// leaves the origin (scheme, host or port) drops the "Authorization" and "X-ORVA-Local-Token"
+// headers for the rest of the chain. `timeout` covers the whole chain. Any status is an
+// answer; HttpError only for transport failures, and for a header name or value holding a
+// line break.
 Response get(const std::string& url, const Headers& headers, std::chrono::milliseconds timeout);
 
 // POST `body` as JSON (column text, "Content-Type: application/json" unless a header says

@@ -36,8 +36,9 @@ struct Result {
 };
 
 // Runs argv[0] (looked up on PATH) with the remaining arguments, without a console window on
-// Windows, and waits for it. Throws ProcessError when it cannot start, ProcessTimeout after
-// killing it at the time-out.
+// Windows, and waits for it. Its standard input is empty; it inherits no handle of ours but
+// its output pipes. Throws ProcessError when it cannot start, ProcessTimeout after killing it
+// and everything it started (its process group, on Windows its job) at the time-out.
 Result run(const std::vector<std::string>& argv, const Options& options = {});
 
 }  // namespace orva::process

@@ -88,8 +88,12 @@ TEST_F(SummitClient, AskSendsGivenMembersInOrderAndKeepsEmptyOnes) {
 }
 
 TEST_F(SummitClient, EmptyTokenStillSendsTheHeader) {
+    const auto headers = client("")._headers();
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0], std::make_pair(std::string("Authorization"), std::string("Bearer ")));
+    // The server's parser trims the trailing blank off the value it saw.
     client("").ask("q");
-    EXPECT_EQ(summit.authorization(), "Bearer ");
+    EXPECT_EQ(summit.authorization(), "Bearer");
 }
 
 TEST_F(SummitClient, ContinueTurnFillsTheBlanks) {
