@@ -96,7 +96,10 @@ bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {
     } else if (tree != nullptr && watched == tree->viewport() &&
                event->type() == QEvent::MouseButtonDblClick &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        run_handler("_on_open_file", [this] { _on_open_file(); });
+        // Queued, so that the list has handled the click and selected its row first.
+        QMetaObject::invokeMethod(
+            this, [this] { run_handler("_on_open_file", [this] { _on_open_file(); }); },
+            Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

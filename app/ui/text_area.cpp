@@ -5,7 +5,8 @@
 
 namespace quillbox {
 
-TextArea::TextArea(int rows, QWidget* parent) : QPlainTextEdit(parent), rows_(rows) {
+TextArea::TextArea(int rows, const QString& name) : rows_(rows) {
+    setObjectName(name);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(font);
     setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
@@ -27,8 +28,20 @@ std::string text_of(const QPlainTextEdit* area) {
     return text.toStdString();
 }
 
+QString qstring_of_utf8(std::string_view text) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    QString result;
+    if (text.starts_with(bom)) {
+        text.remove_prefix(bom.size());
+        result.reserve(static_cast<qsizetype>(text.size()) + 1);
+        result += QChar(0xFEFF);
+    }
+    result += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return result;
+}
+
 void set_text(QPlainTextEdit* area, std::string_view text) {
-    area->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    area->setPlainText(qstring_of_utf8(text));
 }
 
 }  // namespace quillbox

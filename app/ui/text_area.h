@@ -13,13 +13,19 @@ class TextArea : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    TextArea(int rows, QWidget* parent);
+    // `name` is the object name that the window's style sheet matches; it is set before
+    // anything can polish the widget, since the sheet's rules are not matched again later.
+    TextArea(int rows, const QString& name);
 
     QSize sizeHint() const override;
 
 private:
     int rows_;
 };
+
+// The UTF-8 `text` as a QString, keeping a leading byte-order mark as U+FEFF (Qt's own
+// conversion drops it).
+QString qstring_of_utf8(std::string_view text);
 
 // Exactly the characters of the area as UTF-8, lines separated by LF, with no line break
 // added at the end.

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 
 #include "app/ui/text_area.h"
 
@@ -24,24 +25,27 @@ constexpr int DIFF_ROWS = 10;
 constexpr int AI_OUT_ROWS = 22;
 constexpr int TERMINAL_ROWS = 12;
 
-QFrame* frame(const char* name, QWidget* parent) {
-    auto* f = new QFrame(parent);
+// Each widget is named before a layout or the split takes it in: the style sheet matches
+// widgets by object name, and its rules are not matched again when a name changes later.
+QFrame* frame(const char* name) {
+    auto* f = new QFrame;
     f->setObjectName(QString::fromLatin1(name));
     return f;
 }
 
-QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
+QLabel* label(const QString& text, const char* name = nullptr) {
+    auto* l = new QLabel;
     if (name != nullptr) {
         l->setObjectName(QString::fromLatin1(name));
     }
+    l->setText(text);
     return l;
 }
 
 // A list whose requested height is a number of rows.
 class RowsList : public QListWidget {
 public:
-    RowsList(int rows, QWidget* parent) : QListWidget(parent), rows_(rows) {}
+    RowsList(int rows, const char* name) : rows_(rows) { setObjectName(QString::fromLatin1(name)); }
     QSize sizeHint() const override {
         return {QListWidget::sizeHint().width(),
                 rows_ * fontMetrics().lineSpacing() + 2 * frameWidth()};
@@ -56,8 +60,12 @@ void build_top(QFrame* top, WindowWidgets& w) {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(8 + 4, 6, 8 + 4, 6);
     row->setSpacing(2 * 4);
-    auto button = [&](const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), top);
+    auto button = [&](const char* text, const char* name = nullptr) {
+        auto* b = new QPushButton;
+        if (name != nullptr) {
+            b->setObjectName(QString::fromLatin1(name));
+        }
+        b->setText(QString::fromLatin1(text));
         row->addWidget(b);
         return b;
     };
@@ -68,8 +76,7 @@ void build_top(QFrame* top, WindowWidgets& w) {
     w.preview_diff = button("Preview diff");
     w.apply_patch = button("Apply patch (confirm)");
     w.run_tests = button("Run tests");
-    w.execution_policy = button("Execution Policy");
-    w.execution_policy->setObjectName(QStringLiteral("policy_button"));
+    w.execution_policy = button("Execution Policy", "policy_button");
     row->addStretch(1);
 }
 
@@ -78,53 +85,51 @@ void build_left(QFrame* left, WindowWidgets& w) {
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(label(QStringLiteral("Project tree"), left), 0, Qt::AlignLeft);
-    w.tree = new RowsList(TREE_ROWS, left);
-    w.tree->setObjectName(QStringLiteral("tree"));
+    column->addWidget(label(QStringLiteral("Project tree")), 0, Qt::AlignLeft);
+    w.tree = new RowsList(TREE_ROWS, "tree");
     w.tree->setSelectionMode(QAbstractItemView::SingleSelection);
     column->addWidget(w.tree, 1);
 }
 
 // The editor pane: the text area with its scroll bar at the right edge, and the empty label.
-QFrame* build_editor_pane(QSplitter* split, WindowWidgets& w) {
-    QFrame* ed_row = frame("ed_row", split);
+void build_editor_pane(QFrame* ed_row, WindowWidgets& w) {
     auto* row = new QHBoxLayout(ed_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    w.editor = new TextArea(EDITOR_ROWS, ed_row);
-    w.editor->setObjectName(QStringLiteral("editor"));
+    w.editor = new TextArea(EDITOR_ROWS, QStringLiteral("editor"));
     w.editor->setUndoRedoEnabled(true);
     row->addWidget(w.editor, 1);
-    row->addWidget(label(QString(), ed_row), 0, Qt::AlignTop);
-    return ed_row;
+    row->addWidget(label(QString()), 0, Qt::AlignTop);
 }
 
-QFrame* build_diff_pane(QSplitter* split, WindowWidgets& w) {
-    QFrame* diff_row = frame("diff_row", split);
+void build_diff_pane(QFrame* diff_row, WindowWidgets& w) {
     auto* column = new QVBoxLayout(diff_row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(label(QStringLiteral("Diff preview"), diff_row), 0, Qt::AlignLeft);
-    w.diff_view = new TextArea(DIFF_ROWS, diff_row);
-    w.diff_view->setObjectName(QStringLiteral("diff_view"));
+    column->addWidget(label(QStringLiteral("Diff preview")), 0, Qt::AlignLeft);
+    w.diff_view = new TextArea(DIFF_ROWS, QStringLiteral("diff_view"));
     column->addWidget(w.diff_view, 1);
-    return diff_row;
 }
 
 void build_center(QFrame* center, WindowWidgets& w) {
     auto* column = new QVBoxLayout(center);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(label(QStringLiteral("Editor"), center), 0, Qt::AlignLeft);
-    w.split = new QSplitter(Qt::Vertical, center);
+    column->addWidget(label(QStringLiteral("Editor")), 0, Qt::AlignLeft);
+    w.split = new QSplitter;
     w.split->setObjectName(QStringLiteral("split"));
+    w.split->setOrientation(Qt::Vertical);
     w.split->setHandleWidth(DIVIDER);
     w.split->setChildrenCollapsible(false);
-    w.split->addWidget(build_editor_pane(w.split, w));
-    w.split->addWidget(build_diff_pane(w.split, w));
+    column->addWidget(w.split, 1);
+    QFrame* ed_row = frame("ed_row");
+    w.split->addWidget(ed_row);
+    build_editor_pane(ed_row, w);
+    QFrame* diff_row = frame("diff_row");
+    w.split->addWidget(diff_row);
+    build_diff_pane(diff_row, w);
     w.split->setStretchFactor(0, 1);
     w.split->setStretchFactor(1, 1);
-    column->addWidget(w.split, 1);
 }
 
 void build_right(QFrame* right, WindowWidgets& w) {
@@ -132,25 +137,23 @@ void build_right(QFrame* right, WindowWidgets& w) {
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(label(QStringLiteral("AI (Summit)"), right), 0, Qt::AlignLeft);
+    column->addWidget(label(QStringLiteral("AI (Summit)")), 0, Qt::AlignLeft);
     column->addSpacing(4);
-    w.ai_entry = new QLineEdit(right);
+    w.ai_entry = new QLineEdit;
     w.ai_entry->setObjectName(QStringLiteral("ai_entry"));
     column->addWidget(w.ai_entry);
     column->addSpacing(4);
-    w.ask = new QPushButton(QStringLiteral("Ask"), right);
+    w.ask = new QPushButton(QStringLiteral("Ask"));
     column->addWidget(w.ask);
     column->addSpacing(6);
-    w.ai_out = new TextArea(AI_OUT_ROWS, right);
-    w.ai_out->setObjectName(QStringLiteral("ai_out"));
+    w.ai_out = new TextArea(AI_OUT_ROWS, QStringLiteral("ai_out"));
     column->addWidget(w.ai_out, AI_OUT_ROWS);
     column->addSpacing(6 + 8);  // below the AI output, then above the terminal's label
-    column->addWidget(label(QStringLiteral("Terminal / Test output"), right), 0, Qt::AlignLeft);
-    w.terminal = new TextArea(TERMINAL_ROWS, right);
-    w.terminal->setObjectName(QStringLiteral("terminal"));
+    column->addWidget(label(QStringLiteral("Terminal / Test output")), 0, Qt::AlignLeft);
+    w.terminal = new TextArea(TERMINAL_ROWS, QStringLiteral("terminal"));
     column->addWidget(w.terminal, TERMINAL_ROWS);
     column->addSpacing(4);
-    w.policy_label = label(QString(), right, "policy_label");
+    w.policy_label = label(QString(), "policy_label");
     column->addWidget(w.policy_label, 0, Qt::AlignLeft);
 }
 
@@ -158,32 +161,34 @@ void build_right(QFrame* right, WindowWidgets& w) {
 
 WindowWidgets build_window_layout(QMainWindow* root) {
     WindowWidgets w{};
-    auto* central = new QWidget(root);
+    // The window takes its style before any widget does: polishing the window later would
+    // hand its own palette down over the colours that its widgets took from the sheet.
+    root->ensurePolished();
+    auto* central = new QWidget;
     central->setObjectName(QStringLiteral("central"));
+    root->setCentralWidget(central);
     auto* window = new QVBoxLayout(central);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
 
-    QFrame* top = frame("top", central);
-    build_top(top, w);
+    QFrame* top = frame("top");
     window->addWidget(top);
+    build_top(top, w);
 
-    QFrame* body = frame("body", central);
+    QFrame* body = frame("body");
+    window->addWidget(body, 1);
     auto* columns = new QHBoxLayout(body);
     columns->setContentsMargins(8, 4, 8, 4);
     columns->setSpacing(0);
-    QFrame* left = frame("left", body);
-    QFrame* center = frame("center", body);
-    QFrame* right = frame("right", body);
-    build_left(left, w);
-    build_center(center, w);
-    build_right(right, w);
+    QFrame* left = frame("left");
     columns->addWidget(left);
+    build_left(left, w);
+    QFrame* center = frame("center");
     columns->addWidget(center, 1);
+    build_center(center, w);
+    QFrame* right = frame("right");
     columns->addWidget(right);
-    window->addWidget(body, 1);
-
-    root->setCentralWidget(central);
+    build_right(right, w);
     return w;
 }
 

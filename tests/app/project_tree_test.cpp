@@ -101,6 +101,7 @@ TEST_F(ProjectTreeTest, OtherMouseButtonsDoNotLoad) {
     app->tree->setCurrentRow(0);
     QRect row = app->tree->visualItemRect(app->tree->item(0));
     QTest::mouseDClick(app->tree->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(app->current_file);
 }
 

@@ -82,6 +82,7 @@ void WindowTest::double_click_row(const std::string& row) {
     app->tree->scrollToItem(items.front());
     QPoint where = app->tree->visualItemRect(items.front()).center();
     QTest::mouseDClick(app->tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    QCoreApplication::processEvents();  // the window loads the file once the click is handled
 }
 
 std::filesystem::path WindowTest::load_new_file(const std::string& name,
@@ -113,7 +114,7 @@ void WindowTest::click(const QString& button_text) {
 void WindowTest::edit_editor(const std::string& text) {
     QTextCursor cursor(app->editor->document());
     cursor.select(QTextCursor::Document);
-    cursor.insertText(QString::fromStdString(text));
+    cursor.insertText(qstring_of_utf8(text));
 }
 
 std::string WindowTest::editor_text() const { return text_of(app->editor); }
