@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "app/core/edit_script.h"
+#include "app/core/line_ids.h"
 
 namespace quillbox {
 
@@ -23,15 +23,11 @@ struct Change {
 // Equal lines get equal ids, so the search compares integers.
 void assign_ids(const Lines& old_lines, const Lines& new_lines, std::vector<int>& old_ids,
                 std::vector<int>& new_ids) {
-    std::unordered_map<std::string_view, int> ids;
-    ids.reserve(old_lines.size() + new_lines.size());
-    auto id_of = [&ids](std::string_view line) {
-        return ids.try_emplace(line, static_cast<int>(ids.size())).first->second;
-    };
+    LineIds ids(old_lines.size() + new_lines.size());
     old_ids.reserve(old_lines.size());
     new_ids.reserve(new_lines.size());
-    for (std::string_view line : old_lines) old_ids.push_back(id_of(line));
-    for (std::string_view line : new_lines) new_ids.push_back(id_of(line));
+    for (std::string_view line : old_lines) old_ids.push_back(ids.id_of(line));
+    for (std::string_view line : new_lines) new_ids.push_back(ids.id_of(line));
 }
 
 std::vector<Change> collect_changes(const LineChanges& flags) {
