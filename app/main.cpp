@@ -25,4 +25,6 @@ int main(int argc, char** argv) {
 
 }  // namespace quillbox
 
-int main(int argc, char** argv) { return quillbox::main(argc, argv); }
+int main(int argc, char** argv) {
+    return quillbox::main(argc, argv);
+}

@@ -26,7 +26,8 @@ std::atomic<long long> peak_bytes{0};
 
 void* counted_alloc(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
+    if (p == nullptr)
+        throw std::bad_alloc();
     long long now = live_bytes += static_cast<long long>(malloc_usable_size(p));
     long long peak = peak_bytes.load();
     while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
@@ -35,18 +36,31 @@ void* counted_alloc(std::size_t size) {
 }
 
 void counted_free(void* p) {
-    if (p == nullptr) return;
+    if (p == nullptr)
+        return;
     live_bytes -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+void* operator new(std::size_t size) {
+    return counted_alloc(size);
+}
+void* operator new[](std::size_t size) {
+    return counted_alloc(size);
+}
+void operator delete(void* p) noexcept {
+    counted_free(p);
+}
+void operator delete[](void* p) noexcept {
+    counted_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    counted_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    counted_free(p);
+}
 
 namespace {
 
@@ -61,7 +75,8 @@ std::string source_line(int i) {
 // The text on disk, and the editor's text with `changes` lines replaced, spread evenly.
 std::string old_text(int lines) {
     std::string text;
-    for (int i = 0; i < lines; ++i) text += source_line(i);
+    for (int i = 0; i < lines; ++i)
+        text += source_line(i);
     return text;
 }
 
@@ -69,7 +84,8 @@ std::string new_text(int lines, int changes) {
     const int step = lines / changes;
     std::string text;
     for (int i = 0; i < lines; ++i) {
-        text += i % step == step / 2 ? "    changed_" + std::to_string(i) + "();\n" : source_line(i);
+        text +=
+            i % step == step / 2 ? "    changed_" + std::to_string(i) + "();\n" : source_line(i);
     }
     return text;
 }

@@ -24,11 +24,15 @@ struct Range {
 // vectors receive the result.
 class MyersSearch {
 public:
-    MyersSearch(std::span<const int> a, std::span<const int> b, char* a_deleted,
-                char* b_inserted)
-        : a_(a), b_(b), a_deleted_(a_deleted), b_inserted_(b_inserted),
-          forward_(a.size() + b.size() + 3), backward_(a.size() + b.size() + 3),
-          offset_(static_cast<int>(b.size()) + 1), limit_(cost_limit(a.size() + b.size())) {}
+    MyersSearch(std::span<const int> a, std::span<const int> b, char* a_deleted, char* b_inserted)
+        : a_(a),
+          b_(b),
+          a_deleted_(a_deleted),
+          b_inserted_(b_inserted),
+          forward_(a.size() + b.size() + 3),
+          backward_(a.size() + b.size() + 3),
+          offset_(static_cast<int>(b.size()) + 1),
+          limit_(cost_limit(a.size() + b.size())) {}
 
     void run() {
         std::vector<Range> pending{
@@ -59,8 +63,8 @@ private:
             return;
         }
         Point mid = middle_point(r);
-        bool at_a_corner = (mid.x == r.xoff && mid.y == r.yoff) ||
-                           (mid.x == r.xlim && mid.y == r.ylim);
+        bool at_a_corner =
+            (mid.x == r.xoff && mid.y == r.yoff) || (mid.x == r.xlim && mid.y == r.ylim);
         if (at_a_corner) {
             mark_all(r);  // cannot happen for a stripped range; stay correct all the same
             return;
@@ -215,11 +219,15 @@ LineChanges diff_line_ids(std::span<const int> old_ids, std::span<const int> new
     changes.deleted.assign(old_ids.size(), 0);
     changes.inserted.assign(new_ids.size(), 0);
     int id_count = 0;
-    for (int id : old_ids) id_count = std::max(id_count, id + 1);
-    for (int id : new_ids) id_count = std::max(id_count, id + 1);
+    for (int id : old_ids)
+        id_count = std::max(id_count, id + 1);
+    for (int id : new_ids)
+        id_count = std::max(id_count, id + 1);
     std::vector<int> old_counts(id_count, 0), new_counts(id_count, 0);
-    for (int id : old_ids) ++old_counts[id];
-    for (int id : new_ids) ++new_counts[id];
+    for (int id : old_ids)
+        ++old_counts[id];
+    for (int id : new_ids)
+        ++new_counts[id];
 
     std::vector<int> a, a_positions, b, b_positions;
     keep_shared(old_ids, new_counts, a, a_positions, changes.deleted.data());

@@ -9,14 +9,14 @@ namespace {
 
 std::size_t table_size(std::size_t max_lines) {
     std::size_t size = 16;
-    while (size < 2 * max_lines) size *= 2;  // at most half full, so probes stay short
+    while (size < 2 * max_lines)
+        size *= 2;  // at most half full, so probes stay short
     return size;
 }
 
 }  // namespace
 
-LineIds::LineIds(std::size_t max_lines)
-    : slots_(table_size(max_lines)), mask_(slots_.size() - 1) {
+LineIds::LineIds(std::size_t max_lines) : slots_(table_size(max_lines)), mask_(slots_.size() - 1) {
     lines_.reserve(max_lines);
 }
 

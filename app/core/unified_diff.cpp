@@ -26,8 +26,10 @@ void assign_ids(const Lines& old_lines, const Lines& new_lines, std::vector<int>
     LineIds ids(old_lines.size() + new_lines.size());
     old_ids.reserve(old_lines.size());
     new_ids.reserve(new_lines.size());
-    for (std::string_view line : old_lines) old_ids.push_back(ids.id_of(line));
-    for (std::string_view line : new_lines) new_ids.push_back(ids.id_of(line));
+    for (std::string_view line : old_lines)
+        old_ids.push_back(ids.id_of(line));
+    for (std::string_view line : new_lines)
+        new_ids.push_back(ids.id_of(line));
 }
 
 std::vector<Change> collect_changes(const LineChanges& flags) {
@@ -42,8 +44,10 @@ std::vector<Change> collect_changes(const LineChanges& flags) {
             continue;
         }
         Change change{i, 0, j, 0};
-        while (i < n && flags.deleted[i]) ++i;
-        while (j < m && flags.inserted[j]) ++j;
+        while (i < n && flags.deleted[i])
+            ++i;
+        while (j < m && flags.inserted[j])
+            ++j;
         change.old_count = i - change.old_start;
         change.new_count = j - change.new_start;
         if (change.old_count == 0 && change.new_count == 0) {
@@ -90,7 +94,8 @@ public:
         int i = old_lo;
         for (std::size_t c = first; c < last; ++c) {
             const Change& change = changes[c];
-            for (; i < change.old_start; ++i) append_line(out_, ' ', old_[i]);
+            for (; i < change.old_start; ++i)
+                append_line(out_, ' ', old_[i]);
             for (int k = change.old_start; k < change.old_end(); ++k) {
                 append_line(out_, '-', old_[k]);
             }
@@ -99,7 +104,8 @@ public:
             }
             i = change.old_end();
         }
-        for (; i < old_hi; ++i) append_line(out_, ' ', old_[i]);
+        for (; i < old_hi; ++i)
+            append_line(out_, ' ', old_[i]);
     }
 
 private:
@@ -145,8 +151,8 @@ std::string unified_diff(std::string_view old_text, std::string_view new_text,
     std::size_t first = 0;
     for (std::size_t c = 1; c <= changes.size(); ++c) {
         // Hunks whose context would touch or overlap are written as one.
-        bool ends_hunk = c == changes.size() ||
-                         changes[c].old_start - changes[c - 1].old_end() > 2 * context;
+        bool ends_hunk =
+            c == changes.size() || changes[c].old_start - changes[c - 1].old_end() > 2 * context;
         if (ends_hunk) {
             writer.write(changes, first, c);
             first = c;

@@ -20,7 +20,6 @@ std::vector<std::string_view> split_lines_keeping_ends(std::string_view text);
 // with their line ends. Every diff line ends with LF; a line that had none is followed by
 // NO_NEWLINE_MARKER. Empty when the texts are equal.
 std::string unified_diff(std::string_view old_text, std::string_view new_text,
-                         std::string_view old_name, std::string_view new_name,
-                         int context = 3);
+                         std::string_view old_name, std::string_view new_name, int context = 3);
 
 }  // namespace quillbox

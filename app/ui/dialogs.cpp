@@ -26,16 +26,14 @@ Dialogs with_standard_dialogs(Dialogs dialogs, QWidget* parent) {
     }
     if (!dialogs.ask_yes_no) {
         dialogs.ask_yes_no = [parent](const QString& title, const QString& text) {
-            return QMessageBox::question(parent, title, text,
-                                         QMessageBox::Yes | QMessageBox::No) ==
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
                    QMessageBox::Yes;
         };
     }
     if (!dialogs.ask_save_discard_cancel) {
         dialogs.ask_save_discard_cancel = [parent](const QString& title, const QString& text) {
             auto answer = QMessageBox::question(
-                parent, title, text,
-                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                 QMessageBox::Save);
             if (answer == QMessageBox::Save) {
                 return SaveChoice::save;

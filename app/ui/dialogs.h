@@ -21,8 +21,7 @@ struct Dialogs {
     Message warning;
     Message error;
     std::function<bool(const QString& title, const QString& text)> ask_yes_no;
-    std::function<SaveChoice(const QString& title, const QString& text)>
-        ask_save_discard_cancel;
+    std::function<SaveChoice(const QString& title, const QString& text)> ask_save_discard_cancel;
     // The folder the user chose in the system's folder chooser; std::nullopt on cancel.
     std::function<std::optional<std::filesystem::path>()> choose_folder;
 };

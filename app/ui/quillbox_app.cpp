@@ -31,7 +31,9 @@ namespace {
 constexpr int WINDOW_WIDTH = 1280;
 constexpr int WINDOW_HEIGHT = 760;
 
-QString qstring(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString qstring(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 }  // namespace
 
@@ -39,8 +41,8 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     : root(root_window), dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)) {
     root->setWindowTitle(WINDOW_TITLE);
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    root->setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }")
-                            .arg(DEFAULT_COLOURS.bg));
+    root->setStyleSheet(
+        QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
 
     project_root.reset();
     _apply_style();
@@ -79,8 +81,7 @@ void QuillboxApp::_build() {
     current_file.reset();
 }
 
-void QuillboxApp::_connect(QPushButton* button, const char* name,
-                           void (QuillboxApp::*handler)()) {
+void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {
     connect(button, &QPushButton::clicked, this,
             [this, name, handler] { run_handler(name, [this, handler] { (this->*handler)(); }); });
 }
@@ -193,8 +194,7 @@ void QuillboxApp::_preview_diff() {
 
 bool QuillboxApp::_has_unsaved_edits() const {
     // The document's own flag rules out most cases without copying a large text.
-    return current_file && editor->document()->isModified() &&
-           text_of(editor) != last_saved_text_;
+    return current_file && editor->document()->isModified() && text_of(editor) != last_saved_text_;
 }
 
 bool QuillboxApp::_settle_unsaved_edits() {

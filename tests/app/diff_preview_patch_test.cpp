@@ -15,7 +15,8 @@ namespace {
 
 std::string numbered(int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= count; ++i)
+        text += "line " + std::to_string(i) + "\n";
     return text;
 }
 

@@ -1,8 +1,8 @@
 // Loading, saving and previewing files through the window, with the text-file rules.
 
+#include <unistd.h>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,7 +58,10 @@ TEST_F(FileEditingTest, ByteOrderMarkIsKeptThroughLoadAndSave) {
 
 TEST_F(FileEditingTest, CharactersThatTextWidgetsLikeToReplaceSurvive) {
     // No-break space, line separator, tab and a NUL byte.
-    std::string text = "a\xc2\xa0" "b\xe2\x80\xa8" "c\td\n";
+    std::string text =
+        "a\xc2\xa0"
+        "b\xe2\x80\xa8"
+        "c\td\n";
     text += std::string(1, '\0') + "end\n";
     auto file = load_new_file("odd.txt", text);
     EXPECT_EQ(editor_text(), text);
@@ -86,7 +89,8 @@ TEST_F(FileEditingTest, PreviewAfterTheFileWasDeletedShowsEveryLineAdded) {
     fs::remove(file);
     click("Preview diff");
     std::string path = file.string();
-    EXPECT_EQ(diff_text(), "--- " + path + "\n+++ " + path + " (edited)\n@@ -0,0 +1,2 @@\n+one\n+two\n");
+    EXPECT_EQ(diff_text(),
+              "--- " + path + "\n+++ " + path + " (edited)\n@@ -0,0 +1,2 @@\n+one\n+two\n");
 }
 
 TEST_F(FileEditingTest, LoadingStartsAFreshUndoHistory) {

@@ -16,8 +16,8 @@ std::string apply_with_patch(const std::filesystem::path& scratch, std::string_v
     orva::process::Options options;
     options.capture_stderr = true;
     options.timeout = std::chrono::seconds(60);
-    auto result = orva::process::run({"patch", "--batch", "--no-backup-if-mismatch",
-                                      "--unified", copy.string(), "--input", diff_file.string()},
+    auto result = orva::process::run({"patch", "--batch", "--no-backup-if-mismatch", "--unified",
+                                      copy.string(), "--input", diff_file.string()},
                                      options);
     EXPECT_EQ(result.exit_code, 0) << result.output << result.error_output << "diff:\n" << diff;
     return orva::test::read_file(copy);

@@ -19,7 +19,8 @@ using Rows = std::vector<std::string>;
 TEST_F(ProjectTreeTest, OpeningAProjectListsItsEntries) {
     auto project = dir / "project";
     fs::create_directories(project / "zeta");
-    for (const char* name : {"b.txt", "A.txt", "c.txt"}) orva::test::write_file(project / name, "");
+    for (const char* name : {"b.txt", "A.txt", "c.txt"})
+        orva::test::write_file(project / name, "");
     open_project(project);
     EXPECT_EQ(app->project_root, project);
     EXPECT_EQ(rows(), (Rows{"[dir] zeta", "A.txt", "b.txt", "c.txt"}));
@@ -41,8 +42,10 @@ TEST_F(ProjectTreeTest, ACancelledChooserChangesNothing) {
 
 TEST_F(ProjectTreeTest, AtMost200RowsWithEveryDirectoryFirst) {
     auto project = dir / "project";
-    for (int i = 0; i < 200; ++i) orva::test::write_file(project / ("f" + std::to_string(i)), "");
-    for (int i = 0; i < 50; ++i) fs::create_directories(project / ("d" + std::to_string(i)));
+    for (int i = 0; i < 200; ++i)
+        orva::test::write_file(project / ("f" + std::to_string(i)), "");
+    for (int i = 0; i < 50; ++i)
+        fs::create_directories(project / ("d" + std::to_string(i)));
     open_project(project);
     Rows listed = rows();
     ASSERT_EQ(listed.size(), 200u);

@@ -1,8 +1,8 @@
 // One QApplication for the test process, made before the first test and removed after the
 // last one (each test case runs as its own process).
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <memory>
 
@@ -22,7 +22,6 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
-const auto* const registered =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 
 std::string numbered_lines(int first, int last) {
     std::string text;
-    for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = first; i <= last; ++i)
+        text += "line " + std::to_string(i) + "\n";
     return text;
 }
 
@@ -24,15 +25,14 @@ std::string replace_line(std::string text, int number, const std::string& with) 
 }
 
 // The hunks that GNU diff -u writes for the two texts, without its two header lines.
-std::string gnu_hunks(const orva::test::TempDir& dir, const std::string& a,
-                      const std::string& b) {
+std::string gnu_hunks(const orva::test::TempDir& dir, const std::string& a, const std::string& b) {
     orva::test::write_file(dir / "a", a);
     orva::test::write_file(dir / "b", b);
-    auto result =
-        orva::process::run({"diff", "-u", (dir / "a").string(), (dir / "b").string()});
+    auto result = orva::process::run({"diff", "-u", (dir / "a").string(), (dir / "b").string()});
     EXPECT_NE(result.exit_code, 2) << "diff failed";
     std::string out = result.output;
-    for (int header = 0; header < 2 && !out.empty(); ++header) out.erase(0, out.find('\n') + 1);
+    for (int header = 0; header < 2 && !out.empty(); ++header)
+        out.erase(0, out.find('\n') + 1);
     return out;
 }
 
@@ -118,8 +118,10 @@ std::string random_text(std::mt19937& random, int max_lines) {
     static const char* const lines[] = {"a\n", "b\n", "c\n", "{\n", "}\n", "\n"};
     std::uniform_int_distribution<int> count(0, max_lines), pick(0, 5), end(0, 3);
     std::string text;
-    for (int n = count(random); n > 0; --n) text += lines[pick(random)];
-    if (!text.empty() && end(random) == 0) text.pop_back();
+    for (int n = count(random); n > 0; --n)
+        text += lines[pick(random)];
+    if (!text.empty() && end(random) == 0)
+        text.pop_back();
     return text;
 }
 
@@ -131,7 +133,8 @@ TEST(UnifiedDiff, GnuPatchTurnsTheOldTextIntoTheNew) {
     for (int round = 0; round < 150; ++round) {
         std::string old_text = random_text(random, 30);
         std::string new_text = random_text(random, 30);
-        if (old_text == new_text) continue;
+        if (old_text == new_text)
+            continue;
         SCOPED_TRACE("old:\n" + old_text + "\nnew:\n" + new_text);
         EXPECT_EQ(test::apply_with_patch(dir.path(), old_text,
                                          unified_diff(old_text, new_text, "o", "n")),
@@ -146,11 +149,13 @@ TEST(UnifiedDiff, TextsThatShareLittleStillPatchExactly) {
     std::mt19937 random(7);
     std::string old_text, new_text;
     std::uniform_int_distribution<int> pick(0, 4);
-    for (int i = 0; i < 30000; ++i) old_text += std::to_string(pick(random)) + "\n";
-    for (int i = 0; i < 30000; ++i) new_text += std::to_string(pick(random)) + "\n";
-    EXPECT_EQ(test::apply_with_patch(dir.path(), old_text,
-                                     unified_diff(old_text, new_text, "o", "n")),
-              new_text);
+    for (int i = 0; i < 30000; ++i)
+        old_text += std::to_string(pick(random)) + "\n";
+    for (int i = 0; i < 30000; ++i)
+        new_text += std::to_string(pick(random)) + "\n";
+    EXPECT_EQ(
+        test::apply_with_patch(dir.path(), old_text, unified_diff(old_text, new_text, "o", "n")),
+        new_text);
 }
 
 TEST(UnifiedDiff, SplitKeepsLineEndsAndAnUnendedLastLine) {

@@ -85,8 +85,7 @@ void WindowTest::double_click_row(const std::string& row) {
     QCoreApplication::processEvents();  // the window loads the file once the click is handled
 }
 
-std::filesystem::path WindowTest::load_new_file(const std::string& name,
-                                                std::string_view bytes) {
+std::filesystem::path WindowTest::load_new_file(const std::string& name, std::string_view bytes) {
     auto project = dir / "project";
     auto file = project / name;
     orva::test::write_file(file, bytes);
@@ -117,9 +116,13 @@ void WindowTest::edit_editor(const std::string& text) {
     cursor.insertText(qstring_of_utf8(text));
 }
 
-std::string WindowTest::editor_text() const { return text_of(app->editor); }
+std::string WindowTest::editor_text() const {
+    return text_of(app->editor);
+}
 
-std::string WindowTest::diff_text() const { return text_of(app->diff_view); }
+std::string WindowTest::diff_text() const {
+    return text_of(app->diff_view);
+}
 
 std::vector<ShownDialog> WindowTest::shown_of(const std::string& kind) const {
     std::vector<ShownDialog> of_kind;

@@ -2,9 +2,9 @@
 
 // A real editor window on the offscreen platform, with its dialogs answered by the test.
 
+#include <gtest/gtest.h>
 #include <QMainWindow>
 #include <QString>
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>

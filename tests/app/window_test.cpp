@@ -36,9 +36,9 @@ TEST_F(WindowLayoutTest, OpensEmptyWithTitleAndSize) {
 }
 
 TEST_F(WindowLayoutTest, ButtonsStandInOrderAlongTheTop) {
-    const QStringList expected{"Open project",     "Save file",  "Run git status (bridge)",
-                               "Git diff",         "Preview diff", "Apply patch (confirm)",
-                               "Run tests",        "Execution Policy"};
+    const QStringList expected{"Open project", "Save file",       "Run git status (bridge)",
+                               "Git diff",     "Preview diff",    "Apply patch (confirm)",
+                               "Run tests",    "Execution Policy"};
     int previous_x = -1;
     for (const QString& text : expected) {
         QPushButton* b = button(text);
@@ -117,8 +117,7 @@ TEST_F(WindowLayoutTest, DraggingTheDividerResizesBothPanesThatKeepTheirScrollBa
                      handle->mapToGlobal(QPointF(start.x(), start.y() - 120)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier,
-                        QPoint(start.x(), start.y() - 120));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), start.y() - 120));
 
     EXPECT_NEAR(app->editor->height(), editor_height - 120, 2);
     EXPECT_NEAR(app->diff_view->height(), diff_height + 120, 2);
@@ -129,7 +128,8 @@ TEST_F(WindowLayoutTest, DraggingTheDividerResizesBothPanesThatKeepTheirScrollBa
 
 TEST_F(WindowLayoutTest, ScrollBarsFollowTheirTextAreas) {
     std::string long_text;
-    for (int i = 0; i < 500; ++i) long_text += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 500; ++i)
+        long_text += "line " + std::to_string(i) + "\n";
     edit_editor(long_text);
     QScrollBar* bar = app->editor->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
