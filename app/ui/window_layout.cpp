@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
 
 #include "app/ui/text_area.h"
 
