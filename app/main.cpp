@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <exception>
 #include <iostream>
 
 #include "app/core/display_check.h"
@@ -17,10 +18,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
-    QMainWindow root;
-    QuillboxApp app(&root);
-    root.show();
-    return application.exec();
+    try {
+        QMainWindow root;
+        QuillboxApp app(&root);
+        root.show();
+        return application.exec();
+    } catch (const std::exception& error) {
+        // A window that could not be built is not shown; the reason goes to the terminal.
+        std::cerr << "quillbox: could not start: " << error.what() << std::endl;
+        return 1;
+    }
 }
 
 }  // namespace quillbox
