@@ -33,5 +33,13 @@ Json parse_json_argument(const std::string& text, const std::string& what);
 void add_config_commands(CLI::App& app, CliContext& context);
 void add_auth_commands(CLI::App& app, CliContext& context);
 void add_ask_command(CLI::App& app, CliContext& context);
+void add_workflows_commands(CLI::App& app, CliContext& context);
+void add_db_commands(CLI::App& app, CliContext& context);
+void add_identity_command(CLI::App& app, CliContext& context);
+void add_projects_commands(CLI::App& app, CliContext& context);
+void add_conversations_commands(CLI::App& app, CliContext& context);
+void add_policy_commands(CLI::App& app, CliContext& context);
+void add_audit_commands(CLI::App& app, CliContext& context);
+void add_context_commands(CLI::App& app, CliContext& context);
 
 }  // namespace orva::cli

@@ -26,6 +26,14 @@ int main(int argc, char** argv) {
     orva::cli::add_config_commands(app, context);
     orva::cli::add_auth_commands(app, context);
     orva::cli::add_ask_command(app, context);
+    orva::cli::add_workflows_commands(app, context);
+    orva::cli::add_db_commands(app, context);
+    orva::cli::add_identity_command(app, context);
+    orva::cli::add_projects_commands(app, context);
+    orva::cli::add_conversations_commands(app, context);
+    orva::cli::add_policy_commands(app, context);
+    orva::cli::add_audit_commands(app, context);
+    orva::cli::add_context_commands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -2,17 +2,13 @@
 
 #include <vector>
 
+#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 
 namespace orva::json_text {
 namespace {
 
 constexpr std::string_view bom = "\xEF\xBB\xBF";
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // Strings with invalid UTF-8 are written with U+FFFD rather than throwing.
 void append_scalar(std::string& out, const Json& value) {
@@ -128,12 +124,12 @@ std::string column_text(const Json& value) {
 Json read_file(const std::filesystem::path& path) {
     const std::string text = text_file::read_bytes(path);
     if (!text_file::is_valid_utf8(text)) {
-        throw std::runtime_error(path_text(path) + " is not valid UTF-8 text");
+        throw std::runtime_error(paths::utf8(path) + " is not valid UTF-8 text");
     }
     try {
         return parse(text);
     } catch (const JsonParseError& e) {
-        throw JsonParseError(path_text(path) + ": " + e.what());
+        throw JsonParseError(paths::utf8(path) + ": " + e.what());
     }
 }
 

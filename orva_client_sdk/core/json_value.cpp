@@ -12,7 +12,11 @@ bool is_unset(const Json& value) {
     if (value.is_number()) {
         return value == 0;
     }
-    if (value.is_string() || value.is_array() || value.is_object()) {
+    if (value.is_string()) {
+        // nlohmann's empty() is false for every text, the empty one included.
+        return value.get_ref<const Json::string_t&>().empty();
+    }
+    if (value.is_array() || value.is_object()) {
         return value.empty();
     }
     return false;

@@ -7,15 +7,11 @@
 #include <system_error>
 
 #include "orva_client_sdk/core/platform.h"
+#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/utf8_scan.h"
 
 namespace orva::text_file {
 namespace {
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string errno_text() {
     return errno != 0 ? std::strerror(errno) : "unknown error";
@@ -111,12 +107,12 @@ std::string to_platform_line_ends(std::string_view text) {
 std::string read_bytes(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw std::runtime_error("cannot read " + path_text(path) + ": it is a folder");
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": it is a folder");
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + path_text(path) + ": " + errno_text());
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
     std::string out;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec)
@@ -126,7 +122,7 @@ std::string read_bytes(const std::filesystem::path& path) {
         out.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad())
-        throw std::runtime_error("cannot read " + path_text(path) + ": " + errno_text());
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
     return out;
 }
 
@@ -137,7 +133,7 @@ std::string read_text(const std::filesystem::path& path) {
 std::string read_text_strict(const std::filesystem::path& path) {
     const std::string bytes = read_bytes(path);
     if (!is_valid_utf8(bytes)) {
-        throw std::runtime_error(path_text(path) + " is not valid UTF-8 text");
+        throw std::runtime_error(paths::utf8(path) + " is not valid UTF-8 text");
     }
     return normalize_newlines(bytes);
 }
@@ -150,11 +146,11 @@ void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw std::runtime_error("cannot write " + path_text(path) + ": " + errno_text());
+        throw std::runtime_error("cannot write " + paths::utf8(path) + ": " + errno_text());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
-        throw std::runtime_error("cannot write " + path_text(path) + ": " + errno_text());
+        throw std::runtime_error("cannot write " + paths::utf8(path) + ": " + errno_text());
 }
 
 }  // namespace orva::text_file

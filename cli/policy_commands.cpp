@@ -1,0 +1,68 @@
+// orva policy: what the execution policy holds, and how it judges one tool request.
+// The policy is read from %APPDATA%/ORVA on its own, as every application of the suite reads
+// it, so --config-dir does not move it; `policy show` names the file that was read.
+
+#include <memory>
+#include <string>
+
+#include "cli/cli_context.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/policy.h"
+
+namespace orva::cli {
+
+namespace {
+
+struct CheckArguments {
+    std::string tool;
+    std::string parameters = "{}";
+    std::string project;
+};
+
+void show_policy() {
+    const PolicyManager& policy = get_policy_manager();
+    Json shown = Json::object();
+    shown["policy_file"] = paths::utf8(policy.policy_file());
+    shown.update(policy.to_json());
+    print_json(shown);
+}
+
+void check_request(const CheckArguments& arguments) {
+    const Json parameters = parse_json_argument(arguments.parameters, "PARAMS_JSON");
+    const PolicyManager& policy = get_policy_manager();
+    std::optional<std::string> project;
+    if (!arguments.project.empty()) {
+        project = arguments.project;
+    }
+    const PolicyDecision decision = policy.check_tool_allowed(arguments.tool, parameters, project);
+    Json answer = Json::object();
+    answer["allowed"] = decision.allowed;
+    answer["reason"] = decision.reason;
+    answer["requires_confirmation"] = policy.requires_confirmation(arguments.tool, parameters);
+    print_json(answer);
+}
+
+}  // namespace
+
+void add_policy_commands(CLI::App& app, CliContext& /*context*/) {
+    CLI::App* policy = app.add_subcommand(
+        "policy", "the execution policy in %APPDATA%/ORVA (not moved by --config-dir)");
+    policy->require_subcommand(1);
+
+    policy
+        ->add_subcommand("show",
+                         "the policy as loaded: file, mode, permissions, roots, "
+                         "blocked commands")
+        ->callback(show_policy);
+
+    auto arguments = std::make_shared<CheckArguments>();
+    CLI::App* check =
+        policy->add_subcommand("check", "whether a tool request would be allowed, and why not");
+    check->add_option("TOOL", arguments->tool, "tool name, e.g. execute_command")->required();
+    check->add_option("PARAMS_JSON", arguments->parameters, "the tool's parameters as JSON")
+        ->capture_default_str();
+    check->add_option("--project", arguments->project, "the open project's folder");
+    check->callback([arguments] { check_request(*arguments); });
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+namespace orva {
+
+// Copies the file `from` to `to` (replacing it), keeping its content, permission bits and
+// its modification and access times. Throws std::filesystem::filesystem_error or
+// std::runtime_error naming the file on failure.
+void copy_file_keeping_times(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace orva

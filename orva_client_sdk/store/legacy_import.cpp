@@ -1,0 +1,89 @@
+#include "orva_client_sdk/store/legacy_import.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/store/db_connection.h"
+#include "orva_client_sdk/store/legacy_import_steps.h"
+#include "orva_client_sdk/store/migration_state.h"
+#include "orva_client_sdk/store/store_paths.h"
+
+namespace orva {
+namespace {
+
+// The import is one large transaction; a page cache that holds it keeps SQLite from spilling
+// and re-reading pages half-way (the cache only grows as far as the import needs).
+constexpr const char* import_cache_size = "PRAGMA cache_size = -65536";
+constexpr const char* imported_flag = "legacy_import_v1";
+constexpr const char* imported_at = "legacy_import_at";
+
+// The fall-back rule: absent, null, false, zero and empty values do not count.
+bool holds_true_value(const Json& state, const char* key) {
+    const auto found = state.find(key);
+    if (found == state.end() || found->is_null()) {
+        return false;
+    }
+    if (found->is_boolean()) {
+        return found->get<bool>();
+    }
+    if (found->is_number()) {
+        return found->get<double>() != 0.0;
+    }
+    if (found->is_string()) {
+        return !found->get_ref<const std::string&>().empty();
+    }
+    if (found->is_array() || found->is_object()) {
+        return !found->empty();
+    }
+    return true;
+}
+
+Json skipped(const char* reason) {
+    return Json{{"status", "skipped"}, {"reason", reason}};
+}
+
+bool already_imported(const std::filesystem::path& config_dir) {
+    return holds_true_value(read_migration_state(config_dir), imported_flag);
+}
+
+}  // namespace
+
+Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
+    get_data_dir(config_dir);
+    if (already_imported(config_dir)) {
+        return skipped("already_imported");
+    }
+    const std::filesystem::path db_path = get_db_path(config_dir);
+    std::error_code error;
+    if (!std::filesystem::exists(db_path, error)) {
+        return skipped("no_db");
+    }
+
+    Json report{
+        {"projects", 0}, {"conversations", 0}, {"messages", 0}, {"sync_events", 0}, {"modules", 0}};
+    {
+        SQLite::Database db = open_connection(db_path, store_busy_timeout, ForeignKeys::on);
+        db.exec(import_cache_size);
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        // Another process may have finished the import while this one waited for the write
+        // lock; importing again would queue its sync events twice.
+        if (already_imported(config_dir)) {
+            return skipped("already_imported");
+        }
+        legacy::_import_projects(config_dir, db, report);
+        legacy::_import_conversations(config_dir, db, report);
+        legacy::_import_sync_cache(config_dir, db, report);
+        legacy::_import_modules_registry(config_dir, db, report);
+        transaction.commit();
+    }
+
+    Json state = read_migration_state(config_dir);
+    state[imported_flag] = true;
+    state[imported_at] = timestamp::utc_now();
+    write_migration_state(config_dir, state);
+
+    report["status"] = "ok";
+    return report;
+}
+
+}  // namespace orva

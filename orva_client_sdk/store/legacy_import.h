@@ -1,0 +1,23 @@
+#pragma once
+
+// The one-time copy of the previous storage layout (projects.json, conversations.db,
+// sync_cache.db, modules_registry.json in the configuration directory) into the shared
+// database.
+
+#include <filesystem>
+
+#include "orva_client_sdk/core/json_text.h"
+
+namespace orva {
+
+// Imports the previous layout's records into the shared database of `config_dir`, once.
+//
+// Returns the import report: after an import {"projects", "conversations", "messages",
+// "sync_events", "modules" (counts), "status": "ok"}; otherwise {"status": "skipped",
+// "reason": "already_imported" | "no_db"}. The old files are only read. Sources that are
+// missing, unreadable or of the wrong kind contribute nothing. A failed write to the shared
+// database rolls the whole import back and throws; so does a failed write of the migration
+// state file, which comes after the commit.
+Json import_legacy_if_needed(const std::filesystem::path& config_dir);
+
+}  // namespace orva

@@ -1,0 +1,37 @@
+#pragma once
+
+// A private %APPDATA% for one test: the policy and the audit log find their files in its
+// ORVA folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "orva_client_sdk/core/path_forms.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva::test {
+
+struct AppDataDir {
+    TempDir temp;
+    EnvGuard appdata{"APPDATA", paths::utf8(temp.path())};
+
+    std::filesystem::path config_dir() const { return temp / "ORVA"; }
+    std::filesystem::path policy_file() const { return config_dir() / "execution_policy.json"; }
+    std::filesystem::path db_path() const { return config_dir() / "data" / "orva_shared.db"; }
+    void write_policy(std::string_view text) const { write_file(policy_file(), text); }
+};
+
+// `text` with every `placeholder` replaced by `value`.
+inline std::string replace_all(std::string_view text, std::string_view placeholder,
+                               std::string_view value) {
+    std::string out(text);
+    for (auto at = out.find(placeholder); at != std::string::npos;
+         at = out.find(placeholder, at + value.size())) {
+        out.replace(at, placeholder.size(), value);
+    }
+    return out;
+}
+
+}  // namespace orva::test

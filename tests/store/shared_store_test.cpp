@@ -1,0 +1,196 @@
+// The store's start-up check, its connections, identity and the process-wide store.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/store/migrations_folder.h"
+#include "tests/store/store_test_db.h"
+#include "tests/store/temp_store.h"
+
+namespace orva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A script that counts the readiness runs: a trigger forgets its record, so every run
+// applies it again.
+constexpr const char* count_runs_sql =
+    "CREATE TABLE IF NOT EXISTS readiness_runs (n INTEGER);"
+    "INSERT INTO readiness_runs VALUES (1);"
+    "CREATE TRIGGER IF NOT EXISTS forget_count AFTER INSERT ON schema_migrations "
+    "WHEN NEW.version = '999_count' "
+    "BEGIN DELETE FROM schema_migrations WHERE version = NEW.version; END;";
+
+class StartUpCheck : public testing::Test {
+protected:
+    // The installed files plus `extra` (name, script).
+    fs::path migrations(const std::vector<std::pair<std::string, std::string>>& extra) {
+        const fs::path folder = scratch / "migrations";
+        fs::copy(installed_migrations_dir(), folder);
+        for (const auto& [name, script] : extra) {
+            test::write_file(folder / name, script);
+        }
+        return folder;
+    }
+
+    fs::path db_path() const { return dir / "data" / "orva_shared.db"; }
+
+    int readiness_runs() const {
+        return static_cast<int>(test::query_rows(db_path(), "SELECT n FROM readiness_runs").size());
+    }
+
+    // The error of constructing a store, or "" when it succeeds.
+    std::string construction_error(const fs::path& folder) {
+        try {
+            SharedStore store(dir.path(), folder);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    test::TempDir dir;
+    test::TempDir scratch;
+};
+
+TEST_F(StartUpCheck, OneReadinessRunWhenAllIsWell) {
+    EXPECT_EQ(construction_error(migrations({{"999_count.sql", count_runs_sql}})), "");
+    EXPECT_EQ(readiness_runs(), 1);
+}
+
+TEST_F(StartUpCheck, TablesMissingAfterEveryRunFailAfterThreeRuns) {
+    const fs::path folder = migrations({{"003_drop.sql",
+                                         "DROP TABLE tombstones;"
+                                         "DROP TABLE audit_log;"},
+                                        {"999_count.sql", count_runs_sql}});
+
+    EXPECT_EQ(construction_error(folder),
+              "Failed to initialize ORVA shared store at " + db_path().string() +
+                  ": Shared store schema is incomplete; missing tables: audit_log, tombstones");
+    EXPECT_EQ(readiness_runs(), 3);
+}
+
+TEST_F(StartUpCheck, ARunThatFailsOnceIsRecoveredSilently) {
+    // Fails while it has run once: the insert stays (no transaction), so the next run passes.
+    const fs::path folder = migrations(
+        {{"003_flaky.sql",
+          "CREATE TABLE IF NOT EXISTS attempts (n INTEGER); INSERT INTO attempts VALUES (1);"
+          "SELECT json(CASE WHEN (SELECT count(*) FROM attempts) = 1 THEN 'broken' "
+          "ELSE '{}' END);"}});
+
+    EXPECT_EQ(construction_error(folder), "");
+    EXPECT_EQ(test::query_rows(db_path(), "SELECT n FROM attempts").size(), 2u);
+}
+
+TEST_F(StartUpCheck, AFileThatIsNotADatabaseFailsAndStaysUnchanged) {
+    fs::create_directories(dir / "data");
+    const std::string bytes = "SQLite format 2\nnot really";
+    test::write_file(db_path(), bytes);
+
+    const std::string error = construction_error(installed_migrations_dir());
+
+    EXPECT_TRUE(
+        error.starts_with("Failed to initialize ORVA shared store at " + db_path().string() + ": "))
+        << error;
+    EXPECT_EQ(test::read_file(db_path()), bytes);
+}
+
+TEST_F(StartUpCheck, AMissingMigrationsFolderNamesEveryTable) {
+    const std::string error = construction_error(scratch / "none");
+    EXPECT_NE(error.find("missing tables: artifacts, audit_log, conversations"), std::string::npos)
+        << error;
+}
+
+class StoreAccess : public test::TempStore {};
+
+TEST_F(StoreAccess, ConnectionsWaitThirtySecondsWithForeignKeysOn) {
+    SQLite::Database db = store().connect();
+    EXPECT_EQ(db.execAndGet("PRAGMA busy_timeout").getInt(), 30000);
+    EXPECT_EQ(db.execAndGet("PRAGMA foreign_keys").getInt(), 1);
+    EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "delete");
+    EXPECT_EQ(store().db_path(), dir / "data" / "orva_shared.db");
+    EXPECT_EQ(store().data_dir(), dir / "data");
+}
+
+TEST_F(StoreAccess, TheDeviceIdComesFromTheBridgeTokenFile) {
+    struct Case {
+        std::optional<std::string> file;
+        std::string device_id;
+    };
+    for (const Case& c :
+         std::vector<Case>{{std::nullopt, "unknown-device"},
+                           {R"({"device_id": "  dev-1 \n"})", "dev-1"},
+                           {R"({"device_id": 4711})", "4711"},
+                           {R"({"device_id": "   "})", "unknown-device"},
+                           {R"({"device_id": null})", "unknown-device"},
+                           {R"({"local_bridge_token": "t"})", "unknown-device"},
+                           {R"(["device_id", "dev-1"])", "unknown-device"},
+                           {R"({"device_id": ["dev-1"]})", "unknown-device"},
+                           {"{not json", "unknown-device"},
+                           {"\xEF\xBB\xBF{\"device_id\": \"dev-1\"}", "unknown-device"},
+                           {"{\"device_id\": \"\xFF\"}", "unknown-device"}}) {
+        fs::remove(dir / "local_bridge_token.json");
+        if (c.file) {
+            test::write_file(dir / "local_bridge_token.json", *c.file);
+        }
+        EXPECT_EQ(store().get_or_create_device_id(), c.device_id) << c.file.value_or("none");
+    }
+    EXPECT_EQ(test::read_file(dir / "local_bridge_token.json"), "{\"device_id\": \"\xFF\"}")
+        << "the token file is only read";
+}
+
+TEST_F(StoreAccess, TheModuleIdComesFromTheEnvironmentTrimmed) {
+    struct Case {
+        std::optional<std::string> variable;
+        std::string module_id;
+    };
+    for (const Case& c : std::vector<Case>{{std::nullopt, "orva_homebase"},
+                                           {"", "orva_homebase"},
+                                           {" \t ", "orva_homebase"},
+                                           {"  orva_vault  ", "orva_vault"}}) {
+        test::EnvGuard guard("ORVA_MODULE_ID", c.variable);
+        EXPECT_EQ(store().current_module_id(), c.module_id) << c.variable.value_or("unset");
+    }
+    EXPECT_EQ(store().current_module_id("orva_weavery"), "orva_weavery");
+}
+
+TEST(ProcessWideStore, FollowsTheLastDirectoryAskedFor) {
+    test::TempDir first_dir;
+    test::TempDir second_dir;
+
+    const auto first = get_shared_store(first_dir.path());
+    EXPECT_EQ(get_shared_store(), first);
+    EXPECT_EQ(get_shared_store(first_dir.path() / "."), first);
+    EXPECT_EQ(get_shared_store(fs::path()), first) << "an empty path counts as none";
+
+    const auto second = get_shared_store(second_dir.path());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->config_dir(), second_dir.path());
+    EXPECT_EQ(get_shared_store(), second);
+    EXPECT_EQ(first->list_projects(), Json::array()) << "earlier holders keep their store";
+}
+
+TEST(ProcessWideStore, AFailedConstructionKeepsTheEarlierStore) {
+    test::TempDir good;
+    test::TempDir bad;
+    test::write_file(bad / "data", "a file where the data folder belongs");
+
+    const auto kept = get_shared_store(good.path());
+    EXPECT_ANY_THROW(get_shared_store(bad.path()));
+    EXPECT_EQ(get_shared_store(), kept);
+}
+
+TEST(ProcessWideStore, WithoutAnyDirectoryUsesAppData) {
+    test::TempDir appdata;
+    test::EnvGuard guard("APPDATA", appdata.path().string());
+
+    const auto store = get_shared_store();
+    EXPECT_EQ(store->config_dir(), appdata / "ORVA");
+    EXPECT_TRUE(fs::exists(appdata / "ORVA" / "data" / "orva_shared.db"));
+}
+
+}  // namespace
+}  // namespace orva

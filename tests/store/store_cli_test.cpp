@@ -1,0 +1,126 @@
+// `orva db`, `orva identity`, `orva projects` and `orva conversations`, run as a user runs them.
+
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/core/json_text.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/orva_cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva {
+namespace {
+
+class StoreCli : public testing::Test {
+protected:
+    process::Result run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
+        return test::run_orva(arguments);
+    }
+
+    // The output of a successful call without its final line break.
+    std::string ok(std::vector<std::string> arguments) {
+        const auto result = run(std::move(arguments));
+        EXPECT_EQ(result.exit_code, 0) << result.error_output;
+        EXPECT_FALSE(result.output.empty());
+        EXPECT_EQ(result.output.back(), '\n');
+        return result.output.substr(0, result.output.size() - 1);
+    }
+
+    Json ok_json(std::vector<std::string> arguments) {
+        return json_text::parse(ok(std::move(arguments)));
+    }
+
+    std::string db_path() const { return (dir / "data" / "orva_shared.db").string(); }
+
+    test::TempDir dir;
+    test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
+};
+
+TEST_F(StoreCli, DbReadyPrintsBothReportsAndDbCheckTheStatus) {
+    const Json ready = ok_json({"db", "ready"});
+    EXPECT_EQ(ready["migrate"]["db_path"], db_path());
+    EXPECT_EQ(ready["migrate"]["backup"], "created");
+    EXPECT_EQ(ready["migrate"]["migrations"].size(), 2u);
+    EXPECT_EQ(ready["legacy_import"]["status"], "ok");
+
+    EXPECT_EQ(ok_json({"db", "check"}),
+              Json::parse("{\"status\": \"ok\", \"db_path\": \"" + db_path() + "\"}"));
+    EXPECT_EQ(ok_json({"db", "ready"})["legacy_import"]["reason"], "already_imported");
+}
+
+TEST_F(StoreCli, DbCheckOnAFileThatIsNotADatabaseFails) {
+    test::write_file(dir / "data" / "orva_shared.db", std::string(2048, 'z'));
+    const auto result = run({"db", "check"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.error_output.find("Failed to initialize ORVA shared store at " + db_path()),
+              std::string::npos)
+        << result.error_output;
+}
+
+TEST_F(StoreCli, IdentityReadsTheTokenFileAndTheEnvironment) {
+    test::write_file(dir / "local_bridge_token.json", R"({"device_id": " dev-7 "})");
+    test::EnvGuard module("ORVA_MODULE_ID", " orva_cli ");
+    EXPECT_EQ(ok_json({"identity"}),
+              Json::parse(R"({"device_id": "dev-7", "module_id": "orva_cli"})"));
+}
+
+TEST_F(StoreCli, ProjectsRegisterAndList) {
+    const Json registered = ok_json({"projects", "register", "/work//repo/"});
+    EXPECT_EQ(registered["path"], "/work/repo");
+    EXPECT_EQ(registered["name"], "repo");
+    ok_json({"projects", "register", "/work/other"});
+
+    const Json listed = ok_json({"projects", "list"});
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["root_path"], "/work/other");
+    EXPECT_EQ(listed[1]["id"], registered["id"]);
+}
+
+TEST_F(StoreCli, ConversationsNewAddListAndMessages) {
+    const std::string untitled = ok({"conversations", "new"});
+    const std::string titled = ok({"conversations", "new", "Release plan"});
+    EXPECT_EQ(untitled.size(), 36u);
+    const Json added = ok_json({"conversations", "add", titled, "user", "Ship it? ✓"});
+    EXPECT_EQ(added["status"], "ok");
+
+    const Json conversations = ok_json({"conversations", "list"});
+    ASSERT_EQ(conversations.size(), 2u);
+    EXPECT_EQ(conversations[0]["title"], "Release plan");
+    EXPECT_EQ(conversations[1]["title"], "New Conversation");
+    const Json messages = ok_json({"conversations", "messages", titled});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["content"], "Ship it? ✓");
+    EXPECT_EQ(ok_json({"conversations", "messages", untitled}), Json::array());
+}
+
+TEST_F(StoreCli, HelpOnEveryCommand) {
+    for (const auto& call :
+         std::vector<std::vector<std::string>>{{"db", "--help"},
+                                               {"db", "ready", "--help"},
+                                               {"db", "check", "--help"},
+                                               {"identity", "--help"},
+                                               {"projects", "register", "--help"},
+                                               {"projects", "list", "--help"},
+                                               {"conversations", "new", "--help"},
+                                               {"conversations", "add", "--help"},
+                                               {"conversations", "list", "--help"},
+                                               {"conversations", "messages", "--help"}}) {
+        const auto result = run(call);
+        EXPECT_EQ(result.exit_code, 0) << call.front();
+        EXPECT_NE(result.output.find("Usage"), std::string::npos) << call.front();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "help touches no database";
+}
+
+TEST_F(StoreCli, WrongCallsExitTwo) {
+    for (const auto& call : std::vector<std::vector<std::string>>{{"db"},
+                                                                  {"db", "nope"},
+                                                                  {"projects", "register"},
+                                                                  {"conversations", "add", "id"},
+                                                                  {"conversations", "messages"}}) {
+        EXPECT_EQ(run(call).exit_code, 2) << call.back();
+    }
+}
+
+}  // namespace
+}  // namespace orva

@@ -1,0 +1,71 @@
+#pragma once
+
+// A shared store in a fresh configuration directory, with a plain connection beside it for
+// setting up and inspecting rows the way another application of the suite would.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/store/sql_rows.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva::test {
+
+class TempStore : public testing::Test {
+protected:
+    // The store, constructed on first use so that a test can write files before.
+    SharedStore& store() {
+        if (!store_) {
+            store_ = std::make_unique<SharedStore>(dir.path());
+        }
+        return *store_;
+    }
+
+    // A connection of its own to the store's database.
+    SQLite::Database raw() {
+        return SQLite::Database((dir / "data" / "orva_shared.db").string(), SQLite::OPEN_READWRITE);
+    }
+
+    // Every row of `sql`, with text parameters bound in order, as the store's listings
+    // give them.
+    Json rows(const std::string& sql, const std::vector<std::string>& values = {}) {
+        SQLite::Database db = raw();
+        SQLite::Statement query(db, sql);
+        bind_all(query, values);
+        return all_rows(query);
+    }
+
+    // Runs `sql` with text parameters bound in order.
+    void exec(const std::string& sql, const std::vector<std::string>& values = {}) {
+        SQLite::Database db = raw();
+        SQLite::Statement statement(db, sql);
+        bind_all(statement, values);
+        statement.exec();
+    }
+
+    void write_device_id(const std::string& device_id) {
+        write_file(dir / "local_bridge_token.json",
+                   "{\"local_bridge_token\": \"t\", \"device_id\": \"" + device_id + "\"}");
+    }
+
+    TempDir dir;
+    EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
+
+private:
+    static void bind_all(SQLite::Statement& statement, const std::vector<std::string>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            statement.bind(static_cast<int>(i + 1), values[i]);
+        }
+    }
+
+    std::unique_ptr<SharedStore> store_;
+};
+
+}  // namespace orva::test

@@ -1,0 +1,98 @@
+// `orva workflows`, run as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/core/json_text.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/orva_cli.h"
+#include "tests/support/temp_dir.h"
+
+namespace orva {
+namespace {
+
+class WorkflowsCli : public testing::Test {
+protected:
+    // Runs orva on the test's configuration directory; the output without its final break.
+    std::string ok(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
+        const auto result = test::run_orva(arguments);
+        EXPECT_EQ(result.exit_code, 0) << result.error_output;
+        EXPECT_FALSE(result.output.empty());
+        EXPECT_EQ(result.output.back(), '\n');
+        return result.output.substr(0, result.output.size() - 1);
+    }
+
+    Json ok_json(std::vector<std::string> arguments) {
+        return json_text::parse(ok(std::move(arguments)));
+    }
+
+    int exit_code(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
+        return test::run_orva(arguments).exit_code;
+    }
+
+    test::TempDir dir;
+    test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
+};
+
+TEST_F(WorkflowsCli, SaveListRunAndRuns) {
+    const std::string id = ok({"workflows", "save", "Build", R"({"steps": ["make"]})", "--version",
+                               "3", "--project", "p-1", "--description", "d"});
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(ok({"workflows", "save", "Build v4", "{}", "--id", id, "--version", "4"}), id);
+    EXPECT_EQ(ok({"workflows", "save", "Other", "{}", "--id", "fixed-id"}), "fixed-id");
+
+    const Json definitions = ok_json({"workflows", "list"});
+    ASSERT_EQ(definitions.size(), 2u);
+    EXPECT_EQ(definitions[0]["id"], "fixed-id");
+    EXPECT_EQ(definitions[0]["version"], 1);
+    EXPECT_EQ(definitions[1]["name"], "Build v4");
+    EXPECT_EQ(definitions[1]["version"], 4);
+    EXPECT_TRUE(definitions[1]["project_id"].is_null());  // a save replaces the whole row
+
+    const std::string run = ok({"workflows", "run", id, "nightly", R"({"nodes": []})"});
+    ok({"workflows", "run", "fixed-id", "manual", "{}", "--status", "done"});
+    const Json runs = ok_json({"workflows", "runs", id});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["id"], run);
+    EXPECT_EQ(runs[0]["status"], "pending");
+    const Json all = ok_json({"workflows", "runs"});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["status"], "done");
+}
+
+TEST_F(WorkflowsCli, EmptyListsPrintEmptyLists) {
+    EXPECT_EQ(ok({"workflows", "list"}), "[]");
+    EXPECT_EQ(ok({"workflows", "runs", "nothing"}), "[]");
+}
+
+TEST_F(WorkflowsCli, BadCalls) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"workflows"}, 2},
+        {{"workflows", "save", "only-a-name"}, 2},
+        {{"workflows", "save", "n", "{}", "--version", "many"}, 2},
+        {{"workflows", "run", "d", "n"}, 2},
+        {{"workflows", "save", "n", "{not json"}, 1},
+        {{"workflows", "save", "n", "[1, 2]"}, 1},
+        {{"workflows", "run", "d", "n", "\"text\""}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exit_code(c.arguments), c.exit_code) << c.arguments.back();
+    }
+    EXPECT_EQ(ok({"workflows", "list"}), "[]");
+}
+
+TEST_F(WorkflowsCli, HelpOnEveryCommand) {
+    for (const char* command : {"save", "list", "run", "runs"}) {
+        const auto result = test::run_orva({"workflows", command, "--help"});
+        EXPECT_EQ(result.exit_code, 0) << command;
+        EXPECT_NE(result.output.find("Usage"), std::string::npos) << command;
+    }
+}
+
+}  // namespace
+}  // namespace orva

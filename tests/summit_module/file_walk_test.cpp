@@ -1,0 +1,287 @@
+#include "summit_module/file_walk.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "tests/summit_module/context_fixtures.h"
+
+namespace summit_module {
+namespace {
+
+namespace fs = std::filesystem;
+using orva::test::TempDir;
+using orva::test::write_file;
+
+orva::Json walk(const fs::path& root, int max_files = 80, int max_file_size_kb = 128,
+                int max_depth = 4) {
+    return _collect_files_info(root, max_files, max_file_size_kb, max_depth);
+}
+
+std::vector<std::string> tree_paths(const orva::Json& info) {
+    std::vector<std::string> paths;
+    for (const orva::Json& record : info["project_tree"]) {
+        paths.push_back(record["path"].get<std::string>());
+    }
+    return paths;
+}
+
+std::set<std::string> file_paths(const orva::Json& info) {
+    std::set<std::string> paths;
+    for (const orva::Json& record : info["project_files"]) {
+        paths.insert(record["path"].get<std::string>());
+    }
+    return paths;
+}
+
+TEST(FileWalk, ReturnsItsElevenKeysInOrder) {
+    TempDir project;
+    EXPECT_EQ(
+        test::keys_of(walk(project.path())),
+        (std::vector<std::string>{"project_files", "project_tree", "file_contents", "file_previews",
+                                  "binary_files", "images", "audio_files", "video_files", "fonts",
+                                  "total_files", "total_size_bytes"}));
+}
+
+TEST(FileWalk, FileRecords) {
+    TempDir project;
+    write_file(project / "src" / "Main.CPP", std::string(1536, 'x'));
+    write_file(project / "logo.png", "png");
+    write_file(project / "blob.bin", "\x01\x02");
+    write_file(project / "font.ttf", "");
+    write_file(project / "song.mp3", "");
+    write_file(project / "clip.mov", "");
+    write_file(project / "notes", "");
+    const auto when = std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
+                      std::chrono::hours{6} + std::chrono::minutes{7} + std::chrono::seconds{8} +
+                      std::chrono::microseconds{123456};
+    fs::last_write_time(project / "src" / "Main.CPP", std::chrono::file_clock::from_sys(when));
+
+    const orva::Json info = walk(project.path());
+    ASSERT_EQ(info["total_files"], 7);
+    EXPECT_EQ(info["project_files"].size(), 7u);
+    EXPECT_EQ(info["total_size_bytes"], 1536 + 3 + 2);
+
+    orva::Json source;
+    for (const orva::Json& record : info["project_files"]) {
+        if (record["name"] == "Main.CPP") {
+            source = record;
+        }
+    }
+    EXPECT_EQ(test::keys_of(source),
+              (std::vector<std::string>{"path", "name", "extension", "type", "size_bytes",
+                                        "size_kb", "modified"}));
+    EXPECT_EQ(source["path"], (fs::path("src") / "Main.CPP").string());
+    EXPECT_EQ(source["extension"], ".cpp");
+    EXPECT_EQ(source["type"], "text");
+    EXPECT_EQ(source["size_bytes"], 1536);
+    EXPECT_EQ(source["size_kb"].get<double>(), 1.5);
+    EXPECT_EQ(source["modified"], orva::timestamp::format_local(when));
+
+    const auto only = [&](const char* key, const char* name) {
+        ASSERT_EQ(info[key].size(), 1u) << key;
+        EXPECT_EQ(info[key][0]["name"], name) << key;
+        EXPECT_TRUE(std::find(info["project_files"].begin(), info["project_files"].end(),
+                              info[key][0]) != info["project_files"].end());
+    };
+    only("images", "logo.png");
+    only("binary_files", "blob.bin");
+    only("fonts", "font.ttf");
+    only("audio_files", "song.mp3");
+    only("video_files", "clip.mov");
+}
+
+TEST(FileWalk, PreOrderWithEachDirectoryBeforeItsSubtree) {
+    TempDir project;
+    for (const char* folder : {"a/x/deep", "a/y", "b/x", "b/z/deep", "c"}) {
+        fs::create_directories(project / folder);
+        write_file(project / folder / "file.txt", folder);
+    }
+    const std::vector<std::string> tree = tree_paths(walk(project.path()));
+    ASSERT_EQ(tree.size(), 10u);
+    EXPECT_EQ(tree.front(), "");
+    // Every directory's subtree follows it as one block.
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const std::string prefix = tree[i] + "/";
+        std::size_t end = i + 1;
+        while (end < tree.size() && tree[end].rfind(prefix, 0) == 0) {
+            ++end;
+        }
+        for (std::size_t j = end; j < tree.size(); ++j) {
+            EXPECT_NE(tree[j].rfind(prefix, 0), 0u) << tree[j] << " strays from " << tree[i];
+        }
+    }
+}
+
+TEST(FileWalk, ADirectorysOwnFilesComeBeforeItsSubDirectories) {
+    TempDir project;
+    write_file(project / "one.txt", "1");
+    write_file(project / "two.txt", "2");
+    write_file(project / "sub" / "three.txt", "3");
+    const orva::Json info = walk(project.path(), /*max_files=*/2);
+    EXPECT_EQ(file_paths(info), (std::set<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(tree_paths(info), (std::vector<std::string>{""}));
+}
+
+TEST(FileWalk, StopsAtTheFileLimitAtOnce) {
+    TempDir project;
+    for (int i = 0; i < 100; ++i) {
+        write_file(project / ("f" + std::to_string(i) + ".dat"), "x");
+    }
+    write_file(project / "later" / "g.dat", "x");
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(info["project_files"].size(), 80u);
+    EXPECT_EQ(info["total_files"], 80);
+    EXPECT_EQ(info["total_size_bytes"], 80);
+    EXPECT_EQ(info["binary_files"].size(), 80u);
+    EXPECT_EQ(tree_paths(info), (std::vector<std::string>{""}));
+}
+
+TEST(FileWalk, WithNoFilesAllowedOnlyTheProjectFolderIsRecorded) {
+    TempDir project;
+    write_file(project / "a.txt", "a");
+    write_file(project / "sub" / "b.txt", "b");
+    const orva::Json info = walk(project.path(), /*max_files=*/0);
+    EXPECT_EQ(info["project_tree"],
+              (orva::Json{{{"path", ""}, {"depth", 0}, {"type", "directory"}}}));
+    EXPECT_EQ(info["project_files"], orva::Json::array());
+    EXPECT_EQ(info["file_previews"], orva::Json::object());
+}
+
+TEST(FileWalk, SkipsTheListedDirectoriesAtAnyDepthWithTheirExactNames) {
+    TempDir project;
+    for (const char* folder : {"node_modules", "src/node_modules", "src/__pycache__", ".git",
+                               "venv", "build", "Node_Modules", "src/Build", "src/dist"}) {
+        write_file(project / folder / "inside.txt", folder);
+    }
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(tree_paths(info).size(), 4u) << info["project_tree"];
+    EXPECT_EQ(file_paths(info),
+              (std::set<std::string>{(fs::path("Node_Modules") / "inside.txt").string(),
+                                     (fs::path("src") / "Build" / "inside.txt").string()}));
+}
+
+TEST(FileWalk, NothingBelowTheDepthLimit) {
+    TempDir project;
+    fs::path folder = project.path();
+    write_file(folder / "level0.txt", "0");
+    for (int level = 1; level <= 6; ++level) {
+        folder /= "d" + std::to_string(level);
+        write_file(folder / ("level" + std::to_string(level) + ".txt"), "x");
+    }
+    const orva::Json info = walk(project.path(), 80, 128, /*max_depth=*/2);
+    ASSERT_EQ(info["project_tree"].size(), 3u);
+    for (int depth = 0; depth < 3; ++depth) {
+        EXPECT_EQ(info["project_tree"][depth]["depth"], depth);
+    }
+    EXPECT_EQ(info["project_tree"][2]["path"], (fs::path("d1") / "d2").string());
+    EXPECT_EQ(info["total_files"], 3);
+
+    EXPECT_EQ(tree_paths(walk(project.path(), 80, 128, 0)), (std::vector<std::string>{""}));
+    EXPECT_EQ(walk(project.path(), 80, 128, -1)["project_tree"], orva::Json::array());
+}
+
+TEST(FileWalk, SymbolicLinksToDirectoriesAreNotFollowed) {
+    TempDir project;
+    TempDir outside;
+    write_file(project / "real" / "kept.txt", "kept");
+    write_file(outside / "secret.txt", "outside");
+    fs::create_directory_symlink(project / "real", project / "alias");
+    fs::create_directory_symlink(outside.path(), project / "escape");
+    fs::create_directory_symlink(project.path(), project / "real" / "loop");
+    write_file(project / "target.txt", "abc");
+    fs::create_symlink(project / "target.txt", project / "file-link.txt");
+    fs::create_symlink(project / "nowhere", project / "broken.txt");
+
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(tree_paths(info), (std::vector<std::string>{"", "real"}));
+    EXPECT_EQ(file_paths(info), (std::set<std::string>{(fs::path("real") / "kept.txt").string(),
+                                                       "target.txt", "file-link.txt"}));
+}
+
+TEST(FileWalk, AFolderThatCannotBeListedIsLeftOut) {
+    if (!test::permissions_bind_this_user()) {
+        GTEST_SKIP() << "permission bits do not bind root";
+    }
+    TempDir project;
+    write_file(project / "open" / "a.txt", "a");
+    write_file(project / "closed" / "b.txt", "b");
+    fs::permissions(project / "closed", fs::perms::none);
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(tree_paths(info), (std::vector<std::string>{"", "open"}));
+    EXPECT_EQ(file_paths(info), (std::set<std::string>{(fs::path("open") / "a.txt").string()}));
+}
+
+TEST(FileWalk, PreviewsForEveryTextFileBodiesWithinTheSizeLimit) {
+    TempDir project;
+    write_file(project / "big.txt", std::string(200 * 1024, 'b'));
+    write_file(project / "small.md", "# title\r\nbody");
+    write_file(project / "data.bin", "binary bytes");
+    write_file(project / "empty.txt", "");
+
+    orva::Json info = walk(project.path());
+    EXPECT_EQ(info["file_previews"]["big.txt"], std::string(500, 'b'));
+    EXPECT_FALSE(info["file_contents"].contains("big.txt"));
+    EXPECT_EQ(info["file_previews"]["small.md"], "# title\nbody");
+    EXPECT_EQ(info["file_contents"]["small.md"], "# title\nbody");
+    EXPECT_FALSE(info["file_previews"].contains("data.bin"));
+    EXPECT_FALSE(info["file_contents"].contains("data.bin"));
+    EXPECT_FALSE(info["file_previews"].contains("empty.txt")) << "empty texts are not stored";
+    EXPECT_FALSE(info["file_contents"].contains("empty.txt"));
+
+    info = walk(project.path(), 80, /*max_file_size_kb=*/256);
+    EXPECT_EQ(info["file_contents"]["big.txt"], std::string(8000, 'b'));
+}
+
+TEST(FileWalk, BodiesStopAtTheCharacterBudget) {
+    TempDir project;
+    std::string body;
+    for (int i = 0; i < 7000; ++i) {
+        body += "я";
+    }
+    for (int i = 0; i < 20; ++i) {
+        write_file(project / ("f" + std::to_string(i) + ".txt"), body);
+    }
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(info["file_previews"].size(), 20u);
+    std::size_t total = 0;
+    std::size_t short_bodies = 0;
+    for (const auto& item : info["file_contents"].items()) {
+        const std::size_t length = orva::unicode::length(item.value().get<std::string>());
+        total += length;
+        if (length < 7000) {
+            ++short_bodies;
+            EXPECT_EQ(length, 120000u - 17 * 7000u);
+        }
+    }
+    EXPECT_EQ(total, BODY_CHARACTER_BUDGET);
+    EXPECT_EQ(info["file_contents"].size(), 18u);
+    EXPECT_EQ(short_bodies, 1u);
+}
+
+TEST(FileWalk, PipesAndOtherSpecialFilesAreNotRead) {
+    TempDir project;
+    ASSERT_EQ(::mkfifo((project / "pipe.txt").c_str(), 0600), 0);
+    write_file(project / "plain.txt", "plain");
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(file_paths(info), (std::set<std::string>{"plain.txt"}));
+}
+
+TEST(FileWalk, TheDepthsDoNotDependOnATrailingSeparator) {
+    TempDir project;
+    write_file(project / "a" / "b" / "c.txt", "c");
+    EXPECT_EQ(walk(project.path())["project_tree"],
+              walk(project.path().string() + "/")["project_tree"]);
+}
+
+}  // namespace
+}  // namespace summit_module

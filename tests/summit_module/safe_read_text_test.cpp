@@ -1,0 +1,102 @@
+#include "summit_module/safe_read_text.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/core/unicode.h"
+#include "tests/support/temp_dir.h"
+
+namespace summit_module {
+namespace {
+
+using orva::test::TempDir;
+using orva::test::write_file;
+
+// The reader's chunk: cases below put sequences across its edge.
+constexpr std::size_t chunk = 16384;
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::size_t limit;
+    std::string text;
+};
+
+TEST(SafeReadText, DecodesDropsAndCuts) {
+    const std::string a_run(chunk - 1, 'a');
+    const ReadCase cases[] = {
+        {"line breaks", "one\r\ntwo\rthree\n", 100, "one\ntwo\nthree\n"},
+        {"limit after translation", "a\r\nb\rc", 3, "a\nb"},
+        {"code points, not bytes", "ééé", 2, "éé"},
+        {"invalid bytes dropped",
+         "ab\xFF"
+         "c\xE0\x80"
+         "d\xED\xA0\x80"
+         "e",
+         100, "abcde"},
+        {"truncated sequence at the end", "ok\xE2\x82", 100, "ok"},
+        {"a real replacement character stays", "x\xEF\xBF\xBDy", 100, "x\xEF\xBF\xBDy"},
+        {"byte-order mark stays", "\xEF\xBB\xBFhi", 100, "\xEF\xBB\xBFhi"},
+        {"CR LF across the chunk edge", a_run + "\r\nb", chunk + 5, a_run + "\nb"},
+        {"lone CR at the chunk edge", a_run + "\rb", chunk + 5, a_run + "\nb"},
+        {"CR as the last byte of a full chunk", a_run + "\r", chunk + 5, a_run + "\n"},
+        {"sequence across the chunk edge", a_run + "é€", chunk + 5, a_run + "é€"},
+        {"invalid byte at the chunk edge",
+         a_run + "\xC3"
+                 "b",
+         chunk + 5, a_run + "b"},
+        {"zero limit", "text", 0, ""},
+        {"empty file", "", 10, ""},
+    };
+    for (const ReadCase& c : cases) {
+        TempDir folder;
+        write_file(folder / "f.txt", c.bytes);
+        EXPECT_EQ(_safe_read_text(folder / "f.txt", c.limit), c.text) << c.name;
+    }
+}
+
+TEST(SafeReadText, ReadsTheDefaultLimitOfALargeFile) {
+    TempDir folder;
+    std::string big;
+    for (int i = 0; i < 100000; ++i) {
+        big += "строка\r\n";
+    }
+    write_file(folder / "big.txt", big);
+    const std::string text = _safe_read_text(folder / "big.txt");
+    EXPECT_EQ(orva::unicode::length(text), SAFE_READ_DEFAULT_LIMIT);
+    EXPECT_EQ(text.substr(0, 13), "строка\n");
+}
+
+TEST(SafeReadText, WhatCannotBeReadGivesTheEmptyText) {
+    TempDir folder;
+    EXPECT_EQ(_safe_read_text(folder / "missing.txt"), "");
+    EXPECT_EQ(_safe_read_text(folder.path()), "");
+}
+
+TEST(SafeReadText, APipeIsNotOpened) {
+    TempDir folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    // Opening a pipe without a writer would block for ever.
+    EXPECT_EQ(_safe_read_text(folder / "pipe.txt"), "");
+}
+
+TEST(DecodeDroppingInvalid, LeavesAnIncompleteEndForTheNextBytes) {
+    std::size_t consumed = 0;
+    EXPECT_EQ(decode_dropping_invalid("ab\xF0\x9F\x98", false, consumed), "ab");
+    EXPECT_EQ(consumed, 2u);
+    EXPECT_EQ(decode_dropping_invalid("ab\xF0\x9F\x98", true, consumed), "ab");
+    EXPECT_EQ(consumed, 5u);
+    // A broken sequence is dropped even before the end.
+    EXPECT_EQ(decode_dropping_invalid("\xF0\x9F"
+                                      "a\xF0",
+                                      false, consumed),
+              "a");
+    EXPECT_EQ(consumed, 3u);
+}
+
+}  // namespace
+}  // namespace summit_module

@@ -1,0 +1,136 @@
+#include "summit_module/system_facts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/summit_module/context_fixtures.h"
+
+namespace summit_module {
+namespace {
+
+using orva::test::EnvGuard;
+using orva::test::TempDir;
+
+// The kernel's own figure, read the other way: "MemTotal:  16303412 kB".
+std::uint64_t meminfo_total_bytes() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string label;
+    std::uint64_t kib = 0;
+    while (meminfo >> label) {
+        if (label == "MemTotal:") {
+            meminfo >> kib;
+            break;
+        }
+    }
+    return kib * 1024;
+}
+
+TEST(SystemFacts, MemoryMatchesTheKernelsFigure) {
+    EXPECT_EQ(system_facts::total_memory_bytes(), meminfo_total_bytes());
+}
+
+TEST(SystemFacts, ProcessorCountMatchesTheOnlineProcessors) {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    unsigned processors = 0;
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("processor", 0) == 0) {
+            ++processors;
+        }
+    }
+    EXPECT_EQ(system_facts::logical_processor_count(), processors);
+}
+
+TEST(SystemFacts, NameAndVersionAreTheKernels) {
+    EXPECT_EQ(system_facts::os_name(), "Linux");
+    EXPECT_EQ(system_facts::os_version() + "\n", test::run_checked({"uname", "-r"}));
+}
+
+TEST(SystemFacts, UserNamePrefersUsernameThenUser) {
+    struct Case {
+        std::optional<std::string> username;
+        std::optional<std::string> user;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"win-user", "posix-user", "win-user"},     {"", "posix-user", "posix-user"},
+        {std::nullopt, "posix-user", "posix-user"}, {"", "", ""},
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EnvGuard username("USERNAME", c.username);
+        EnvGuard user("USER", c.user);
+        EXPECT_EQ(system_facts::user_name(), c.expected);
+    }
+}
+
+TEST(SystemFacts, HomeComesFromHomeElseTheUserDatabase) {
+    {
+        EnvGuard home("HOME", "/some/where");
+        EXPECT_EQ(system_facts::home_directory(), "/some/where");
+    }
+    EnvGuard home("HOME", std::nullopt);
+    std::istringstream entry(test::run_checked({"getent", "passwd", std::to_string(::getuid())}));
+    std::string line;
+    std::getline(entry, line);
+    // name:password:uid:gid:gecos:home:shell
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ':');) {
+        fields.push_back(field);
+    }
+    ASSERT_GE(fields.size(), 6u) << line;
+    EXPECT_EQ(system_facts::home_directory(), fields[5]);
+}
+
+TEST(SystemFacts, WritableFolders) {
+    TempDir folder;
+    orva::test::write_file(folder / "file", "x");
+    EXPECT_TRUE(system_facts::folder_is_writable(folder.path()));
+    EXPECT_FALSE(system_facts::folder_is_writable(""));
+    EXPECT_FALSE(system_facts::folder_is_writable(folder / "missing"));
+    EXPECT_FALSE(system_facts::folder_is_writable(folder / "file"));
+}
+
+TEST(SystemFacts, AReadOnlyFolderIsNotWritable) {
+    if (!test::permissions_bind_this_user()) {
+        GTEST_SKIP() << "permission bits do not bind root";
+    }
+    TempDir folder;
+    std::filesystem::create_directory(folder / "locked");
+    std::filesystem::permissions(
+        folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(system_facts::folder_is_writable(folder / "locked"));
+}
+
+TEST(SystemFacts, EnvironmentKeepsValuesWhole) {
+    EnvGuard variable("CONTEXT_TEST_VARIABLE", "a=b=c");
+    EnvGuard empty("CONTEXT_TEST_EMPTY", "");
+    const auto variables = system_facts::environment_variables();
+    const auto find = [&](const std::string& name) {
+        return std::find_if(variables.begin(), variables.end(),
+                            [&](const auto& pair) { return pair.first == name; });
+    };
+    ASSERT_NE(find("CONTEXT_TEST_VARIABLE"), variables.end());
+    EXPECT_EQ(find("CONTEXT_TEST_VARIABLE")->second, "a=b=c");
+    ASSERT_NE(find("CONTEXT_TEST_EMPTY"), variables.end());
+    EXPECT_EQ(find("CONTEXT_TEST_EMPTY")->second, "");
+}
+
+TEST(SystemFacts, EnvironmentBytesThatAreNotUtf8BecomeReplacementCharacters) {
+    EnvGuard variable("CONTEXT_TEST_BYTES", "caf\xE9");
+    const auto variables = system_facts::environment_variables();
+    const auto found = std::find_if(variables.begin(), variables.end(), [](const auto& pair) {
+        return pair.first == "CONTEXT_TEST_BYTES";
+    });
+    ASSERT_NE(found, variables.end());
+    EXPECT_EQ(found->second, "caf\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace summit_module
