@@ -5,7 +5,9 @@
 //                                          for the comparison with GNU diff, and exits
 
 #include <benchmark/benchmark.h>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -19,16 +21,26 @@
 #include "app/core/unified_diff.h"
 #include "orva_client_sdk/core/text_file.h"
 
-// Live and peak heap bytes, for the memory figure.
+// Live and peak heap bytes, for the memory figure (counted where the C library tells the size
+// of a block; elsewhere the figure stays 0).
 namespace {
 std::atomic<long long> live_bytes{0};
 std::atomic<long long> peak_bytes{0};
+
+long long block_size(void* p) {
+#ifdef __GLIBC__
+    return static_cast<long long>(malloc_usable_size(p));
+#else
+    (void)p;
+    return 0;
+#endif
+}
 
 void* counted_alloc(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)
         throw std::bad_alloc();
-    long long now = live_bytes += static_cast<long long>(malloc_usable_size(p));
+    long long now = live_bytes += block_size(p);
     long long peak = peak_bytes.load();
     while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
     }
@@ -38,7 +50,7 @@ void* counted_alloc(std::size_t size) {
 void counted_free(void* p) {
     if (p == nullptr)
         return;
-    live_bytes -= static_cast<long long>(malloc_usable_size(p));
+    live_bytes -= block_size(p);
     std::free(p);
 }
 }  // namespace
