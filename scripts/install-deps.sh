@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev libutf8proc-dev libre2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev xvfb xauth
+  qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,56 @@
+#include "app/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "orva_client_sdk/core/path_forms.h"
+
+namespace quillbox {
+
+Dialogs with_standard_dialogs(Dialogs dialogs, QWidget* parent) {
+    if (!dialogs.information) {
+        dialogs.information = [parent](const QString& title, const QString& text) {
+            QMessageBox::information(parent, title, text);
+        };
+    }
+    if (!dialogs.warning) {
+        dialogs.warning = [parent](const QString& title, const QString& text) {
+            QMessageBox::warning(parent, title, text);
+        };
+    }
+    if (!dialogs.error) {
+        dialogs.error = [parent](const QString& title, const QString& text) {
+            QMessageBox::critical(parent, title, text);
+        };
+    }
+    if (!dialogs.ask_yes_no) {
+        dialogs.ask_yes_no = [parent](const QString& title, const QString& text) {
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+                   QMessageBox::Yes;
+        };
+    }
+    if (!dialogs.ask_save_discard_cancel) {
+        dialogs.ask_save_discard_cancel = [parent](const QString& title, const QString& text) {
+            auto answer = QMessageBox::question(
+                parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                QMessageBox::Save);
+            if (answer == QMessageBox::Save) {
+                return SaveChoice::save;
+            }
+            return answer == QMessageBox::Discard ? SaveChoice::discard : SaveChoice::cancel;
+        };
+    }
+    if (!dialogs.choose_folder) {
+        dialogs.choose_folder = [parent]() -> std::optional<std::filesystem::path> {
+            QString folder = QFileDialog::getExistingDirectory(parent);
+            if (folder.isEmpty()) {
+                return std::nullopt;
+            }
+            return orva::paths::from_utf8(QDir::toNativeSeparators(folder).toStdString());
+        };
+    }
+    return dialogs;
+}
+
+}  // namespace quillbox

@@ -1,0 +1,33 @@
+#pragma once
+
+// The window's dialogs behind one seam of hooks, so that a test can answer them and read what
+// was shown.
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillbox {
+
+enum class SaveChoice { save, discard, cancel };
+
+struct Dialogs {
+    using Message = std::function<void(const QString& title, const QString& text)>;
+
+    Message information;
+    Message warning;
+    Message error;
+    std::function<bool(const QString& title, const QString& text)> ask_yes_no;
+    std::function<SaveChoice(const QString& title, const QString& text)> ask_save_discard_cancel;
+    // The folder the user chose in the system's folder chooser; std::nullopt on cancel.
+    std::function<std::optional<std::filesystem::path>()> choose_folder;
+};
+
+// `dialogs` with every hook that is not set answered by the standard dialog, shown over
+// `parent`.
+Dialogs with_standard_dialogs(Dialogs dialogs, QWidget* parent);
+
+}  // namespace quillbox

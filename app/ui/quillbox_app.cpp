@@ -1,0 +1,100 @@
+#include "app/ui/quillbox_app.h"
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <utility>
+
+#include "app/ui/handler_guard.h"
+#include "app/ui/window_layout.h"
+#include "app/ui/window_style.h"
+
+namespace quillbox {
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 1280;
+constexpr int WINDOW_HEIGHT = 760;
+
+}  // namespace
+
+QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
+    : root(root_window), dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)) {
+    root->setWindowTitle(WINDOW_TITLE);
+    root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    root->setStyleSheet(
+        QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
+
+    project_root.reset();
+    _apply_style();
+    _build();
+    root->installEventFilter(this);
+}
+
+void QuillboxApp::_apply_style() {
+    bg = DEFAULT_COLOURS.bg;
+    fg = DEFAULT_COLOURS.fg;
+    accent = DEFAULT_COLOURS.accent;
+    root->setStyleSheet(window_style_sheet({bg, fg, accent}));
+}
+
+void QuillboxApp::_build() {
+    WindowWidgets w = build_window_layout(root);
+    tree = w.tree;
+    editor = w.editor;
+    diff_view = w.diff_view;
+    ai_entry = w.ai_entry;
+    ai_out = w.ai_out;
+    terminal = w.terminal;
+    policy_label = w.policy_label;
+
+    _connect(w.open_project, "_open_project", &QuillboxApp::_open_project);
+    _connect(w.save_file, "_save_file", &QuillboxApp::_save_file);
+    _connect(w.git_status, "_git_status", &QuillboxApp::_git_status);
+    _connect(w.git_diff, "_git_diff", &QuillboxApp::_git_diff);
+    _connect(w.preview_diff, "_preview_diff", &QuillboxApp::_preview_diff);
+    _connect(w.apply_patch, "_apply_patch_confirm", &QuillboxApp::_apply_patch_confirm);
+    _connect(w.run_tests, "_run_tests", &QuillboxApp::_run_tests);
+    _connect(w.execution_policy, "_show_policy_hint", &QuillboxApp::_show_policy_hint);
+    _connect(w.ask, "_ai_ask", &QuillboxApp::_ai_ask);
+    tree->viewport()->installEventFilter(this);
+
+    current_file.reset();
+}
+
+void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, name, handler] { run_handler(name, [this, handler] { (this->*handler)(); }); });
+}
+
+bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root && event->type() == QEvent::Close) {
+        bool may_close = false;
+        run_handler("close", [this, &may_close] { may_close = _settle_unsaved_edits(); });
+        if (!may_close) {
+            event->ignore();
+            return true;
+        }
+    } else if (tree != nullptr && watched == tree->viewport() &&
+               event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // Queued, so that the list has handled the click and selected its row first.
+        QMetaObject::invokeMethod(
+            this, [this] { run_handler("_on_open_file", [this] { _on_open_file(); }); },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The Local Bridge actions, the AI question and the policy hint need the SDK's tool runner,
+// AI client and policy, which the window does not hold yet; until then their buttons do
+// nothing.
+void QuillboxApp::_git_status() {}
+void QuillboxApp::_git_diff() {}
+void QuillboxApp::_apply_patch_confirm() {}
+void QuillboxApp::_run_tests() {}
+void QuillboxApp::_ai_ask() {}
+void QuillboxApp::_show_policy_hint() {}
+
+}  // namespace quillbox

@@ -1,0 +1,86 @@
+#pragma once
+
+// The editor window's application object: its state, its widgets and its handlers. The
+// layout and the logic that needs no widgets live in files of their own.
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/ui/dialogs.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMainWindow;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quillbox {
+
+struct WindowWidgets;
+
+inline const QString WINDOW_TITLE = QStringLiteral("ORVA Quillbox");
+inline const QString MESSAGE_TITLE = QStringLiteral("Quillbox");
+
+class QuillboxApp : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the window's content on `root`; dialog hooks left unset show the standard
+    // dialogs. The caller shows the window.
+    explicit QuillboxApp(QMainWindow* root, Dialogs dialogs = {});
+
+    QMainWindow* root;
+    std::optional<std::filesystem::path> project_root;
+    std::optional<std::filesystem::path> current_file;
+    QString bg, fg, accent;
+    QListWidget* tree = nullptr;
+    QPlainTextEdit* editor = nullptr;
+    QPlainTextEdit* diff_view = nullptr;
+    QLineEdit* ai_entry = nullptr;
+    QPlainTextEdit* ai_out = nullptr;
+    QPlainTextEdit* terminal = nullptr;
+    QLabel* policy_label = nullptr;
+    Dialogs dialogs;
+
+protected:
+    // Asks about unsaved edits before the window closes, and turns a double click of the
+    // left button on the project list into loading the selected file.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _apply_style();
+    void _build();
+    void _connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)());
+
+    // Project list and files.
+    void _open_project();
+    void _refresh_tree();
+    std::optional<std::filesystem::path> _selected_child_path() const;
+    void _on_open_file();
+    void _load_file(const std::filesystem::path& file);
+    void _save_file();
+    void _preview_diff();
+
+    // Unsaved edits: whether the editor's text differs from the text last loaded or saved,
+    // and the Save/Discard/Cancel question; true when the caller may go on.
+    bool _has_unsaved_edits() const;
+    bool _settle_unsaved_edits();
+    bool _write_current_file();
+
+    // The actions that go through the Local Bridge, the AI panel and the policy hint.
+    void _git_status();
+    void _git_diff();
+    void _apply_patch_confirm();
+    void _run_tests();
+    void _ai_ask();
+    void _show_policy_hint();
+
+    std::string last_saved_text_;  // the editor's text when the current file was last loaded
+                                   // or saved
+};
+
+}  // namespace quillbox

@@ -1,0 +1,37 @@
+#pragma once
+
+// A multi-line text area that asks the layout for a height in rows of text, and the text of
+// text areas as UTF-8.
+
+#include <QPlainTextEdit>
+#include <string>
+#include <string_view>
+
+namespace quillbox {
+
+class TextArea : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // `name` is the object name that the window's style sheet matches; it is set before
+    // anything can polish the widget, since the sheet's rules are not matched again later.
+    TextArea(int rows, const QString& name);
+
+    QSize sizeHint() const override;
+
+private:
+    int rows_;
+};
+
+// The UTF-8 `text` as a QString, keeping a leading byte-order mark as U+FEFF (Qt's own
+// conversion drops it).
+QString qstring_of_utf8(std::string_view text);
+
+// Exactly the characters of the area as UTF-8, lines separated by LF, with no line break
+// added at the end.
+std::string text_of(const QPlainTextEdit* area);
+
+// Replaces the whole content of the area with the UTF-8 `text`; the undo history starts anew.
+void set_text(QPlainTextEdit* area, std::string_view text);
+
+}  // namespace quillbox

@@ -1,0 +1,40 @@
+#pragma once
+
+// The widgets of the main window, laid out top to bottom: the button row, then the project
+// list, the editor over the diff preview, and the AI panel with the terminal pane.
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMainWindow;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+
+namespace quillbox {
+
+struct WindowWidgets {
+    QPushButton* open_project;
+    QPushButton* save_file;
+    QPushButton* git_status;
+    QPushButton* git_diff;
+    QPushButton* preview_diff;
+    QPushButton* apply_patch;
+    QPushButton* run_tests;
+    QPushButton* execution_policy;
+    QListWidget* tree;
+    QSplitter* split;
+    QPlainTextEdit* editor;
+    QPlainTextEdit* diff_view;
+    QLineEdit* ai_entry;
+    QPushButton* ask;
+    QPlainTextEdit* ai_out;
+    QPlainTextEdit* terminal;
+    QLabel* policy_label;
+};
+
+// Builds every widget as the central widget of `root` and returns those that handlers use.
+// The widgets carry the object names that the window's style sheet matches.
+WindowWidgets build_window_layout(QMainWindow* root);
+
+}  // namespace quillbox

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Loading a 20 MB source file into the editor against handing the same text straight to its
+# text widget, in the same run: both times and their ratio (target: at most 1.5).
+#
+#   bench/editor_load_compare.sh [BUILD_DIR]     (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+bench="$build/bin/editor_load_bench"
+[ -x "$bench" ] || { echo "no $bench: build the target editor_load_bench first" >&2; exit 1; }
+
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench" --benchmark_format=json \
+    --benchmark_out="$out" --benchmark_out_format=json > /dev/null
+
+python3 - "$out" <<'PY'
+import json, sys
+
+runs = {r["name"].split("/")[0]: r for r in json.load(open(sys.argv[1]))["benchmarks"]}
+load = runs["BM_load_into_editor"]["real_time"]
+widget = runs["BM_text_widget_alone"]["real_time"]
+print(f"20 MB file: loading into the editor {load:.0f} ms, "
+      f"the same text handed to the text widget {widget:.0f} ms")
+print(f"ratio editor / widget: {load / widget:.2f} (target: at most 1.5)")
+PY

@@ -1,0 +1,161 @@
+// Loading, saving and previewing files through the window, with the text-file rules.
+
+#include <unistd.h>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace quillbox::test {
+namespace {
+
+using FileEditingTest = WindowTest;
+
+TEST_F(FileEditingTest, SaveWritesTheEditorsTextWithThePlatformsLineEnds) {
+    auto file = load_new_file("notes.txt", "one\ntwo\n");
+    edit_editor("one\nzwei\ndrei");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), with_platform_ends("one\nzwei\ndrei"));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(FileEditingTest, CrLfFileReadsAsLfPreviewsUnchangedAndSavesWithPlatformEnds) {
+    auto file = load_new_file("dos.txt", "a\r\nb\r\nlone\rc");
+    EXPECT_EQ(editor_text(), "a\nb\nlone\nc");
+    click("Preview diff");
+    EXPECT_EQ(diff_text(), "(no changes)");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), with_platform_ends("a\nb\nlone\nc"));
+}
+
+TEST_F(FileEditingTest, UnchangedFilePreviewsAsNoChangesAlsoWithoutAFinalLineBreak) {
+    for (std::string bytes : {"x\ny\n", "x\ny", ""}) {
+        load_new_file("same.txt", bytes);
+        click("Preview diff");
+        EXPECT_EQ(diff_text(), "(no changes)") << bytes;
+    }
+}
+
+TEST_F(FileEditingTest, InvalidUtf8LoadsAsReplacementCharactersThatSavingWrites) {
+    auto file = load_new_file("latin1.txt", "caf\xe9 ok\n");
+    EXPECT_EQ(editor_text(), "caf\xef\xbf\xbd ok\n");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), with_platform_ends("caf\xef\xbf\xbd ok\n"));
+}
+
+TEST_F(FileEditingTest, ByteOrderMarkIsKeptThroughLoadAndSave) {
+    auto file = load_new_file("bom.txt", "\xef\xbb\xbfhello\n");
+    EXPECT_EQ(app->editor->toPlainText().front(), QChar(0xFEFF));
+    edit_editor("\xef\xbb\xbfhello\nworld\n");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), with_platform_ends("\xef\xbb\xbfhello\nworld\n"));
+}
+
+TEST_F(FileEditingTest, CharactersThatTextWidgetsLikeToReplaceSurvive) {
+    // No-break space, line separator, tab and a NUL byte.
+    std::string text =
+        "a\xc2\xa0"
+        "b\xe2\x80\xa8"
+        "c\td\n";
+    text += std::string(1, '\0') + "end\n";
+    auto file = load_new_file("odd.txt", text);
+    EXPECT_EQ(editor_text(), text);
+    click("Preview diff");
+    EXPECT_EQ(diff_text(), "(no changes)");
+    edit_editor(text + "more\n");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), with_platform_ends(text + "more\n"));
+}
+
+TEST_F(FileEditingTest, WithoutAFileSaveAndPreviewWarn) {
+    click("Save file");
+    click("Preview diff");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, "warning");
+    EXPECT_EQ(shown[0].title, "Quillbox");
+    EXPECT_EQ(shown[0].text, "No file open.");
+    EXPECT_EQ(shown[1].kind, "warning");
+    EXPECT_EQ(shown[1].title, "Quillbox");
+    EXPECT_EQ(shown[1].text, "Open a file first.");
+}
+
+TEST_F(FileEditingTest, PreviewAfterTheFileWasDeletedShowsEveryLineAdded) {
+    auto file = load_new_file("doomed.txt", "one\ntwo\n");
+    fs::remove(file);
+    click("Preview diff");
+    std::string path = file.string();
+    EXPECT_EQ(diff_text(),
+              "--- " + path + "\n+++ " + path + " (edited)\n@@ -0,0 +1,2 @@\n+one\n+two\n");
+}
+
+TEST_F(FileEditingTest, LoadingStartsAFreshUndoHistory) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    orva::test::write_file(project / "b.txt", "beta\n");
+    open_project(project);
+    double_click_row("a.txt");
+    double_click_row("b.txt");
+    EXPECT_FALSE(app->editor->document()->isUndoAvailable());
+    app->editor->undo();
+    EXPECT_EQ(editor_text(), "beta\n");
+}
+
+// A file that even the superuser cannot open for reading.
+std::optional<fs::path> unreadable_file(const fs::path& where) {
+    if (geteuid() != 0) {
+        orva::test::write_file(where, "secret\n");
+        fs::permissions(where, fs::perms::none);
+        return where;
+    }
+    // A write-only kernel attribute refuses to open for reading, whoever asks.
+    const fs::path attribute = "/sys/bus/cpu/uevent";
+    std::error_code error;
+    if (!fs::is_regular_file(attribute, error) || std::ifstream(attribute)) {
+        return std::nullopt;
+    }
+    fs::create_symlink(attribute, where);
+    return where;
+}
+
+TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    auto locked = unreadable_file(project / "locked.txt");
+    if (!locked) {
+        GTEST_SKIP() << "no file here refuses to be read";
+    }
+    open_project(project);
+    double_click_row("a.txt");
+    double_click_row("locked.txt");
+
+    ASSERT_EQ(shown_of("error").size(), 1u);
+    EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
+    EXPECT_NE(shown_of("error")[0].text.toStdString().find("locked.txt"), std::string::npos);
+    EXPECT_EQ(editor_text(), "");
+    EXPECT_FALSE(app->current_file);
+    // Saving the empty editor can reach neither file.
+    click("Save file");
+    EXPECT_EQ(shown.back().text, "No file open.");
+    EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
+}
+
+TEST_F(FileEditingTest, AFailedSaveIsReportedAndKeepsTheText) {
+    auto file = load_new_file("notes.txt", "old\n");
+    edit_editor("new\n");
+    fs::remove(file);
+    fs::create_directory(file);  // nothing can write a file there now
+    click("Save file");
+    ASSERT_EQ(shown_of("error").size(), 1u);
+    EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
+    EXPECT_NE(shown_of("error")[0].text.toStdString().find("notes.txt"), std::string::npos);
+    EXPECT_EQ(editor_text(), "new\n");
+    EXPECT_TRUE(fs::is_directory(file));
+}
+
+}  // namespace
+}  // namespace quillbox::test

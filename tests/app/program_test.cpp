@@ -1,0 +1,54 @@
+// The built program on a machine without a display.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/core/display_check.h"
+#include "orva_client_sdk/core/process.h"
+#include "tests/support/env_guard.h"
+
+namespace quillbox {
+namespace {
+
+TEST(DisplayCheck, AnyOfTheDisplayVariablesWillDo) {
+    struct Case {
+        std::optional<std::string> display, wayland, platform;
+        bool missing;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, true},
+        {"", "", "", true},
+        {":0", std::nullopt, std::nullopt, false},
+        {std::nullopt, "wayland-0", std::nullopt, false},
+        {std::nullopt, std::nullopt, "offscreen", false},
+    };
+    for (const Case& c : cases) {
+        auto lookup = [&c](const char* name) -> std::optional<std::string> {
+            std::string n = name;
+            return n == "DISPLAY" ? c.display : n == "WAYLAND_DISPLAY" ? c.wayland : c.platform;
+        };
+        EXPECT_EQ(missing_display_message(lookup).has_value(), c.missing)
+            << c.display.value_or("-") << " " << c.wayland.value_or("-") << " "
+            << c.platform.value_or("-");
+    }
+}
+
+TEST(Program, WithoutADisplayItSaysSoInOneLineAndExits1) {
+    orva::test::EnvGuard display("DISPLAY", std::nullopt);
+    orva::test::EnvGuard wayland("WAYLAND_DISPLAY", std::nullopt);
+    orva::test::EnvGuard platform("QT_QPA_PLATFORM", std::nullopt);
+    auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillbox";
+    orva::process::Options options;
+    options.capture_stderr = true;
+    options.timeout = std::chrono::seconds(30);
+    auto result = orva::process::run({program.string()}, options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.output, "");
+    ASSERT_FALSE(result.error_output.empty());
+    EXPECT_EQ(result.error_output.find('\n'), result.error_output.size() - 1)
+        << result.error_output;
+    EXPECT_NE(result.error_output.find("no display"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillbox

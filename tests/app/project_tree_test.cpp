@@ -1,0 +1,138 @@
+// Opening a project, its list rows and loading files from them.
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <filesystem>
+
+#include "tests/app/window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace quillbox::test {
+namespace {
+
+using ProjectTreeTest = WindowTest;
+using Rows = std::vector<std::string>;
+
+TEST_F(ProjectTreeTest, OpeningAProjectListsItsEntries) {
+    auto project = dir / "project";
+    fs::create_directories(project / "zeta");
+    for (const char* name : {"b.txt", "A.txt", "c.txt"})
+        orva::test::write_file(project / name, "");
+    open_project(project);
+    EXPECT_EQ(app->project_root, project);
+    EXPECT_EQ(rows(), (Rows{"[dir] zeta", "A.txt", "b.txt", "c.txt"}));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ProjectTreeTest, ACancelledChooserChangesNothing) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    open_project(project);
+    double_click_row("a.txt");
+    folder_answer.reset();
+    click("Open project");
+    EXPECT_EQ(app->project_root, project);
+    EXPECT_EQ(rows(), Rows{"a.txt"});
+    EXPECT_EQ(app->current_file, project / "a.txt");
+    EXPECT_EQ(editor_text(), "alpha\n");
+}
+
+TEST_F(ProjectTreeTest, AtMost200RowsWithEveryDirectoryFirst) {
+    auto project = dir / "project";
+    for (int i = 0; i < 200; ++i)
+        orva::test::write_file(project / ("f" + std::to_string(i)), "");
+    for (int i = 0; i < 50; ++i)
+        fs::create_directories(project / ("d" + std::to_string(i)));
+    open_project(project);
+    Rows listed = rows();
+    ASSERT_EQ(listed.size(), 200u);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].starts_with("[dir] "), i < 50) << listed[i];
+    }
+}
+
+TEST_F(ProjectTreeTest, DoubleClickLoadsAFileButNotADirectory) {
+    auto project = dir / "project";
+    fs::create_directories(project / "sub");
+    orva::test::write_file(project / "sub" / "inner.txt", "inner\n");
+    orva::test::write_file(project / "main.cpp", "int main() {}\n");
+    open_project(project);
+
+    double_click_row("[dir] sub");
+    EXPECT_FALSE(app->current_file);
+    EXPECT_EQ(editor_text(), "");
+    EXPECT_EQ(rows(), (Rows{"[dir] sub", "main.cpp"}));
+
+    double_click_row("main.cpp");
+    EXPECT_EQ(app->current_file, project / "main.cpp");
+    EXPECT_EQ(editor_text(), "int main() {}\n");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ProjectTreeTest, OnlyALeadingMarkerIsTakenFromTheRow) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a[dir] b.txt", "inside\n");
+    orva::test::write_file(project / "[dir] x.txt", "unreachable\n");
+    open_project(project);
+
+    double_click_row("[dir] x.txt");  // names "x.txt", which does not exist
+    EXPECT_FALSE(app->current_file);
+    EXPECT_EQ(editor_text(), "");
+
+    double_click_row("a[dir] b.txt");
+    EXPECT_EQ(app->current_file, project / "a[dir] b.txt");
+    EXPECT_EQ(editor_text(), "inside\n");
+}
+
+TEST_F(ProjectTreeTest, AnEntryThatHasGoneDoesNothing) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "gone.txt", "x");
+    open_project(project);
+    fs::remove(project / "gone.txt");
+    double_click_row("gone.txt");
+    EXPECT_FALSE(app->current_file);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ProjectTreeTest, OtherMouseButtonsDoNotLoad) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    open_project(project);
+    app->tree->setCurrentRow(0);
+    QRect row = app->tree->visualItemRect(app->tree->item(0));
+    QTest::mouseDClick(app->tree->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->current_file);
+}
+
+TEST_F(ProjectTreeTest, ASecondProjectKeepsTheLoadedFileForSaving) {
+    auto first = dir / "first";
+    auto second = dir / "second";
+    orva::test::write_file(first / "notes.txt", "old\n");
+    orva::test::write_file(second / "other.txt", "other\n");
+    open_project(first);
+    double_click_row("notes.txt");
+    edit_editor("new\n");
+    open_project(second);
+    EXPECT_EQ(rows(), Rows{"other.txt"});
+    EXPECT_EQ(editor_text(), "new\n");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(first / "notes.txt"), "new\n");
+    EXPECT_EQ(orva::test::read_file(second / "other.txt"), "other\n");
+}
+
+TEST_F(ProjectTreeTest, TheListIsNotRefreshedUntilTheProjectIsOpenedAgain) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "");
+    open_project(project);
+    orva::test::write_file(project / "b.txt", "");
+    EXPECT_EQ(rows(), Rows{"a.txt"});
+    open_project(project);
+    EXPECT_EQ(rows(), (Rows{"a.txt", "b.txt"}));
+}
+
+}  // namespace
+}  // namespace quillbox::test

@@ -1,0 +1,129 @@
+// Edits that were neither saved nor discarded are never dropped without a question.
+
+#include <QPlainTextEdit>
+
+#include <filesystem>
+
+#include "tests/app/window_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace quillbox::test {
+namespace {
+
+class UnsavedEditsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        project = dir / "project";
+        orva::test::write_file(project / "a.txt", "alpha\n");
+        orva::test::write_file(project / "b.txt", "beta\n");
+        open_project(project);
+        double_click_row("a.txt");
+    }
+
+    // Closes the window or loads b.txt; true when the window closed or b.txt was loaded.
+    bool leave(bool by_closing) {
+        if (by_closing) {
+            return root->close();
+        }
+        double_click_row("b.txt");
+        return app->current_file == project / "b.txt";
+    }
+
+    fs::path project;
+};
+
+TEST_F(UnsavedEditsTest, EachAnswerDoesWhatItSays) {
+    struct Case {
+        bool by_closing;
+        SaveChoice answer;
+        bool leaves;
+    } cases[] = {
+        {true, SaveChoice::save, true},     {true, SaveChoice::discard, true},
+        {true, SaveChoice::cancel, false},  {false, SaveChoice::save, true},
+        {false, SaveChoice::discard, true}, {false, SaveChoice::cancel, false},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.by_closing ? "closing, answer " : "loading, answer ") +
+                     std::to_string(static_cast<int>(c.answer)));
+        if (!first) {
+            TearDown();
+            shown.clear();
+            SetUp();
+        }
+        first = false;
+        edit_editor("edited\n");
+        save_answers.push_back(c.answer);
+        EXPECT_EQ(leave(c.by_closing), c.leaves);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, "save_discard_cancel");
+        EXPECT_EQ(shown[0].title, "Quillbox");
+        EXPECT_EQ(shown[0].text, "Save changes to a.txt?");
+        EXPECT_EQ(orva::test::read_file(project / "a.txt"),
+                  c.answer == SaveChoice::save ? with_platform_ends("edited\n") : "alpha\n");
+        if (!c.leaves) {
+            EXPECT_EQ(editor_text(), "edited\n");
+            EXPECT_EQ(app->current_file, project / "a.txt");
+            EXPECT_TRUE(root->isVisible());
+        }
+        if (c.leaves && !c.by_closing) {
+            EXPECT_EQ(editor_text(), "beta\n");
+        }
+    }
+}
+
+TEST_F(UnsavedEditsTest, UnchangedTextLeavesWithoutAQuestion) {
+    EXPECT_TRUE(leave(false));
+    edit_editor("changed\n");
+    edit_editor("beta\n");  // back to what was loaded
+    EXPECT_TRUE(leave(true));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(UnsavedEditsTest, SavedTextLeavesWithoutAQuestion) {
+    edit_editor("edited\n");
+    click("Save file");
+    EXPECT_TRUE(leave(true));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(orva::test::read_file(project / "a.txt"), with_platform_ends("edited\n"));
+}
+
+TEST_F(UnsavedEditsTest, UndoBackToTheLoadedTextCountsAsUnchanged) {
+    edit_editor("edited\n");
+    app->editor->undo();
+    EXPECT_TRUE(leave(false));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(UnsavedEditsTest, ReloadingTheSameFileAsksFirst) {
+    edit_editor("edited\n");
+    save_answers.push_back(SaveChoice::discard);
+    double_click_row("a.txt");
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(editor_text(), "alpha\n");
+}
+
+TEST_F(UnsavedEditsTest, AFailedSaveKeepsTheWindowAndTheText) {
+    edit_editor("edited\n");
+    fs::remove(project / "a.txt");
+    fs::create_directory(project / "a.txt");
+    save_answers.push_back(SaveChoice::save);
+    EXPECT_FALSE(leave(true));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].kind, "error");
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(editor_text(), "edited\n");
+}
+
+using NoFileTest = WindowTest;
+
+TEST_F(NoFileTest, AWindowWithNoFileClosesWithoutAQuestion) {
+    edit_editor("scratch text\n");
+    EXPECT_TRUE(root->close());
+    EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace
+}  // namespace quillbox::test

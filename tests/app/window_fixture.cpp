@@ -1,0 +1,137 @@
+#include "tests/app/window_fixture.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+
+#include "app/ui/text_area.h"
+#include "orva_client_sdk/core/platform.h"
+
+namespace quillbox::test {
+
+std::string with_platform_ends(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += orva::platform::line_end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void WindowTest::SetUp() {
+    root = std::make_unique<QMainWindow>();
+    app = std::make_unique<QuillboxApp>(root.get(), recording_dialogs());
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+}
+
+void WindowTest::TearDown() {
+    app.reset();
+    root.reset();
+}
+
+Dialogs WindowTest::recording_dialogs() {
+    auto message = [this](const char* kind) {
+        return [this, kind](const QString& title, const QString& text) {
+            shown.push_back({kind, title, text});
+        };
+    };
+    Dialogs dialogs;
+    dialogs.information = message("information");
+    dialogs.warning = message("warning");
+    dialogs.error = message("error");
+    dialogs.ask_yes_no = [this](const QString& title, const QString& text) {
+        shown.push_back({"yes_no", title, text});
+        return false;
+    };
+    dialogs.ask_save_discard_cancel = [this](const QString& title, const QString& text) {
+        shown.push_back({"save_discard_cancel", title, text});
+        if (save_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return SaveChoice::cancel;
+        }
+        SaveChoice answer = save_answers.front();
+        save_answers.pop_front();
+        return answer;
+    };
+    dialogs.choose_folder = [this] { return folder_answer; };
+    return dialogs;
+}
+
+void WindowTest::open_project(const std::filesystem::path& folder) {
+    folder_answer = folder;
+    click("Open project");
+}
+
+std::vector<std::string> WindowTest::rows() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < app->tree->count(); ++i) {
+        texts.push_back(app->tree->item(i)->text().toStdString());
+    }
+    return texts;
+}
+
+void WindowTest::double_click_row(const std::string& row) {
+    auto items = app->tree->findItems(QString::fromStdString(row), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << "no single row " << row;
+    app->tree->scrollToItem(items.front());
+    QPoint where = app->tree->visualItemRect(items.front()).center();
+    QTest::mouseDClick(app->tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    QCoreApplication::processEvents();  // the window loads the file once the click is handled
+}
+
+std::filesystem::path WindowTest::load_new_file(const std::string& name, std::string_view bytes) {
+    auto project = dir / "project";
+    auto file = project / name;
+    orva::test::write_file(file, bytes);
+    open_project(project);
+    double_click_row(name);
+    return file;
+}
+
+QPushButton* WindowTest::button(const QString& text) const {
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            return b;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+void WindowTest::click(const QString& button_text) {
+    if (QPushButton* b = button(button_text)) {
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+}
+
+void WindowTest::edit_editor(const std::string& text) {
+    QTextCursor cursor(app->editor->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(qstring_of_utf8(text));
+}
+
+std::string WindowTest::editor_text() const {
+    return text_of(app->editor);
+}
+
+std::string WindowTest::diff_text() const {
+    return text_of(app->diff_view);
+}
+
+std::vector<ShownDialog> WindowTest::shown_of(const std::string& kind) const {
+    std::vector<ShownDialog> of_kind;
+    for (const ShownDialog& d : shown) {
+        if (d.kind == kind) {
+            of_kind.push_back(d);
+        }
+    }
+    return of_kind;
+}
+
+}  // namespace quillbox::test

@@ -1,0 +1,63 @@
+#pragma once
+
+// A real editor window on the offscreen platform, with its dialogs answered by the test.
+
+#include <gtest/gtest.h>
+#include <QMainWindow>
+#include <QString>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/quillbox_app.h"
+#include "tests/support/temp_dir.h"
+
+class QPushButton;
+
+namespace quillbox::test {
+
+// `text` with each LF as the platform writes it in a text file.
+std::string with_platform_ends(std::string_view text);
+
+struct ShownDialog {
+    std::string kind;  // "information", "warning", "error", "yes_no", "save_discard_cancel"
+    QString title;
+    QString text;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The hooks that record every dialog and give the answers queued below.
+    Dialogs recording_dialogs();
+
+    // Chooses `folder` in the folder chooser through the "Open project" button.
+    void open_project(const std::filesystem::path& folder);
+    std::vector<std::string> rows() const;
+    // Double-clicks the row with exactly this text with the left mouse button.
+    void double_click_row(const std::string& row);
+    // Writes `bytes` to `name` in a fresh project, opens it and loads the file.
+    std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
+    void click(const QString& button_text);
+    QPushButton* button(const QString& text) const;
+    // Replaces the editor's text as a user's edit would (undoable, marks the text changed).
+    void edit_editor(const std::string& text);
+    std::string editor_text() const;
+    std::string diff_text() const;
+    std::vector<ShownDialog> shown_of(const std::string& kind) const;
+
+    orva::test::TempDir dir;
+    std::vector<ShownDialog> shown;
+    std::optional<std::filesystem::path> folder_answer;
+    std::deque<SaveChoice> save_answers;
+    std::unique_ptr<QMainWindow> root;
+    std::unique_ptr<QuillboxApp> app;
+};
+
+}  // namespace quillbox::test
