@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "cli/cli_context.h"
@@ -27,6 +28,9 @@ void run_ask(const CliContext& context, const AskArguments& arguments) {
     AskOptions options;
     if (!arguments.context_json.empty()) {
         options.pc_context = parse_json_argument(arguments.context_json, "--context");
+        if (!options.pc_context->is_object()) {
+            throw std::runtime_error("--context is not a JSON object: " + arguments.context_json);
+        }
     }
     options.num_rounds = arguments.rounds.value_or(options.num_rounds);
     options.conversation_id = arguments.conversation_id;

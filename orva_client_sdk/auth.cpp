@@ -98,7 +98,7 @@ Json ORVAAuth::_load_data() const {
 
 void ORVAAuth::_save_data(const Json& data) const {
     std::filesystem::create_directories(config_dir);
-    private_file::write(auth_path, json_text::file_text(data));
+    private_file::write(auth_path, text_file::to_platform_line_ends(json_text::file_text(data)));
 }
 
 Json ORVAAuth::_load_session_token_data() const {

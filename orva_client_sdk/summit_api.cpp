@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "orva_client_sdk/core/text_file.h"
+
 namespace orva {
 
 namespace {
@@ -16,7 +18,8 @@ Json context_or_empty(const std::optional<Json>& pc_context) {
 Json reply_record(const http::Response& response, const std::string& url) {
     Json record;
     if (!json_text::try_parse(response.body, record)) {
-        record = Json{{"detail", response.body}};
+        // The body as text: a stray invalid byte must not make the record unwritable later.
+        record = Json{{"detail", text_file::decode_lossy(response.body)}};
     }
     if (!record.is_object()) {
         throw std::runtime_error("the reply of " + url + " is JSON but not an object");

@@ -55,6 +55,17 @@ TEST_F(AuthFiles, LegacyFileIsCopiedOnceAndStays) {
     EXPECT_EQ(auth.get_user_id(), "u1");
 }
 
+TEST_F(AuthFiles, BrokenLegacyFilesAreSkipped) {
+    for (const char* bytes : {"", "\xEF\xBB\xBF{\"access_token\": \"a\"}",
+                              "{\"access_token\": \"\xFF\"}", "{\"access_token\""}) {
+        std::filesystem::remove(dir / "auth_tokens.json");
+        write("summit_auth.json", bytes);
+        write("auth.json", R"({"access_token": "second"})");
+        EXPECT_EQ(auth.get_access_token(), "second") << bytes;
+        EXPECT_EQ(read("summit_auth.json"), bytes);
+    }
+}
+
 TEST_F(AuthFiles, EmptyTokenDataHidesLegacyFiles) {
     write("auth_tokens.json", "{}");
     write("auth.json", R"({"access_token": "legacy"})");
@@ -96,11 +107,6 @@ TEST_F(AuthFiles, FutureExpiryKeepsTheToken) {
     EXPECT_EQ(auth.get_access_token(), "fresh");
 }
 
-TEST_F(AuthFiles, ExpiredTokenWithoutRefreshTokenGivesNothing) {
-    write("auth_tokens.json", R"({"access_token": "stale", "token_expires_at": "2000-01-01"})");
-    EXPECT_EQ(auth.get_access_token(), "");
-}
-
 TEST_F(AuthFiles, UserFieldsComeFromTheTokenDataAlone) {
     write("auth_tokens.json", R"({"user_id": 42, "user_email": "a@b.test"})");
     write("session.email", "session@b.test");
@@ -117,6 +123,9 @@ TEST_F(AuthFiles, LogoutEmptiesTheDataButKeepsTheSession) {
 }
 
 TEST_F(AuthFiles, WrittenTokenDataIsPrivate) {
+    // A file that another application left readable to others is narrowed too.
+    write("auth_tokens.json", R"({"access_token": "a"})");
+    std::filesystem::permissions(dir / "auth_tokens.json", std::filesystem::perms(0644));
     auth.logout();
     struct stat info {};
     ASSERT_EQ(::stat((dir / "auth_tokens.json").c_str(), &info), 0);
@@ -135,7 +144,8 @@ TEST_F(AuthFiles, InteractiveLoginIsDisabledAndWritesNothing) {
 
 TEST_F(AuthFiles, LocalBridgeTokenFile) {
     EXPECT_EQ(auth.get_local_bridge_token(), "");
-    for (const char* broken : {"", "[]", "{", "\xEF\xBB\xBF{\"local_bridge_token\": \"t\"}"}) {
+    for (const char* broken : {"", "[]", "{", "\xEF\xBB\xBF{\"local_bridge_token\": \"t\"}",
+                               "{\"local_bridge_token\": \"t\xFF\"}"}) {
         write("local_bridge_token.json", broken);
         EXPECT_EQ(auth.get_local_bridge_token(), "") << broken;
     }

@@ -121,6 +121,14 @@ TEST_F(AuthRefresh, ReplyThatIsJsonButNotAnObjectKeepsTheStoredToken) {
     EXPECT_EQ(auth.get_access_token(), "stale");
 }
 
+TEST_F(AuthRefresh, ExpiredTokenWithoutRefreshTokenGivesNothingAndSendsNothing) {
+    test::write_file(dir / "auth_tokens.json",
+                     R"({"access_token": "stale", "refresh_token": "", "server_url": ")" +
+                         cloud.base_url() + R"(", "token_expires_at": "2000-01-01"})");
+    EXPECT_EQ(auth.get_access_token(), "");
+    EXPECT_EQ(requests, 0);
+}
+
 TEST_F(AuthRefresh, UnreachableServerGivesNothing) {
     test::write_file(dir / "auth_tokens.json",
                      R"({"access_token": "stale", "refresh_token": "r1", )"

@@ -107,15 +107,22 @@ TEST_F(SummitClient, ContinueTurnFillsTheBlanks) {
                              R"("pc_context": {}, "conversation_id": null})");
 }
 
-TEST_F(SummitClient, ErrorStatusWithHtmlComesBackAsDetail) {
-    summit.answer(502, "<html>bad gateway</html>", "text/html");
-    const Json reply = client().ask("q");
-    EXPECT_EQ(reply, Json::parse(R"({"detail": "<html>bad gateway</html>", "_http_status": 502})"));
-}
-
-TEST_F(SummitClient, EmptyBodyComesBackAsEmptyDetail) {
-    summit.answer(204, "", "text/plain");
-    EXPECT_EQ(client().ask("q"), Json::parse(R"({"detail": "", "_http_status": 204})"));
+TEST_F(SummitClient, BodyThatIsNotJsonComesBackAsDetailText) {
+    struct Case {
+        int status;
+        std::string body;
+        std::string content_type;
+        std::string detail;
+    };
+    for (const Case& c :
+         {Case{502, "<html>bad gateway</html>", "text/html", "<html>bad gateway</html>"},
+          Case{204, "", "text/plain", ""},
+          Case{500, "\xFFoops\xC3", "text/plain", "\xEF\xBF\xBDoops\xEF\xBF\xBD"}}) {
+        summit.answer(c.status, c.body, c.content_type);
+        const Json reply = client().ask("q");
+        EXPECT_EQ(reply, Json({{"detail", c.detail}, {"_http_status", c.status}})) << c.body;
+        EXPECT_NO_THROW(reply.dump()) << c.body;
+    }
 }
 
 TEST_F(SummitClient, JsonThatIsNotAnObjectIsAnError) {
