@@ -4,8 +4,10 @@
 #include <QMainWindow>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include "app/core/display_check.h"
+#include "app/ui/application_start.h"
 #include "app/ui/quillbox_app.h"
 #include "orva_client_sdk/core/environment.h"
 
@@ -17,12 +19,12 @@ int main(int argc, char** argv) {
         std::cerr << *message << std::endl;
         return 1;
     }
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application = start_application(argc, argv);
     try {
         QMainWindow root;
         QuillboxApp app(&root);
         root.show();
-        return application.exec();
+        return application->exec();
     } catch (const std::exception& error) {
         // A window that could not be built is not shown; the reason goes to the terminal.
         std::cerr << "quillbox: could not start: " << error.what() << std::endl;

@@ -33,21 +33,33 @@ TEST(DisplayCheck, AnyOfTheDisplayVariablesWillDo) {
     }
 }
 
+// Nothing named, or a display named that is not there: one line either way, never Qt's abort.
 TEST(Program, WithoutADisplayItSaysSoInOneLineAndExits1) {
-    orva::test::EnvGuard display("DISPLAY", std::nullopt);
-    orva::test::EnvGuard wayland("WAYLAND_DISPLAY", std::nullopt);
-    orva::test::EnvGuard platform("QT_QPA_PLATFORM", std::nullopt);
+    struct Case {
+        std::optional<std::string> display, platform;
+    } cases[] = {
+        {std::nullopt, std::nullopt},
+        {":4093", std::nullopt},
+        {std::nullopt, "xcb"},
+    };
     auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillbox";
-    orva::process::Options options;
-    options.capture_stderr = true;
-    options.timeout = std::chrono::seconds(30);
-    auto result = orva::process::run({program.string()}, options);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.output, "");
-    ASSERT_FALSE(result.error_output.empty());
-    EXPECT_EQ(result.error_output.find('\n'), result.error_output.size() - 1)
-        << result.error_output;
-    EXPECT_NE(result.error_output.find("no display"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("DISPLAY " + c.display.value_or("unset") + ", QT_QPA_PLATFORM " +
+                     c.platform.value_or("unset"));
+        orva::test::EnvGuard display("DISPLAY", c.display);
+        orva::test::EnvGuard wayland("WAYLAND_DISPLAY", std::nullopt);
+        orva::test::EnvGuard platform("QT_QPA_PLATFORM", c.platform);
+        orva::process::Options options;
+        options.capture_stderr = true;
+        options.timeout = std::chrono::seconds(30);
+        auto result = orva::process::run({program.string()}, options);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.output, "");
+        ASSERT_FALSE(result.error_output.empty());
+        EXPECT_EQ(result.error_output.find('\n'), result.error_output.size() - 1)
+            << result.error_output;
+        EXPECT_NE(result.error_output.find("no display"), std::string::npos) << result.error_output;
+    }
 }
 
 }  // namespace
