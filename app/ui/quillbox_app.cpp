@@ -40,7 +40,7 @@ void QuillboxApp::_apply_style() {
 }
 
 void QuillboxApp::_build() {
-    WindowWidgets w = build_window_layout(root);
+    WindowWidgets w = build_window_layout(root, {bg, fg, accent});
     tree = w.tree;
     editor = w.editor;
     diff_view = w.diff_view;

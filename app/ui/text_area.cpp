@@ -1,16 +1,52 @@
 #include "app/ui/text_area.h"
 
 #include <QFontDatabase>
+#include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <utility>
 
 namespace quillbox {
 
-TextArea::TextArea(int rows, const QString& name) : rows_(rows) {
+TextArea::TextArea(int rows, const QString& name, std::optional<QColor> cursor_colour)
+    : rows_(rows), cursor_colour_(std::move(cursor_colour)), cursor_width_(cursorWidth()) {
     setObjectName(name);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     setFont(font);
     setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (cursor_colour_) {
+        // Qt draws its cursor by inverting the pixels below, whatever the palette says; this
+        // area draws it instead, in its own colour.
+        setCursorWidth(0);
+    }
+}
+
+void TextArea::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    // The paint context names the cursor's position only while the cursor is to be shown
+    // (focus, and the visible half of its blink).
+    if (!cursor_colour_ || getPaintContext().cursorPosition < 0) {
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    QTextBlock block = cursor.block();
+    QTextLayout* layout = block.layout();
+    if (!block.isVisible() || layout == nullptr) {
+        return;
+    }
+    const int at = cursor.positionInBlock();
+    QTextLine line = layout->lineForTextPosition(at);
+    if (!line.isValid()) {
+        return;
+    }
+    QPointF origin =
+        blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    QRectF box(origin.x() + line.cursorToX(at), origin.y() + line.y(), cursor_width_,
+               line.ascent() + line.descent());
+    QPainter painter(viewport());
+    painter.fillRect(box, *cursor_colour_);
 }
 
 QSize TextArea::sizeHint() const {

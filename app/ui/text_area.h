@@ -1,9 +1,11 @@
 #pragma once
 
-// A multi-line text area that asks the layout for a height in rows of text, and the text of
-// text areas as UTF-8.
+// A multi-line text area that asks the layout for a height in rows of text and can draw its
+// cursor in a colour of its own, and the text of text areas as UTF-8.
 
+#include <QColor>
 #include <QPlainTextEdit>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,12 +17,18 @@ class TextArea : public QPlainTextEdit {
 public:
     // `name` is the object name that the window's style sheet matches; it is set before
     // anything can polish the widget, since the sheet's rules are not matched again later.
-    TextArea(int rows, const QString& name);
+    // Without `cursor_colour` the cursor is drawn as Qt draws it, inverting what lies below.
+    TextArea(int rows, const QString& name, std::optional<QColor> cursor_colour = std::nullopt);
 
     QSize sizeHint() const override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     int rows_;
+    std::optional<QColor> cursor_colour_;
+    int cursor_width_;
 };
 
 // The UTF-8 `text` as a QString, keeping a leading byte-order mark as U+FEFF (Qt's own

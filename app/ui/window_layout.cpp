@@ -10,6 +10,7 @@
 #include <QSplitter>
 
 #include "app/ui/text_area.h"
+#include "app/ui/window_style.h"
 
 namespace quillbox {
 
@@ -91,11 +92,11 @@ void build_left(QFrame* left, WindowWidgets& w) {
 }
 
 // The editor pane: the text area with its scroll bar at the right edge, and the empty label.
-void build_editor_pane(QFrame* ed_row, WindowWidgets& w) {
+void build_editor_pane(QFrame* ed_row, const WindowColours& colours, WindowWidgets& w) {
     auto* row = new QHBoxLayout(ed_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    w.editor = new TextArea(EDITOR_ROWS, QStringLiteral("editor"));
+    w.editor = new TextArea(EDITOR_ROWS, QStringLiteral("editor"), QColor(colours.fg));
     w.editor->setUndoRedoEnabled(true);
     row->addWidget(w.editor, 1);
     row->addWidget(label(QString()), 0, Qt::AlignTop);
@@ -106,11 +107,11 @@ void build_diff_pane(QFrame* diff_row, WindowWidgets& w) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(label(QStringLiteral("Diff preview")), 0, Qt::AlignLeft);
-    w.diff_view = new TextArea(DIFF_ROWS, QStringLiteral("diff_view"));
+    w.diff_view = new TextArea(DIFF_ROWS, QStringLiteral("diff_view"), QColor(DIFF_FOREGROUND));
     column->addWidget(w.diff_view, 1);
 }
 
-void build_center(QFrame* center, WindowWidgets& w) {
+void build_center(QFrame* center, const WindowColours& colours, WindowWidgets& w) {
     auto* column = new QVBoxLayout(center);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,7 +124,7 @@ void build_center(QFrame* center, WindowWidgets& w) {
     column->addWidget(w.split, 1);
     QFrame* ed_row = frame("ed_row");
     w.split->addWidget(ed_row);
-    build_editor_pane(ed_row, w);
+    build_editor_pane(ed_row, colours, w);
     QFrame* diff_row = frame("diff_row");
     w.split->addWidget(diff_row);
     build_diff_pane(diff_row, w);
@@ -158,7 +159,7 @@ void build_right(QFrame* right, WindowWidgets& w) {
 
 }  // namespace
 
-WindowWidgets build_window_layout(QMainWindow* root) {
+WindowWidgets build_window_layout(QMainWindow* root, const WindowColours& colours) {
     WindowWidgets w{};
     // The window takes its style before any widget does: polishing the window later would
     // hand its own palette down over the colours that its widgets took from the sheet.
@@ -184,7 +185,7 @@ WindowWidgets build_window_layout(QMainWindow* root) {
     build_left(left, w);
     QFrame* center = frame("center");
     columns->addWidget(center, 1);
-    build_center(center, w);
+    build_center(center, colours, w);
     QFrame* right = frame("right");
     columns->addWidget(right);
     build_right(right, w);

@@ -13,6 +13,8 @@ class QSplitter;
 
 namespace quillbox {
 
+struct WindowColours;
+
 struct WindowWidgets {
     QPushButton* open_project;
     QPushButton* save_file;
@@ -34,7 +36,8 @@ struct WindowWidgets {
 };
 
 // Builds every widget as the central widget of `root` and returns those that handlers use.
-// The widgets carry the object names that the window's style sheet matches.
-WindowWidgets build_window_layout(QMainWindow* root);
+// The widgets carry the object names that the window's style sheet matches; the colours are
+// for what the sheet cannot reach (the text cursors).
+WindowWidgets build_window_layout(QMainWindow* root, const WindowColours& colours);
 
 }  // namespace quillbox

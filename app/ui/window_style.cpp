@@ -20,10 +20,10 @@ QListWidget#tree { color: %2; background-color: #161b22; border: none; }
 QListWidget#tree::item:selected { color: %2; background-color: #238636; }
 QLineEdit#ai_entry { color: %2; background-color: #161b22; border: none; padding: 3px; }
 QPlainTextEdit#editor, QPlainTextEdit#ai_out { color: %2; background-color: #161b22; }
-QPlainTextEdit#diff_view { color: #cbd5e1; background-color: #0b1220; }
+QPlainTextEdit#diff_view { color: %4; background-color: #0b1220; }
 QPlainTextEdit#terminal { color: #e2e8f0; background-color: #020617; }
 )")
-        .arg(c.bg, c.fg, c.accent);
+        .arg(c.bg, c.fg, c.accent, DIFF_FOREGROUND);
 }
 
 }  // namespace quillbox

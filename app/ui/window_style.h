@@ -14,6 +14,9 @@ struct WindowColours {
 
 inline const WindowColours DEFAULT_COLOURS{"#0d1117", "#e6edf3", "#238636"};
 
+// The diff preview's text and cursor.
+inline const QString DIFF_FOREGROUND = QStringLiteral("#cbd5e1");
+
 // The style sheet of the whole window; widgets are matched by their object names, which the
 // layout sets.
 QString window_style_sheet(const WindowColours& colours);

@@ -9,6 +9,8 @@
 #include <QSplitter>
 #include <QTest>
 
+#include <set>
+
 #include "tests/app/window_fixture.h"
 
 namespace quillbox::test {
@@ -75,6 +77,38 @@ TEST_F(WindowLayoutTest, ColoursFollowTheStyle) {
     }
     QImage shot = root->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(2, 2)).name(), "#0d1117");
+}
+
+// The colours of the pixels where `area` shows its text cursor, with the cursor held on.
+std::set<std::string> cursor_colours(QMainWindow* root, QPlainTextEdit* area) {
+    QApplication::setCursorFlashTime(0);  // a steady cursor: no half of a blink to miss
+    root->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(root));
+    area->setFocus();
+    QCoreApplication::processEvents();
+    QImage shot = area->viewport()->grab().toImage();
+    std::set<std::string> colours;
+    QRect box = area->cursorRect().adjusted(-2, 0, 2, 0) & shot.rect();
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            colours.insert(QColor(shot.pixel(x, y)).name().toStdString());
+    }
+    return colours;
+}
+
+TEST_F(WindowLayoutTest, TextCursorsTakeTheirColours) {
+    struct Case {
+        QPlainTextEdit* area;
+        std::string background, cursor;
+    } cases[] = {
+        {app->editor, "#161b22", "#e6edf3"},
+        {app->diff_view, "#0b1220", "#cbd5e1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area->objectName().toStdString());
+        EXPECT_EQ(cursor_colours(root.get(), c.area),
+                  (std::set<std::string>{c.background, c.cursor}));
+    }
 }
 
 TEST_F(WindowLayoutTest, ColumnsHaveTheirWidthsAndTheCentreGrows) {
