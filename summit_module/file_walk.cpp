@@ -155,12 +155,12 @@ private:
         std::string body;
         if (body_allowed && body_limit >= PREVIEW_CHARS) {
             // Both read from the start of the file: one read serves for the two.
-            body = read_text_prefix(path, body_limit);
+            body = read_regular_file_text(path, body_limit);
             preview = orva::unicode::cut(body, PREVIEW_CHARS);
         } else {
-            preview = read_text_prefix(path, PREVIEW_CHARS);
+            preview = read_regular_file_text(path, PREVIEW_CHARS);
             if (body_allowed) {
-                body = read_text_prefix(path, body_limit);
+                body = read_regular_file_text(path, body_limit);
             }
         }
         if (!preview.empty()) {
