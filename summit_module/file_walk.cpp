@@ -116,7 +116,7 @@ private:
     }
 
     void add_file(const fs::directory_entry& file, const fs::path& relative_folder) {
-        const std::optional<FileFacts> facts = regular_file_facts(file.path());
+        const std::optional<FileFacts> facts = file_facts(file.path());
         if (!facts) {
             return;
         }
@@ -142,7 +142,9 @@ private:
         ++total_files_;
         total_size_bytes_ += size;
 
-        if (category == "text") {
+        // A pipe or a device is listed like any file but never opened: it would block or
+        // never end.
+        if (category == "text" && facts->regular) {
             read_text_parts(file.path(), relative, size);
         }
     }
