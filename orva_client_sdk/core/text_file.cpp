@@ -165,7 +165,6 @@ std::string read_text(const std::filesystem::path& path) {
 
 std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,
                              InvalidBytes invalid) {
-    refuse_folder(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -181,6 +180,10 @@ std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_
         const auto got = static_cast<std::size_t>(in.gcount());
         if (in.bad())
             throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+        // A folder opens on POSIX systems and reads as empty; asked only then, so that a
+        // file costs no look-up besides its opening.
+        if (got == 0 && remaining == max_chars && pending.empty())
+            refuse_folder(path);
         const bool final = got < chunk.size();
         pending.append(chunk.data(), got);
         decoded.assign(held_cr ? "\r" : "");
