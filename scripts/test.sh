@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_WERROR=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
