@@ -11,6 +11,7 @@
 #include "orva_client_sdk/audit.h"
 #include "orva_client_sdk/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/store/store_paths.h"
 
 namespace orva::cli {
 
@@ -26,7 +27,7 @@ struct ListArguments {
 // Reading must not bring the shared database into being: its first creation is what tells
 // the migration runner to back up the previous layout.
 AuditLogger& existing_audit_logger() {
-    const std::filesystem::path db_path = appdata_config_dir() / "data" / "orva_shared.db";
+    const std::filesystem::path db_path = appdata_config_dir() / data_dir_name / db_file_name;
     std::error_code error;
     if (!std::filesystem::exists(db_path, error)) {
         throw std::runtime_error("no audit log yet: " + paths::utf8(db_path) + " does not exist");

@@ -11,6 +11,7 @@
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/store/store_paths.h"
 
 namespace orva {
 
@@ -94,12 +95,12 @@ AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
     : user_id_(or_default(user_id, "local")),
       device_id_(or_default(device_id, "unknown-device")),
       config_dir_(appdata_config_dir()),
-      db_path_(config_dir_ / "data" / "orva_shared.db") {
+      db_path_(config_dir_ / data_dir_name / db_file_name) {
     _ensure_schema();
 }
 
 void AuditLogger::_ensure_schema() const {
-    ensure_data_dir(config_dir_);
+    get_data_dir(config_dir_);
     with_database(db_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, [](SQLite::Database& db) {
         // IMMEDIATE takes the write lock before reading the catalogue, so two processes
         // creating the schema at once queue behind the busy time-out instead of one failing.

@@ -8,8 +8,6 @@
 
 namespace orva {
 
-namespace {
-
 std::filesystem::path create_folder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -19,8 +17,6 @@ std::filesystem::path create_folder(const std::filesystem::path& folder) {
     }
     return folder;
 }
-
-}  // namespace
 
 std::filesystem::path appdata_config_dir() {
     const auto appdata = environment::get("APPDATA");
@@ -39,14 +35,6 @@ std::filesystem::path resolve_config_dir(
 
 std::filesystem::path ensure_config_dir(const std::optional<std::filesystem::path>& explicit_path) {
     return create_folder(resolve_config_dir(explicit_path));
-}
-
-std::filesystem::path ensure_data_dir(const std::filesystem::path& config_dir) {
-    return create_folder(config_dir / "data");
-}
-
-std::filesystem::path shared_db_path(const std::filesystem::path& config_dir) {
-    return ensure_data_dir(config_dir) / "orva_shared.db";
 }
 
 }  // namespace orva

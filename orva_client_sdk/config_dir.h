@@ -18,10 +18,8 @@ std::filesystem::path resolve_config_dir(const std::optional<std::filesystem::pa
 // std::runtime_error naming the folder when it cannot be created.
 std::filesystem::path ensure_config_dir(const std::optional<std::filesystem::path>& explicit_path);
 
-// `config_dir`/data, created with its parents. Throws std::runtime_error naming the folder.
-std::filesystem::path ensure_data_dir(const std::filesystem::path& config_dir);
-
-// `config_dir`/data/orva_shared.db; the data folder is created on the way.
-std::filesystem::path shared_db_path(const std::filesystem::path& config_dir);
+// `folder` created with every missing parent. Throws std::runtime_error naming the folder
+// when it cannot be created.
+std::filesystem::path create_folder(const std::filesystem::path& folder);
 
 }  // namespace orva

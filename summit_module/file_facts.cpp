@@ -11,12 +11,14 @@ namespace summit_module {
 
 #ifdef _WIN32
 
-std::optional<FileFacts> regular_file_facts(const std::filesystem::path& path) {
+std::optional<FileFacts> file_facts(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || std::filesystem::is_directory(status)) {
         return std::nullopt;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const bool regular = std::filesystem::is_regular_file(status);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
     if (error) {
         return std::nullopt;
     }
@@ -24,17 +26,19 @@ std::optional<FileFacts> regular_file_facts(const std::filesystem::path& path) {
     if (error) {
         return std::nullopt;
     }
-    return FileFacts{size, std::chrono::round<std::chrono::microseconds>(
-                               std::chrono::file_clock::to_sys(modified))};
+    return FileFacts{
+        size,
+        std::chrono::round<std::chrono::microseconds>(std::chrono::file_clock::to_sys(modified)),
+        regular};
 }
 
 #else
 
 // One stat instead of the two that separate size and time queries would cost: the scan
 // examines every file it records.
-std::optional<FileFacts> regular_file_facts(const std::filesystem::path& path) {
+std::optional<FileFacts> file_facts(const std::filesystem::path& path) {
     struct stat facts {};
-    if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    if (::stat(path.c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) {
         return std::nullopt;
     }
 #ifdef __APPLE__
@@ -45,7 +49,8 @@ std::optional<FileFacts> regular_file_facts(const std::filesystem::path& path) {
     const auto modified = std::chrono::sys_time<std::chrono::nanoseconds>(
         std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec));
     return FileFacts{static_cast<std::uintmax_t>(facts.st_size),
-                     std::chrono::round<std::chrono::microseconds>(modified)};
+                     std::chrono::round<std::chrono::microseconds>(modified),
+                     S_ISREG(facts.st_mode)};
 }
 
 #endif

@@ -13,11 +13,11 @@ namespace summit_module {
 struct FileFacts {
     std::uintmax_t size_bytes;
     orva::timestamp::Micros modified;  // to the nearest microsecond
+    bool regular;                      // false for a pipe, a socket or a device
 };
 
-// Size and modification time of a regular file, links followed; std::nullopt for anything
-// else (a folder, a pipe, a device, a broken link) and when the file cannot be examined.
-// Never throws.
-std::optional<FileFacts> regular_file_facts(const std::filesystem::path& path);
+// Size and modification time of a file, links followed; std::nullopt for a folder and when the
+// file cannot be examined (a broken link among them). Never throws.
+std::optional<FileFacts> file_facts(const std::filesystem::path& path);
 
 }  // namespace summit_module

@@ -116,7 +116,7 @@ private:
     }
 
     void add_file(const fs::directory_entry& file, const fs::path& relative_folder) {
-        const std::optional<FileFacts> facts = regular_file_facts(file.path());
+        const std::optional<FileFacts> facts = file_facts(file.path());
         if (!facts) {
             return;
         }
@@ -142,7 +142,9 @@ private:
         ++total_files_;
         total_size_bytes_ += size;
 
-        if (category == "text") {
+        // A pipe or a device is listed like any file but never opened: it would block or
+        // never end.
+        if (category == "text" && facts->regular) {
             read_text_parts(file.path(), relative, size);
         }
     }
@@ -155,12 +157,12 @@ private:
         std::string body;
         if (body_allowed && body_limit >= PREVIEW_CHARS) {
             // Both read from the start of the file: one read serves for the two.
-            body = read_text_prefix(path, body_limit);
+            body = read_regular_file_text(path, body_limit);
             preview = orva::unicode::cut(body, PREVIEW_CHARS);
         } else {
-            preview = read_text_prefix(path, PREVIEW_CHARS);
+            preview = read_regular_file_text(path, PREVIEW_CHARS);
             if (body_allowed) {
-                body = read_text_prefix(path, body_limit);
+                body = read_regular_file_text(path, body_limit);
             }
         }
         if (!preview.empty()) {

@@ -6,16 +6,10 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace summit_module {
 
 inline constexpr std::size_t SAFE_READ_DEFAULT_LIMIT = 8000;
-
-// Well-formed UTF-8 of `bytes`, with every byte that is not part of a well-formed sequence
-// dropped. When `final` is false, an incomplete sequence at the end is left unread;
-// `consumed` tells how many bytes were used.
-std::string decode_dropping_invalid(std::string_view bytes, bool final, std::size_t& consumed);
 
 // At most `max_chars` code points of the file, read as UTF-8 with undecodable bytes dropped
 // and every CR LF and lone CR read as LF (the limit counts after that). Only regular files
@@ -25,6 +19,6 @@ std::string _safe_read_text(const std::filesystem::path& path,
 
 // _safe_read_text for a path already known to be a regular file (the scanner's walk has
 // examined it): the same reading without asking the system once more.
-std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars);
+std::string read_regular_file_text(const std::filesystem::path& path, std::size_t max_chars);
 
 }  // namespace summit_module

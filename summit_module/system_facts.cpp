@@ -127,10 +127,6 @@ std::filesystem::path home_directory() {
     throw std::runtime_error("neither USERPROFILE nor HOMEDRIVE and HOMEPATH are set");
 }
 
-std::int64_t process_id() {
-    return static_cast<std::int64_t>(GetCurrentProcessId());
-}
-
 bool folder_is_writable(const std::filesystem::path& folder) {
     // Access bits say little on Windows (every folder reports writable), so create and
     // drop a scratch file instead; it is deleted by the system when its handle closes.
@@ -221,10 +217,6 @@ std::filesystem::path home_directory() {
         return found->pw_dir;
     }
     throw std::runtime_error("HOME is not set and the user database names no home folder");
-}
-
-std::int64_t process_id() {
-    return static_cast<std::int64_t>(::getpid());
 }
 
 bool folder_is_writable(const std::filesystem::path& folder) {

@@ -34,9 +34,6 @@ std::string user_name();
 // user database names one.
 std::filesystem::path home_directory();
 
-// This process's id.
-std::int64_t process_id();
-
 // True when `folder` is an existing directory in which this process may create files.
 // Never throws: any failure of the test answers false.
 bool folder_is_writable(const std::filesystem::path& folder);

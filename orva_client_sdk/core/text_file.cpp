@@ -6,8 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "orva_client_sdk/core/platform.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/platform.h"
+#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/utf8_scan.h"
 
 namespace orva::text_file {
@@ -34,11 +35,11 @@ std::string replace_byte(std::string_view text, char from, std::string_view to) 
     return out;
 }
 
-}  // namespace
-
-std::string decode_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+// Appends `bytes` to `out` as UTF-8, each invalid sequence replaced or dropped, and returns
+// how many bytes it used: unless `final`, a sequence that the end cuts short is left for the
+// bytes that follow.
+std::size_t append_decoded(std::string& out, std::string_view bytes, bool final,
+                           InvalidBytes invalid) {
     std::size_t run_start = 0;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -49,13 +50,47 @@ std::string decode_lossy(std::string_view bytes) {
         const std::size_t start = pos;
         bool valid = true;
         utf8::next(bytes, pos, valid);
-        if (!valid) {
-            out.append(bytes, run_start, start - run_start);
-            out.append("\xEF\xBF\xBD");
-            run_start = pos;
+        if (valid)
+            continue;
+        if (pos == bytes.size() && !final) {
+            pos = start;
+            break;
         }
+        out.append(bytes, run_start, start - run_start);
+        if (invalid == InvalidBytes::replace)
+            out.append("\xEF\xBF\xBD");
+        run_start = pos;
     }
-    out.append(bytes, run_start);
+    out.append(bytes, run_start, pos - run_start);
+    return pos;
+}
+
+// Appends as much of `text` as `remaining` code points allow; true once they are used up.
+bool append_counted(std::string& out, std::string_view text, std::size_t& remaining) {
+    const std::size_t length = unicode::length(text);
+    if (length >= remaining) {
+        out += unicode::cut(text, remaining);
+        remaining = 0;
+        return true;
+    }
+    out += text;
+    remaining -= length;
+    return false;
+}
+
+void refuse_folder(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": it is a folder");
+    }
+}
+
+}  // namespace
+
+std::string decode_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    append_decoded(out, bytes, true, InvalidBytes::replace);
     return out;
 }
 
@@ -105,15 +140,13 @@ std::string to_platform_line_ends(std::string_view text) {
 }
 
 std::string read_bytes(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw std::runtime_error("cannot read " + paths::utf8(path) + ": it is a folder");
-    }
+    refuse_folder(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
     std::string out;
+    std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec)
         out.reserve(static_cast<std::size_t>(size));
@@ -128,6 +161,40 @@ std::string read_bytes(const std::filesystem::path& path) {
 
 std::string read_text(const std::filesystem::path& path) {
     return normalize_newlines(decode_lossy(read_bytes(path)));
+}
+
+std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,
+                             InvalidBytes invalid) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+    std::string text;
+    std::string pending;  // bytes of a sequence that the last piece cut short
+    std::string decoded;
+    std::string chunk(prefix_read_chunk, '\0');
+    bool held_cr = false;  // a CR at a piece's end may be the first half of CR LF
+    std::size_t remaining = max_chars;
+    while (remaining > 0) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.bad())
+            throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+        // A folder opens on POSIX systems and reads as empty; asked only then, so that a
+        // file costs no look-up besides its opening.
+        if (got == 0 && remaining == max_chars && pending.empty())
+            refuse_folder(path);
+        const bool final = got < chunk.size();
+        pending.append(chunk.data(), got);
+        decoded.assign(held_cr ? "\r" : "");
+        pending.erase(0, append_decoded(decoded, pending, final, invalid));
+        held_cr = !final && !decoded.empty() && decoded.back() == '\r';
+        if (held_cr)
+            decoded.pop_back();
+        if (append_counted(text, normalize_newlines(decoded), remaining) || final)
+            break;
+    }
+    return text;
 }
 
 std::string read_text_strict(const std::filesystem::path& path) {

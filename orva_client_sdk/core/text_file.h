@@ -3,6 +3,7 @@
 // Text files as the suite reads and writes them: UTF-8 in both directions, line feeds inside,
 // the platform's line end on disk.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,22 @@ std::string read_bytes(const std::filesystem::path& path);
 // Reads a text file: decode_lossy, then normalize_newlines. Throws std::runtime_error naming
 // the path when the file cannot be read. A byte-order mark stays in the text as U+FEFF.
 std::string read_text(const std::filesystem::path& path);
+
+// What a bounded read does with bytes that are not UTF-8: each maximal subpart is replaced by
+// U+FFFD (as decode_lossy does) or dropped.
+enum class InvalidBytes { replace, drop };
+
+// read_text_prefix reads a file in pieces of this many bytes; a sequence or a CR LF that
+// straddles two pieces is read as one.
+inline constexpr std::size_t prefix_read_chunk = 16384;
+
+// At most `max_chars` code points from the start of a text file, decoded as UTF-8 and with
+// every CR LF and lone CR read as LF; the limit counts after that translation. Only as many
+// bytes are read as the limit needs, so a huge file costs no more than a small one. A
+// byte-order mark stays as U+FEFF. Throws std::runtime_error naming the path when the file
+// cannot be read.
+std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,
+                             InvalidBytes invalid = InvalidBytes::replace);
 
 // Reads a text file that must be UTF-8: throws std::runtime_error naming the path when the
 // file cannot be read or is not valid UTF-8; line breaks are read as LF.

@@ -28,10 +28,12 @@ std::string comparable(const std::filesystem::path& path) {
 std::shared_ptr<SharedStore> get_shared_store(
     const std::optional<std::filesystem::path>& config_dir) {
     std::shared_ptr<SharedStore>& store = process_store();
-    const bool given = config_dir && !config_dir->empty();
-    if (store && (!given || comparable(*config_dir) == comparable(store->config_dir()))) {
+    // Only a call without a directory takes the existing store as it is; an empty directory
+    // names the default one, which the existing store may not be.
+    if (store && (!config_dir || comparable(*config_dir) == comparable(store->config_dir()))) {
         return store;
     }
+    const bool given = config_dir && !config_dir->empty();
     auto created = std::make_shared<SharedStore>(given ? *config_dir : appdata_config_dir());
     store = std::move(created);
     return store;

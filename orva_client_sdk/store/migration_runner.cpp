@@ -24,7 +24,7 @@
 #include "orva_client_sdk/store/db_connection.h"
 #include "orva_client_sdk/store/file_copy.h"
 #include "orva_client_sdk/store/migrations_folder.h"
-#include "orva_client_sdk/store/process_id.h"
+#include "orva_client_sdk/core/process_id.h"
 
 namespace orva {
 

@@ -132,9 +132,9 @@ class SharedStore {
 
 // The process-wide store. Without a directory (or with the existing store's own) it returns
 // the existing store; otherwise it constructs a store for the directory (the default
-// configuration directory when none is given and no store exists yet) and makes it the
-// process-wide one. A failed construction throws and keeps the earlier store. Holders of an
-// earlier store keep it alive.
+// configuration directory when the directory is empty, or none is given and no store exists
+// yet) and makes it the process-wide one. A failed construction throws and keeps the
+// earlier store. Holders of an earlier store keep it alive.
 std::shared_ptr<SharedStore> get_shared_store(
     const std::optional<std::filesystem::path>& config_dir = std::nullopt);
 

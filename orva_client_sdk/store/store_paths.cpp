@@ -4,13 +4,8 @@
 
 namespace orva {
 
-namespace {
-constexpr const char* db_file_name = "orva_shared.db";
-constexpr const char* state_file_name = "migration_state.json";
-}  // namespace
-
 std::filesystem::path get_data_dir(const std::filesystem::path& config_dir) {
-    return ensure_data_dir(config_dir);
+    return create_folder(config_dir / data_dir_name);
 }
 
 std::filesystem::path get_db_path(const std::filesystem::path& config_dir) {

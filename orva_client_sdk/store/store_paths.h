@@ -6,6 +6,10 @@
 
 namespace orva {
 
+inline constexpr const char* data_dir_name = "data";
+inline constexpr const char* db_file_name = "orva_shared.db";
+inline constexpr const char* state_file_name = "migration_state.json";
+
 // `config_dir`/data. The folder and its missing parents are created on every call; throws
 // std::runtime_error naming the folder when that fails.
 std::filesystem::path get_data_dir(const std::filesystem::path& config_dir);

@@ -86,6 +86,54 @@ TEST(TextFileTest, ReadTextDecodesAndNormalizes) {
     EXPECT_EQ(read_bytes(dir / "t.txt"), "\xef\xbb\xbfone\r\ntwo\rthree\xff\n");
 }
 
+struct PrefixCase {
+    const char* name;
+    std::string bytes;
+    std::size_t limit;
+    std::string replaced;  // with InvalidBytes::replace
+    std::string dropped;   // with InvalidBytes::drop
+};
+
+TEST(TextFileTest, ReadTextPrefixReadsAsFarAsTheLimit) {
+    const std::string run(prefix_read_chunk - 1, 'a');  // puts the next byte last in a piece
+    const std::string fffd = "\xEF\xBF\xBD";
+    const PrefixCase cases[] = {
+        {"line breaks", "one\r\ntwo\rthree\n", 100, "one\ntwo\nthree\n", "one\ntwo\nthree\n"},
+        {"limit after translation", "a\r\nb\rc", 3, "a\nb", "a\nb"},
+        {"code points, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9",
+         "\xC3\xA9\xC3\xA9"},
+        {"invalid sequences",
+         "ab\xFF"
+         "c\xE0\x80"
+         "d",
+         100, "ab" + fffd + "c" + fffd + fffd + "d", "abcd"},
+        {"cut short at the end", "ok\xE2\x82", 100, "ok" + fffd, "ok"},
+        {"replacement counts as a character", "\xFFxyz", 2, fffd + "x", "xy"},
+        {"byte-order mark stays", "\xEF\xBB\xBFhi", 100, "\xEF\xBB\xBFhi", "\xEF\xBB\xBFhi"},
+        {"sequence across pieces", run + "\xF0\x9F\x98\x80!", prefix_read_chunk + 5,
+         run + "\xF0\x9F\x98\x80!", run + "\xF0\x9F\x98\x80!"},
+        {"broken sequence at a piece's end",
+         run + "\xC3"
+               "b",
+         prefix_read_chunk + 5, run + fffd + "b", run + "b"},
+        {"CR LF across pieces", run + "\r\nb", prefix_read_chunk + 5, run + "\nb", run + "\nb"},
+        {"lone CR at a piece's end", run + "\rb", prefix_read_chunk + 5, run + "\nb", run + "\nb"},
+        {"CR ending a full piece", run + "\r", prefix_read_chunk + 5, run + "\n", run + "\n"},
+        {"limit in a later piece", std::string(3 * prefix_read_chunk, 'x'), prefix_read_chunk + 7,
+         std::string(prefix_read_chunk + 7, 'x'), std::string(prefix_read_chunk + 7, 'x')},
+        {"zero limit", "text", 0, "", ""},
+        {"empty file", "", 10, "", ""},
+    };
+    for (const PrefixCase& c : cases) {
+        test::TempDir dir;
+        const auto path = dir / "f.txt";
+        test::write_file(path, c.bytes);
+        EXPECT_EQ(read_text_prefix(path, c.limit), c.replaced) << c.name;
+        EXPECT_EQ(read_text_prefix(path, c.limit, InvalidBytes::drop), c.dropped) << c.name;
+        EXPECT_EQ(read_text_prefix(path, c.bytes.size()), read_text(path)) << c.name;
+    }
+}
+
 TEST(TextFileTest, ReadTextStrictRefusesInvalidUtf8NamingThePath) {
     test::TempDir dir;
     test::write_file(dir / "good.txt", "caf\xc3\xa9\r\n");
@@ -112,6 +160,7 @@ TEST(TextFileTest, ReadErrorsNameThePath) {
                 << e.what();
         }
         EXPECT_THROW(read_text(path), std::runtime_error);
+        EXPECT_THROW(read_text_prefix(path, 10), std::runtime_error);
     }
 }
 

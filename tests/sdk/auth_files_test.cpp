@@ -95,9 +95,12 @@ TEST_F(AuthFiles, UnreadableSessionFileVoidsTheWholeSession) {
 
 TEST_F(AuthFiles, ExpiryThatCannotBeComparedKeepsTheToken) {
     for (const char* expiry : {"2000-01-01T00:00:00Z", "2000-01-01T00:00:00+02:00", "soon", "5"}) {
-        write("auth_tokens.json",
-              std::string(R"({"access_token": "kept", "refresh_token": "r",)") +
-                  R"( "server_url": "http://127.0.0.1:1", "token_expires_at": ")" + expiry + "\"}");
+        // An unreachable server: a refresh attempted by mistake would lose the token.
+        const Json data = {{"access_token", "kept"},
+                           {"refresh_token", "r"},
+                           {"server_url", "http://127.0.0.1:1"},
+                           {"token_expires_at", expiry}};
+        write("auth_tokens.json", data.dump());
         EXPECT_EQ(auth.get_access_token(), "kept") << expiry;
     }
 }

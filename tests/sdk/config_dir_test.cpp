@@ -44,11 +44,5 @@ TEST(ConfigDir, EnsureFailsWhenAFileStandsInTheWay) {
     EXPECT_THROW(ensure_config_dir(temp / "blocker" / "ORVA"), std::runtime_error);
 }
 
-TEST(ConfigDir, SharedDatabaseLivesInTheDataFolder) {
-    test::TempDir temp;
-    EXPECT_EQ(shared_db_path(temp.path()), temp / "data" / "orva_shared.db");
-    EXPECT_TRUE(std::filesystem::is_directory(temp / "data"));
-}
-
 }  // namespace
 }  // namespace orva

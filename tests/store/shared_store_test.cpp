@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/migrations_folder.h"
 #include "tests/store/store_test_db.h"
 #include "tests/store/temp_store.h"
@@ -104,6 +105,21 @@ TEST_F(StartUpCheck, AMissingMigrationsFolderNamesEveryTable) {
         << error;
 }
 
+// Another process that started at the same moment has applied the first file and holds the
+// lock while it applies the rest: this start skips the migrations and checks at once.
+TEST_F(StartUpCheck, AStartThatMeetsTheLockAfterTheFirstFileFindsEveryTable) {
+    const fs::path first_only = scratch / "first_only";
+    fs::create_directories(first_only);
+    fs::copy(installed_migrations_dir() / "001_initial.sql", first_only);
+    ensure_migrated(dir.path(), first_only);
+    test::exec_sql(db_path(),
+                   "CREATE TABLE migration_lock (id TEXT PRIMARY KEY, locked_by_process TEXT, "
+                   "locked_at TEXT);"
+                   "INSERT INTO migration_lock VALUES ('singleton', '4242-0badcafe', 't')");
+
+    EXPECT_EQ(construction_error(installed_migrations_dir()), "");
+}
+
 class StoreAccess : public test::TempStore {};
 
 TEST_F(StoreAccess, ConnectionsWaitThirtySecondsWithForeignKeysOn) {
@@ -164,7 +180,6 @@ TEST(ProcessWideStore, FollowsTheLastDirectoryAskedFor) {
     const auto first = get_shared_store(first_dir.path());
     EXPECT_EQ(get_shared_store(), first);
     EXPECT_EQ(get_shared_store(first_dir.path() / "."), first);
-    EXPECT_EQ(get_shared_store(fs::path()), first) << "an empty path counts as none";
 
     const auto second = get_shared_store(second_dir.path());
     EXPECT_NE(second, first);
@@ -190,6 +205,18 @@ TEST(ProcessWideStore, WithoutAnyDirectoryUsesAppData) {
     const auto store = get_shared_store();
     EXPECT_EQ(store->config_dir(), appdata / "ORVA");
     EXPECT_TRUE(fs::exists(appdata / "ORVA" / "data" / "orva_shared.db"));
+}
+
+TEST(ProcessWideStore, AnEmptyDirectoryNamesTheDefaultOne) {
+    test::TempDir other;
+    test::TempDir appdata;
+    test::EnvGuard guard("APPDATA", appdata.path().string());
+
+    const auto first = get_shared_store(other.path());
+    const auto store = get_shared_store(fs::path());
+    EXPECT_NE(store, first);
+    EXPECT_EQ(store->config_dir(), appdata / "ORVA");
+    EXPECT_EQ(get_shared_store(), store);
 }
 
 }  // namespace

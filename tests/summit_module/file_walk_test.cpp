@@ -268,12 +268,15 @@ TEST(FileWalk, BodiesStopAtTheCharacterBudget) {
     EXPECT_EQ(short_bodies, 1u);
 }
 
-TEST(FileWalk, PipesAndOtherSpecialFilesAreNotRead) {
+TEST(FileWalk, PipesAndOtherSpecialFilesAreListedButNotRead) {
     TempDir project;
     ASSERT_EQ(::mkfifo((project / "pipe.txt").c_str(), 0600), 0);
     write_file(project / "plain.txt", "plain");
     const orva::Json info = walk(project.path());
-    EXPECT_EQ(file_paths(info), (std::set<std::string>{"plain.txt"}));
+    EXPECT_EQ(file_paths(info), (std::set<std::string>{"pipe.txt", "plain.txt"}));
+    EXPECT_EQ(info["total_size_bytes"], 5);
+    EXPECT_EQ(info["file_previews"], (orva::Json{{"plain.txt", "plain"}}));
+    EXPECT_EQ(info["file_contents"], (orva::Json{{"plain.txt", "plain"}}));
 }
 
 TEST(FileWalk, TheDepthsDoNotDependOnATrailingSeparator) {

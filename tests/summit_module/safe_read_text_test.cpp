@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,8 +17,8 @@ namespace {
 using orva::test::TempDir;
 using orva::test::write_file;
 
-// The reader's chunk: cases below put sequences across its edge.
-constexpr std::size_t chunk = 16384;
+// The reader's piece: cases below put sequences across its edge.
+constexpr std::size_t chunk = orva::text_file::prefix_read_chunk;
 
 struct ReadCase {
     const char* name;
@@ -82,20 +83,6 @@ TEST(SafeReadText, APipeIsNotOpened) {
     ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
     // Opening a pipe without a writer would block for ever.
     EXPECT_EQ(_safe_read_text(folder / "pipe.txt"), "");
-}
-
-TEST(DecodeDroppingInvalid, LeavesAnIncompleteEndForTheNextBytes) {
-    std::size_t consumed = 0;
-    EXPECT_EQ(decode_dropping_invalid("ab\xF0\x9F\x98", false, consumed), "ab");
-    EXPECT_EQ(consumed, 2u);
-    EXPECT_EQ(decode_dropping_invalid("ab\xF0\x9F\x98", true, consumed), "ab");
-    EXPECT_EQ(consumed, 5u);
-    // A broken sequence is dropped even before the end.
-    EXPECT_EQ(decode_dropping_invalid("\xF0\x9F"
-                                      "a\xF0",
-                                      false, consumed),
-              "a");
-    EXPECT_EQ(consumed, 3u);
 }
 
 }  // namespace

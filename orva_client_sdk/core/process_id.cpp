@@ -1,4 +1,4 @@
-#include "orva_client_sdk/store/process_id.h"
+#include "orva_client_sdk/core/process_id.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
