@@ -4,11 +4,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "app/core/diff_preview.h"
+#include "app/core/editable_text.h"
 #include "app/core/list_dir.h"
 #include "app/core/project_rows.h"
 #include "app/ui/quillbox_app.h"
@@ -62,9 +65,25 @@ void QuillboxApp::_on_open_file() {
     _load_file(*file);
 }
 
+namespace {
+
+// Refuses a text that the editor would change on its own, so that a later save cannot.
+void check_editable(const fs::path& file, std::string_view text) {
+    if (auto character = first_character_the_editor_cannot_keep(text)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
+        throw std::runtime_error(orva::paths::utf8(file) + " holds the character " + code +
+                                 ", which the editor cannot keep; it was not opened, so that "
+                                 "saving cannot change it");
+    }
+}
+
+}  // namespace
+
 void QuillboxApp::_load_file(const fs::path& file) {
     try {
         std::string text = orva::text_file::read_text(file);
+        check_editable(file, text);
         set_text(editor, text);
         current_file = file;
         last_saved_text_ = std::move(text);

@@ -144,6 +144,25 @@ TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
     EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
 }
 
+TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
+    // The text widget would turn each of these into a line break, and a save would write it.
+    const struct {
+        const char* character;
+        const char* code;
+    } cases[] = {
+        {"\xE2\x80\xA9", "U+2029"}, {"\xEF\xB7\x90", "U+FDD0"}, {"\xEF\xB7\x91", "U+FDD1"}};
+    for (const auto& c : cases) {
+        shown.clear();
+        const std::string bytes = std::string("keep") + c.character + "this\n";
+        auto file = load_new_file("para.txt", bytes);
+        ASSERT_EQ(shown_of("error").size(), 1u) << c.code;
+        EXPECT_NE(shown_of("error")[0].text.toStdString().find(c.code), std::string::npos);
+        EXPECT_FALSE(app->current_file);
+        click("Save file");
+        EXPECT_EQ(orva::test::read_file(file), bytes);
+    }
+}
+
 TEST_F(FileEditingTest, AFailedSaveIsReportedAndKeepsTheText) {
     auto file = load_new_file("notes.txt", "old\n");
     edit_editor("new\n");
