@@ -12,14 +12,8 @@ namespace {
 
 using test::run_orva;
 
-class OrvaFrame : public testing::Test {
+class OrvaFrame : public test::OrvaCliTest {
 protected:
-    std::vector<std::string> with_dir(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
-        return arguments;
-    }
-
-    test::TempDir dir;
     test::EnvGuard bridge{"ORVA_LOCAL_BRIDGE_URL", std::nullopt};
 };
 
@@ -35,12 +29,12 @@ TEST_F(OrvaFrame, HelpOnEveryLevelExitsZero) {
 TEST_F(OrvaFrame, WrongCallsExitTwo) {
     for (const auto& call : std::vector<std::vector<std::string>>{
              {}, {"no-such-command"}, {"config"}, {"ask"}, {"ask", "q", "--rounds", "many"}}) {
-        EXPECT_EQ(run_orva(with_dir(call)).exit_code, 2);
+        EXPECT_EQ(run(call).exit_code, 2);
     }
 }
 
 TEST_F(OrvaFrame, ConfigShowCreatesAndPrintsTheSettings) {
-    const auto result = run_orva(with_dir({"config", "show"}));
+    const auto result = run({"config", "show"});
     ASSERT_EQ(result.exit_code, 0) << result.error_output;
     EXPECT_EQ(result.output,
               "{\n  \"server_url\": \"https://api.orva.cloud\",\n"
@@ -50,7 +44,7 @@ TEST_F(OrvaFrame, ConfigShowCreatesAndPrintsTheSettings) {
 
 TEST_F(OrvaFrame, BrokenSettingsAreReportedOnStandardError) {
     test::write_file(dir / "sdk_config.json", "[]");
-    const auto result = run_orva(with_dir({"config", "show"}));
+    const auto result = run({"config", "show"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.output, "");
     EXPECT_NE(result.error_output.find("sdk_config.json"), std::string::npos);
@@ -59,17 +53,17 @@ TEST_F(OrvaFrame, BrokenSettingsAreReportedOnStandardError) {
 TEST_F(OrvaFrame, AuthStatusAndToken) {
     test::write_file(dir / "auth_tokens.json",
                      R"({"access_token": "tok-1", "user_id": "u", "user_email": "e@x.test"})");
-    const auto status = run_orva(with_dir({"auth", "status"}));
+    const auto status = run({"auth", "status"});
     EXPECT_EQ(status.output,
               "{\n  \"authenticated\": true,\n  \"user_id\": \"u\",\n"
               "  \"user_email\": \"e@x.test\"\n}\n");
-    const auto token = run_orva(with_dir({"auth", "token"}));
+    const auto token = run({"auth", "token"});
     EXPECT_EQ(token.exit_code, 0);
     EXPECT_EQ(token.output, "tok-1\n");
 }
 
 TEST_F(OrvaFrame, AuthTokenWithoutTokenExitsOneWithoutPrinting) {
-    const auto result = run_orva(with_dir({"auth", "token"}));
+    const auto result = run({"auth", "token"});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.output, "");
     EXPECT_FALSE(result.error_output.empty());
@@ -87,8 +81,8 @@ TEST_F(OrvaFrame, AskUsesTheSettingsUrlAndTheStoredToken) {
     });
     test::write_file(dir / "sdk_config.json", R"({"server_url": ")" + cloud.base_url() + "/\"}");
     test::write_file(dir / "session.token", "tok-2");
-    const auto result = run_orva(with_dir({"ask", "what?", "--context", R"({"project_path": "/p"})",
-                                           "--rounds", "2", "--conversation", "c1"}));
+    const auto result = run({"ask", "what?", "--context", R"({"project_path": "/p"})", "--rounds",
+                             "2", "--conversation", "c1"});
     ASSERT_EQ(result.exit_code, 0) << result.error_output;
     EXPECT_EQ(result.output, "{\n  \"answer\": \"42\",\n  \"_http_status\": 200\n}\n");
     EXPECT_EQ(body, R"({"text": "what?", "num_rounds": 2, "pc_context": {"project_path": "/p"}, )"
@@ -100,7 +94,7 @@ TEST_F(OrvaFrame, AskWithBadContextIsAnErrorBeforeAnyRequest) {
     // An unreachable server: a request that went out would fail with another text.
     test::write_file(dir / "sdk_config.json", R"({"server_url": "http://127.0.0.1:1"})");
     for (const char* context : {"{nope", "[1]", "\"text\"", "5"}) {
-        const auto result = run_orva(with_dir({"ask", "q", "--context", context}));
+        const auto result = run({"ask", "q", "--context", context});
         EXPECT_EQ(result.exit_code, 1) << context;
         EXPECT_NE(result.error_output.find("--context"), std::string::npos)
             << context << ": " << result.error_output;

@@ -10,29 +10,10 @@
 namespace orva {
 namespace {
 
-class StoreCli : public testing::Test {
+class StoreCli : public test::OrvaCliTest {
 protected:
-    process::Result run(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
-        return test::run_orva(arguments);
-    }
-
-    // The output of a successful call without its final line break.
-    std::string ok(std::vector<std::string> arguments) {
-        const auto result = run(std::move(arguments));
-        EXPECT_EQ(result.exit_code, 0) << result.error_output;
-        EXPECT_FALSE(result.output.empty());
-        EXPECT_EQ(result.output.back(), '\n');
-        return result.output.substr(0, result.output.size() - 1);
-    }
-
-    Json ok_json(std::vector<std::string> arguments) {
-        return json_text::parse(ok(std::move(arguments)));
-    }
-
     std::string db_path() const { return (dir / "data" / "orva_shared.db").string(); }
 
-    test::TempDir dir;
     test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
 };
 

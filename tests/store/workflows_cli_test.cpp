@@ -10,28 +10,12 @@
 namespace orva {
 namespace {
 
-class WorkflowsCli : public testing::Test {
+class WorkflowsCli : public test::OrvaCliTest {
 protected:
-    // Runs orva on the test's configuration directory; the output without its final break.
-    std::string ok(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
-        const auto result = test::run_orva(arguments);
-        EXPECT_EQ(result.exit_code, 0) << result.error_output;
-        EXPECT_FALSE(result.output.empty());
-        EXPECT_EQ(result.output.back(), '\n');
-        return result.output.substr(0, result.output.size() - 1);
-    }
-
-    Json ok_json(std::vector<std::string> arguments) {
-        return json_text::parse(ok(std::move(arguments)));
-    }
-
     int exit_code(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
-        return test::run_orva(arguments).exit_code;
+        return run(std::move(arguments)).exit_code;
     }
 
-    test::TempDir dir;
     test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
 };
 

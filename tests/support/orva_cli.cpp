@@ -14,4 +14,23 @@ process::Result run_orva(const std::vector<std::string>& arguments) {
     return process::run(argv, options);
 }
 
+process::Result OrvaCliTest::run(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
+    return run_orva(arguments);
+}
+
+std::string OrvaCliTest::ok(std::vector<std::string> arguments) const {
+    const auto result = run(std::move(arguments));
+    EXPECT_EQ(result.exit_code, 0) << result.error_output;
+    if (result.output.empty() || result.output.back() != '\n') {
+        ADD_FAILURE() << "output does not end in one line break: " << result.output;
+        return result.output;
+    }
+    return result.output.substr(0, result.output.size() - 1);
+}
+
+Json OrvaCliTest::ok_json(std::vector<std::string> arguments) const {
+    return json_text::parse(ok(std::move(arguments)));
+}
+
 }  // namespace orva::test

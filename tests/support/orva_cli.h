@@ -5,12 +5,29 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/process.h"
+#include "tests/support/temp_dir.h"
 
 namespace orva::test {
 
 // Runs `orva` with `arguments` (the environment is the test's own), capturing standard output
 // and standard error.
 process::Result run_orva(const std::vector<std::string>& arguments);
+
+// A fixture that runs `orva` on a configuration directory of its own.
+class OrvaCliTest : public testing::Test {
+protected:
+    // `orva --config-dir <dir> arguments...`.
+    process::Result run(std::vector<std::string> arguments) const;
+
+    // The output of a call that must succeed and end in one line break, without that break.
+    std::string ok(std::vector<std::string> arguments) const;
+    Json ok_json(std::vector<std::string> arguments) const;
+
+    TempDir dir;
+};
 
 }  // namespace orva::test
