@@ -14,7 +14,7 @@
 namespace orva {
 
 class ORVAAuth {
-  public:
+public:
     // Touches no file.
     explicit ORVAAuth(std::filesystem::path config_dir);
 
@@ -57,7 +57,7 @@ class ORVAAuth {
     // reply is JSON but not an object, or a write fails.
     std::optional<std::string> _refresh_token() const;
 
-  private:
+private:
     // The token data with the session's values laid over it.
     Json merged_view(const Json& session) const;
 };

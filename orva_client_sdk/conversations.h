@@ -16,7 +16,7 @@ class ORVAAuth;
 class SharedStore;
 
 class ConversationManager {
-  public:
+public:
     // Takes the process-wide store for `config_dir` (get_shared_store). `auth` is kept for
     // the suite's applications and not used here; it may be null.
     ConversationManager(std::filesystem::path config_dir, ORVAAuth* auth);
@@ -31,7 +31,7 @@ class ConversationManager {
     Json list_conversations() const;
     Json get_messages(const std::string& conversation_id) const;
 
-  private:
+private:
     std::filesystem::path config_dir_;
     ORVAAuth* auth_;
     std::shared_ptr<SharedStore> store_;

@@ -34,7 +34,7 @@ struct ContinueOptions {
 };
 
 class SummitHttpClient {
-  public:
+public:
     using TokenGetter = std::function<std::string()>;
 
     // `server_url` loses its trailing "/" characters. The getter is called for every request.
@@ -53,7 +53,7 @@ class SummitHttpClient {
 
     const std::string server_url;
 
-  private:
+private:
     Json post(const char* path, const Json& body, std::chrono::milliseconds timeout) const;
 
     TokenGetter _token_getter;

@@ -18,7 +18,7 @@ void append_scalar(std::string& out, const Json& value) {
 // Writes both text forms without recursion, so that deeply nested values cannot exhaust the
 // stack. `indent` < 0 gives the one-line column form.
 class Writer {
-  public:
+public:
     explicit Writer(int indent) : indent_(indent) {}
 
     std::string write(const Json& root) {
@@ -43,7 +43,7 @@ class Writer {
         return std::move(out_);
     }
 
-  private:
+private:
     struct Frame {
         const Json* container;
         Json::const_iterator it;

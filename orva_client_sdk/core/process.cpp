@@ -35,7 +35,7 @@ std::string describe(const std::vector<std::string>& argv, const Options& option
 }
 
 class Fd {
-  public:
+public:
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
     Fd(Fd&& other) noexcept : fd_(other.release()) {}
@@ -53,7 +53,7 @@ class Fd {
         fd_ = fd;
     }
 
-  private:
+private:
     int fd_ = -1;
 };
 
@@ -83,7 +83,7 @@ Pipe make_pipe() {
 
 // A started child; killed with its process group and reaped unless waited for.
 class Child {
-  public:
+public:
     explicit Child(pid_t pid) : pid_(pid) {}
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -116,13 +116,13 @@ class Child {
         return rc == pid_ ? status : -1;
     }
 
-  private:
+private:
     pid_t pid_;
     bool reaped_ = false;
 };
 
 class SpawnSetup {
-  public:
+public:
     SpawnSetup() {
         posix_spawn_file_actions_init(&actions);
         posix_spawnattr_init(&attr);

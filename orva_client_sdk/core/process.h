@@ -30,9 +30,9 @@ struct Options {
 };
 
 struct Result {
-    int exit_code = -1;       // the exit status; -1 when ended by a signal
-    std::string output;       // standard output as text (lossy UTF-8, line breaks as LF)
-    std::string error_output; // standard error, when captured
+    int exit_code = -1;        // the exit status; -1 when ended by a signal
+    std::string output;        // standard output as text (lossy UTF-8, line breaks as LF)
+    std::string error_output;  // standard error, when captured
 };
 
 // Runs argv[0] (looked up on PATH) with the remaining arguments, without a console window on

@@ -20,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class Handle {
-  public:
+public:
     Handle() = default;
     explicit Handle(HANDLE handle) : handle_(handle) {}
     Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
@@ -37,7 +37,7 @@ class Handle {
         handle_ = handle;
     }
 
-  private:
+private:
     HANDLE handle_ = nullptr;
 };
 

@@ -17,6 +17,7 @@
 
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/platform.h"
+#include "orva_client_sdk/core/process_id.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -24,7 +25,6 @@
 #include "orva_client_sdk/store/db_connection.h"
 #include "orva_client_sdk/store/file_copy.h"
 #include "orva_client_sdk/store/migrations_folder.h"
-#include "orva_client_sdk/core/process_id.h"
 
 namespace orva {
 

@@ -59,7 +59,7 @@ struct SyncEventInput {
 };
 
 class SharedStore {
-  public:
+public:
     // Creates the data directory and runs ensure_db_exists; its error ends the construction.
     // `migrations_dir` is for tests only (see ensure_migrated).
     explicit SharedStore(std::filesystem::path config_dir,
@@ -123,7 +123,7 @@ class SharedStore {
     std::int64_t get_entity_version(const std::optional<std::string>& entity_type,
                                     const std::optional<std::string>& entity_id) const;
 
-  private:
+private:
     std::filesystem::path config_dir_;
     std::filesystem::path data_dir_;
     std::filesystem::path db_path_;

@@ -85,7 +85,7 @@ TEST(PathFormsTest, Utf8RoundTrip) {
 }
 
 class CanonicalTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root_ = dir_ / "root";
         outside_ = dir_ / "outside";

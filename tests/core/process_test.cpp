@@ -28,7 +28,7 @@ Options within(std::chrono::milliseconds timeout) {
 }
 
 class ProcessTest : public ::testing::Test {
-  protected:
+protected:
     // An executable shell script in the test's folder; its path is the program to run.
     std::string script(const std::string& name, const std::string& body) {
         const fs::path path = dir_ / name;

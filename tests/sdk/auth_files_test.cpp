@@ -35,7 +35,9 @@ TEST_F(AuthFiles, TokenKeysInOrderOfPreference) {
 TEST_F(AuthFiles, SessionTokenIsCleanedAndNeverExpires) {
     write("auth_tokens.json",
           R"({"access_token": "old", "token_expires_at": "2000-01-01T00:00:00"})");
-    write("session.token", "\xEF\xBB\xBF  tok\xEF\xBB\xBF" "en\r\n");
+    write("session.token",
+          "\xEF\xBB\xBF  tok\xEF\xBB\xBF"
+          "en\r\n");
     EXPECT_EQ(auth.get_access_token(), "token");
 }
 

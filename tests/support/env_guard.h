@@ -8,13 +8,13 @@ namespace orva::test {
 // Sets (or, with std::nullopt, unsets) an environment variable for the guard's lifetime and
 // restores the previous state afterwards.
 class EnvGuard {
-  public:
+public:
     EnvGuard(std::string name, const std::optional<std::string>& value);
     ~EnvGuard();
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
 
-  private:
+private:
     std::string name_;
     std::optional<std::string> previous_;
 };

@@ -23,7 +23,7 @@
 namespace orva::test {
 
 class LoopbackServer {
-  public:
+public:
     LoopbackServer() = default;
     explicit LoopbackServer(const std::function<void(httplib::Server&)>& setup);
     ~LoopbackServer();
@@ -42,7 +42,7 @@ class LoopbackServer {
     // "http://127.0.0.1:<port>", without a trailing "/".
     std::string base_url() const;
 
-  private:
+private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
