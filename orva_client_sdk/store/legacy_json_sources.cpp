@@ -1,6 +1,7 @@
 // The two JSON files of the previous layout: the project list and the module registry.
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/path_forms.h"
@@ -66,11 +67,8 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
         if (path.empty()) {
             continue;
         }
-        insert.bind(1, _uid_for_path(path));
-        insert.bind(2, local_user);
-        insert.bind(3, paths::last_component(path));
-        insert.bind(4, path);
-        insert.bind(5, now);
+        SQLite::bind(insert, _uid_for_path(path), local_user, paths::last_component(path), path,
+                     now);
         add_count(report, "projects", insert.exec());
         insert.reset();
     }
@@ -90,9 +88,7 @@ void _import_modules_registry(const std::filesystem::path& config_dir, SQLite::D
         if (!entry.is_object()) {
             continue;
         }
-        write.bind(1, module_id);
-        write.bind(2, json_text::column_text(entry));
-        write.bind(3, now);
+        SQLite::bind(write, module_id, json_text::column_text(entry), now);
         write.exec();
         write.reset();
         add_count(report, "modules");

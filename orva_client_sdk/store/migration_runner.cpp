@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
 #include "orva_client_sdk/core/path_forms.h"
@@ -126,9 +127,7 @@ bool _acquire_lock(SQLite::Database& db) {
         "id TEXT PRIMARY KEY, locked_by_process TEXT, locked_at TEXT)");
     SQLite::Statement insert(
         db, "INSERT INTO migration_lock (id, locked_by_process, locked_at) VALUES (?, ?, ?)");
-    insert.bind(1, "singleton");
-    insert.bind(2, lock_owner_text());
-    insert.bind(3, timestamp::utc_now());
+    SQLite::bind(insert, "singleton", lock_owner_text(), timestamp::utc_now());
     try {
         insert.exec();
     } catch (const SQLite::Exception& e) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/core/environment.h"
@@ -175,12 +176,7 @@ Json SharedStore::register_project(std::string_view path) {
                              "updated_at) VALUES (?, ?, ?, ?, ?, ?) "
                              "ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
                              "root_path = excluded.root_path, updated_at = excluded.updated_at");
-    upsert.bind(1, id);
-    upsert.bind(2, local_user);
-    upsert.bind(3, name);
-    upsert.bind(4, normal);
-    upsert.bind(5, now);
-    upsert.bind(6, now);
+    SQLite::bind(upsert, id, local_user, name, normal, now, now);
     upsert.exec();
 
     Json result = Json::object();
@@ -221,11 +217,7 @@ Json SharedStore::add_message(const std::string& conversation_id, const std::str
     SQLite::Statement insert(db,
                              "INSERT INTO messages (id, conversation_id, role, content, "
                              "created_at, version, deleted) VALUES (?, ?, ?, ?, ?, 1, 0)");
-    insert.bind(1, id);
-    insert.bind(2, conversation_id);
-    insert.bind(3, role);
-    insert.bind(4, content);
-    insert.bind(5, timestamp::utc_now());
+    SQLite::bind(insert, id, conversation_id, role, content, timestamp::utc_now());
     insert.exec();
 
     Json result = Json::object();

@@ -2,6 +2,7 @@
 // sync engine decides whether a remote change is older than what this machine holds.
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -64,14 +65,8 @@ std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
         "payload_json, created_at, pushed, event_id, source_device_id, parent_event_id, "
         "retry_count, last_error, applied, applied_at, entity_version) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, 0, NULL, 0, NULL, ?10)");
-    insert.bind(1, input.user_id);
-    insert.bind(2, input.event_type);
-    insert.bind(3, input.entity_type);
-    insert.bind(4, input.entity_id);
-    insert.bind(5, payload);
-    insert.bind(6, now);
-    insert.bind(7, input.event_id);
-    insert.bind(8, source_device);
+    SQLite::bind(insert, input.user_id, input.event_type, input.entity_type, input.entity_id,
+                 payload, now, input.event_id, source_device);
     bind_optional(insert, 9, input.parent_event_id);
     insert.bind(10, static_cast<int64_t>(input.entity_version));
     if (insert.exec() == 0) {

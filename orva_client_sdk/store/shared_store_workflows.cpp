@@ -2,6 +2,7 @@
 // executions (runs of a workflow graph).
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/uuid.h"
@@ -28,12 +29,7 @@ std::string SharedStore::ensure_workflow(const std::string& name, const Json& gr
     SQLite::Statement insert(db,
                              "INSERT INTO workflow_executions (id, user_id, name, graph_json, "
                              "state, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
-    insert.bind(1, id);
-    insert.bind(2, local_user);
-    insert.bind(3, name);
-    insert.bind(4, graph_text);
-    insert.bind(5, draft_state);
-    insert.bind(6, now);
+    SQLite::bind(insert, id, local_user, name, graph_text, draft_state, now);
     insert.exec();
     return id;
 }
@@ -108,16 +104,8 @@ std::string SharedStore::create_workflow_execution(const WorkflowExecutionInput&
         "module_id, status, result_json, error) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, "
         "COALESCE((SELECT CAST(version AS INTEGER) FROM workflow_definitions WHERE id = ?7), "
         "1), ?8, ?9, ?10, ?11, ?12)");
-    insert.bind(1, id);
-    insert.bind(2, local_user);
-    insert.bind(3, input.name);
-    insert.bind(4, graph_text);
-    insert.bind(5, draft_state);
-    insert.bind(6, now);
-    insert.bind(7, input.workflow_definition_id);
-    insert.bind(8, device_id);
-    insert.bind(9, module_id);
-    insert.bind(10, input.status);
+    SQLite::bind(insert, id, local_user, input.name, graph_text, draft_state, now,
+                 input.workflow_definition_id, device_id, module_id, input.status);
     bind_optional(insert, 11, result_text);
     bind_optional(insert, 12, input.error);
     insert.exec();
