@@ -61,6 +61,13 @@ TEST(JsonTextTest, FormsOfSmallValues) {
          "[\n  {\n    \"k\": \"v\"\n  }\n]"},
         {Json::object({{"z", 1}, {"a", 2}}), R"({"z": 1, "a": 2})",
          "{\n  \"z\": 1,\n  \"a\": 2\n}"},
+        // Floats as Python's repr writes them: fixed up to 16 digits before the point.
+        {Json(1e15), "1000000000000000.0", "1000000000000000.0"},
+        {Json(1234567890123456.0), "1234567890123456.0", "1234567890123456.0"},
+        {Json(1e16), "1e+16", "1e+16"},
+        {Json(0.0001), "0.0001", "0.0001"},
+        {Json(2.5e-7), "2.5e-07", "2.5e-07"},
+        {Json(5e-324), "5e-324", "5e-324"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(column_text(c.value), c.column);
@@ -92,7 +99,7 @@ TEST(JsonTextTest, DeepAndLongValuesDoNotExhaustTheStack) {
 
 TEST(JsonTextTest, ParseRefusesBomAndInvalidJson) {
     const std::string_view bad[] = {
-        "\xef\xbb\xbf{}", "", "{", "{\"a\": }", "[1,]", "{} x", "\"\xff\"", "NaN",
+        "\xef\xbb\xbf{}", "", "{", "{\"a\": }", "[1,]", "{} x", "\"\xff\"", "NaN", "1e400",
     };
     for (const auto text : bad) {
         EXPECT_THROW(parse(text), JsonParseError) << testing::PrintToString(text);
