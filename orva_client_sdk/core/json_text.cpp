@@ -142,11 +142,40 @@ private:
     std::vector<Frame> stack_;
 };
 
+// True when lists and objects in `text` nest deeper than max_depth. Exact for valid JSON,
+// which is all that parses anyway.
+bool nested_too_deep(std::string_view text) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;  // the escaped character, a quote perhaps
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Json parse(std::string_view text) {
     if (text.starts_with(bom)) {
         throw JsonParseError("JSON text begins with a UTF-8 byte-order mark");
+    }
+    if (nested_too_deep(text)) {
+        throw JsonParseError("JSON text nests lists and objects deeper than " +
+                             std::to_string(max_depth) + " levels");
     }
     try {
         return Json::parse(text);
@@ -157,7 +186,7 @@ Json parse(std::string_view text) {
 }
 
 bool try_parse(std::string_view text, Json& out) {
-    if (text.starts_with(bom))
+    if (text.starts_with(bom) || nested_too_deep(text))
         return false;
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded())

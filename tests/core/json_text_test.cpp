@@ -81,11 +81,20 @@ TEST(JsonTextTest, InvalidUtf8InStringsIsReplacedNotThrown) {
     EXPECT_EQ(file_text(value), "{\n  \"k\xef\xbf\xbd\": \"a\xef\xbf\xbd\"\n}");
 }
 
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 TEST(JsonTextTest, DeepAndLongValuesDoNotExhaustTheStack) {
-    const int depth = 100000;
-    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
-    const Json value = parse(deep);
-    EXPECT_EQ(column_text(value), deep);
+    // Built without parse, which refuses this depth.
+    const std::size_t depth = 100000;
+    Json value = Json::array();
+    for (std::size_t i = 1; i < depth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    EXPECT_EQ(column_text(value), nested(depth));
 
     // The file form of n nested arrays: 2n brackets, 2(n-1) line breaks, 2(n-1)^2 spaces.
     const std::size_t n = 1000;
@@ -107,7 +116,16 @@ TEST(JsonTextTest, ParseRefusesBomAndInvalidJson) {
         EXPECT_FALSE(try_parse(text, out)) << testing::PrintToString(text);
         EXPECT_EQ(out, "untouched");
     }
+    // Deeper than the suite's other applications read: a copy of such a value would
+    // exhaust the stack.
+    const std::string too_deep = "[" + nested(max_depth) + "]";
+    EXPECT_THROW(parse(too_deep), JsonParseError);
     Json out;
+    EXPECT_FALSE(try_parse(too_deep, out));
+    // Brackets inside strings do not count.
+    const std::string at_limit = "{\"a\": \"[\\\"[\", \"b\": " + nested(max_depth - 1) + "}";
+    EXPECT_NO_THROW(parse(at_limit));
+
     ASSERT_TRUE(try_parse(" {\"b\": 1, \"a\": [true]} ", out));
     EXPECT_EQ(column_text(out), R"({"b": 1, "a": [true]})");
 }
