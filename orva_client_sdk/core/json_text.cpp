@@ -1,5 +1,8 @@
 #include "orva_client_sdk/core/json_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "orva_client_sdk/core/path_forms.h"
@@ -10,8 +13,57 @@ namespace {
 
 constexpr std::string_view bom = "\xEF\xBB\xBF";
 
+// A finite float as Python's repr writes it: the shortest digits that read back the same,
+// in fixed notation unless the point would sit more than 16 places right of the first digit
+// or 4 or more places left of it. nlohmann's own writer switches to exponents one place
+// earlier, at 1e15.
+void append_float(std::string& out, double value) {
+    char buffer[40];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits(text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
+    std::erase(digits, '.');
+    int exponent = 0;  // from_chars takes a "-" but no "+"
+    const std::size_t digits_at = text[e + 1] == '+' ? e + 2 : e + 1;
+    std::from_chars(text.data() + digits_at, text.data() + text.size(), exponent);
+    const int point = exponent + 1;  // digits before the point
+    if (negative)
+        out += '-';
+    const int count = static_cast<int>(digits.size());
+    if (point > 16 || point <= -4) {
+        out += digits.front();
+        if (count > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        const int magnitude = std::abs(exponent);
+        out += exponent < 0 ? "e-" : "e+";
+        out += magnitude < 10 ? "0" : "";
+        out += std::to_string(magnitude);
+    } else if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+        out += ".0";
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point));
+    }
+}
+
 // Strings with invalid UTF-8 are written with U+FFFD rather than throwing.
 void append_scalar(std::string& out, const Json& value) {
+    if (value.is_number_float() && std::isfinite(value.get<double>())) {
+        append_float(out, value.get<double>());
+        return;
+    }
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -90,21 +142,51 @@ private:
     std::vector<Frame> stack_;
 };
 
+// True when lists and objects in `text` nest deeper than max_depth. Exact for valid JSON,
+// which is all that parses anyway.
+bool nested_too_deep(std::string_view text) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;  // the escaped character, a quote perhaps
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Json parse(std::string_view text) {
     if (text.starts_with(bom)) {
         throw JsonParseError("JSON text begins with a UTF-8 byte-order mark");
     }
+    if (nested_too_deep(text)) {
+        throw JsonParseError("JSON text nests lists and objects deeper than " +
+                             std::to_string(max_depth) + " levels");
+    }
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // parse_error, and out_of_range for a number too large for a double ("1e400")
         throw JsonParseError(e.what());
     }
 }
 
 bool try_parse(std::string_view text, Json& out) {
-    if (text.starts_with(bom))
+    if (text.starts_with(bom) || nested_too_deep(text))
         return false;
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded())

@@ -3,6 +3,7 @@
 // The suite's two JSON text forms and a parser that refuses what the suite's other
 // applications refuse.
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -21,8 +22,14 @@ public:
 
 namespace json_text {
 
-// Parses `text` as one JSON value. Throws JsonParseError for invalid JSON and for text that
-// begins with a UTF-8 byte-order mark (which nlohmann would otherwise skip).
+// The deepest nesting of lists and objects that parse accepts. The suite's other applications
+// read no deeper (Python's json stops near 1000), and copying or comparing a deeper value
+// recurses far enough to exhaust a thread's stack.
+inline constexpr std::size_t max_depth = 1000;
+
+// Parses `text` as one JSON value. Throws JsonParseError for invalid JSON, for text that
+// begins with a UTF-8 byte-order mark (which nlohmann would otherwise skip) and for values
+// nested deeper than max_depth.
 Json parse(std::string_view text);
 
 // Like parse, but returns false instead of throwing and leaves `out` untouched on failure.

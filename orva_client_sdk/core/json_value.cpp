@@ -29,10 +29,7 @@ std::string to_text(const Json& value) {
     if (value.is_string()) {
         return value.get<std::string>();
     }
-    if (value.is_array() || value.is_object()) {
-        return json_text::column_text(value);
-    }
-    return value.dump();
+    return json_text::column_text(value);
 }
 
 std::string member_text(const Json& object, std::string_view key) {

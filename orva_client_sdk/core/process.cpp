@@ -147,6 +147,11 @@ pid_t spawn(const std::vector<std::string>& argv, const Options& options, int ou
     } else {
         posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
     }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Descriptors opened without close-on-exec elsewhere in this process (std::fstream's
+    // files, for one) would otherwise reach the child and everything it leaves running.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+#endif
     if (options.working_dir) {
         posix_spawn_file_actions_addchdir_np(&setup.actions, options.working_dir->c_str());
     }

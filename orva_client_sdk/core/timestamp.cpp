@@ -108,7 +108,9 @@ std::string format_utc(Micros t) {
 
 std::string format_local(Micros t) {
     const auto whole = floor<seconds>(t);
-    const std::time_t seconds_since_epoch = system_clock::to_time_t(whole);
+    // Not system_clock::to_time_t: its nanosecond time_point overflows before 1677 and
+    // after 2262, and file times reach further.
+    const auto seconds_since_epoch = static_cast<std::time_t>(whole.time_since_epoch().count());
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &seconds_since_epoch);

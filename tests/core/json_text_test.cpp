@@ -61,6 +61,13 @@ TEST(JsonTextTest, FormsOfSmallValues) {
          "[\n  {\n    \"k\": \"v\"\n  }\n]"},
         {Json::object({{"z", 1}, {"a", 2}}), R"({"z": 1, "a": 2})",
          "{\n  \"z\": 1,\n  \"a\": 2\n}"},
+        // Floats as Python's repr writes them: fixed up to 16 digits before the point.
+        {Json(1e15), "1000000000000000.0", "1000000000000000.0"},
+        {Json(1234567890123456.0), "1234567890123456.0", "1234567890123456.0"},
+        {Json(1e16), "1e+16", "1e+16"},
+        {Json(0.0001), "0.0001", "0.0001"},
+        {Json(2.5e-7), "2.5e-07", "2.5e-07"},
+        {Json(5e-324), "5e-324", "5e-324"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(column_text(c.value), c.column);
@@ -74,11 +81,20 @@ TEST(JsonTextTest, InvalidUtf8InStringsIsReplacedNotThrown) {
     EXPECT_EQ(file_text(value), "{\n  \"k\xef\xbf\xbd\": \"a\xef\xbf\xbd\"\n}");
 }
 
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
 TEST(JsonTextTest, DeepAndLongValuesDoNotExhaustTheStack) {
-    const int depth = 100000;
-    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
-    const Json value = parse(deep);
-    EXPECT_EQ(column_text(value), deep);
+    // Built without parse, which refuses this depth.
+    const std::size_t depth = 100000;
+    Json value = Json::array();
+    for (std::size_t i = 1; i < depth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    EXPECT_EQ(column_text(value), nested(depth));
 
     // The file form of n nested arrays: 2n brackets, 2(n-1) line breaks, 2(n-1)^2 spaces.
     const std::size_t n = 1000;
@@ -92,7 +108,7 @@ TEST(JsonTextTest, DeepAndLongValuesDoNotExhaustTheStack) {
 
 TEST(JsonTextTest, ParseRefusesBomAndInvalidJson) {
     const std::string_view bad[] = {
-        "\xef\xbb\xbf{}", "", "{", "{\"a\": }", "[1,]", "{} x", "\"\xff\"", "NaN",
+        "\xef\xbb\xbf{}", "", "{", "{\"a\": }", "[1,]", "{} x", "\"\xff\"", "NaN", "1e400",
     };
     for (const auto text : bad) {
         EXPECT_THROW(parse(text), JsonParseError) << testing::PrintToString(text);
@@ -100,7 +116,16 @@ TEST(JsonTextTest, ParseRefusesBomAndInvalidJson) {
         EXPECT_FALSE(try_parse(text, out)) << testing::PrintToString(text);
         EXPECT_EQ(out, "untouched");
     }
+    // Deeper than the suite's other applications read: a copy of such a value would
+    // exhaust the stack.
+    const std::string too_deep = "[" + nested(max_depth) + "]";
+    EXPECT_THROW(parse(too_deep), JsonParseError);
     Json out;
+    EXPECT_FALSE(try_parse(too_deep, out));
+    // Brackets inside strings do not count.
+    const std::string at_limit = "{\"a\": \"[\\\"[\", \"b\": " + nested(max_depth - 1) + "}";
+    EXPECT_NO_THROW(parse(at_limit));
+
     ASSERT_TRUE(try_parse(" {\"b\": 1, \"a\": [true]} ", out));
     EXPECT_EQ(column_text(out), R"({"b": 1, "a": [true]})");
 }

@@ -19,5 +19,17 @@ TEST(JsonValue, UnsetValues) {
     }
 }
 
+TEST(JsonValue, ToTextUsesTheColumnForm) {
+    const std::pair<Json, std::string_view> cases[] = {
+        {Json("a b"), "a b"},
+        {Json(-7), "-7"},
+        {Json(1e15), "1000000000000000.0"},
+        {Json{{"a", {1, 2.5}}}, R"({"a": [1, 2.5]})"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(json_value::to_text(value), text) << value.dump();
+    }
+}
+
 }  // namespace
 }  // namespace orva

@@ -1,8 +1,10 @@
 #include "orva_client_sdk/core/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -110,6 +112,20 @@ TEST_F(ProcessTest, StandardInputIsEmpty) {
     const auto result = run({"cat"}, within(5s));
 
     EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, "");
+}
+
+TEST_F(ProcessTest, NoDescriptorOfOursIsInherited) {
+    // A descriptor opened without close-on-exec, as std::fstream opens its files.
+    const int fd = ::open(dir_.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const int high = ::dup2(fd, 57);
+    ::close(fd);
+    ASSERT_EQ(high, 57);
+
+    const auto result = run({"sh", "-c", "[ -e /proc/$$/fd/57 ] && echo inherited; exit 0"});
+    ::close(high);
+
     EXPECT_EQ(result.output, "");
 }
 

@@ -34,6 +34,9 @@ TEST(TimestampTest, FormatLocalUsesTheMachinesZone) {
     tzset();
     EXPECT_EQ(format_local(at(2024, 1, 1, 23, 0, 0, 120)), "2024-01-02T01:30:00.000120");
     EXPECT_EQ(format_local(at(2024, 1, 1, 0, 0, 0)), "2024-01-01T02:30:00");
+    // Outside the nanosecond clock's range of about 1677 to 2262.
+    EXPECT_EQ(format_local(at(2400, 2, 29, 21, 30, 0, 7)), "2400-03-01T00:00:00.000007");
+    EXPECT_EQ(format_local(at(1601, 1, 1, 0, 0, 0)), "1601-01-01T02:30:00");
 }
 
 TEST(TimestampTest, NowIsInTheSuitesForm) {
