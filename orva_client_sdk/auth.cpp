@@ -244,7 +244,7 @@ Json ORVAAuth::logout() const {
 }
 
 std::string ORVAAuth::get_local_bridge_token() const {
-    return local_bridge::read_token_file(config_dir).local_bridge_token;
+    return json_value::member_text(local_bridge::read_token_file(config_dir), "local_bridge_token");
 }
 
 }  // namespace orva

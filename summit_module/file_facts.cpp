@@ -46,11 +46,11 @@ std::optional<FileFacts> file_facts(const std::filesystem::path& path) {
 #else
     const timespec& time = facts.st_mtim;
 #endif
-    const auto modified = std::chrono::sys_time<std::chrono::nanoseconds>(
-        std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec));
-    return FileFacts{static_cast<std::uintmax_t>(facts.st_size),
-                     std::chrono::round<std::chrono::microseconds>(modified),
-                     S_ISREG(facts.st_mode)};
+    // Microseconds straight from the seconds: a nanosecond count overflows past 2262.
+    const auto modified = std::chrono::sys_time<std::chrono::microseconds>(
+        std::chrono::seconds(time.tv_sec) +
+        std::chrono::round<std::chrono::microseconds>(std::chrono::nanoseconds(time.tv_nsec)));
+    return FileFacts{static_cast<std::uintmax_t>(facts.st_size), modified, S_ISREG(facts.st_mode)};
 }
 
 #endif

@@ -12,7 +12,7 @@ std::string text_of(const orva::Json& value) {
     if (value.is_null()) {
         return {};
     }
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return value.is_string() ? value.get<std::string>() : orva::json_text::column_text(value);
 }
 
 std::string member_text(const orva::Json& context, const char* key) {

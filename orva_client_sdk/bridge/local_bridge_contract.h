@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "orva_client_sdk/core/json_text.h"
+
 namespace orva::local_bridge {
 
 inline constexpr const char* default_url = "http://127.0.0.1:8350";
@@ -24,12 +26,10 @@ inline constexpr std::chrono::seconds health_timeout{5};
 inline constexpr std::chrono::seconds default_timeout{20};
 inline constexpr std::chrono::seconds tool_run_timeout{30};
 
-// The two keys of the token file that the Local Bridge writes, as text; each is empty when
-// the file is missing, broken or not an object, or the key is absent or empty. Never throws.
-struct TokenFile {
-    std::string local_bridge_token;
-    std::string device_id;
-};
-TokenFile read_token_file(const std::filesystem::path& config_dir);
+// The token file that the Local Bridge writes, holding `local_bridge_token` and this
+// machine's `device_id`: its JSON object, or an empty object when the file is missing,
+// unreadable, not JSON or not an object. Read anew at every call; never throws. Each reader
+// applies its own rule to the members.
+Json read_token_file(const std::filesystem::path& config_dir);
 
 }  // namespace orva::local_bridge

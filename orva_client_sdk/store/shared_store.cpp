@@ -80,7 +80,7 @@ std::string device_id_text(const Json& value) {
         return unicode::trim(value.get<std::string>());
     }
     if (value.is_number()) {
-        return value.dump();
+        return json_text::column_text(value);
     }
     return {};  // lists, objects and flags are not ids
 }
@@ -133,20 +133,12 @@ SQLite::Database SharedStore::connect() const {
 }
 
 std::string SharedStore::get_or_create_device_id() const {
-    const std::filesystem::path token_file = config_dir_ / local_bridge::token_file_name;
-    try {
-        std::error_code ignored;
-        if (std::filesystem::exists(token_file, ignored)) {
-            const Json content = json_text::read_file(token_file);
-            if (content.is_object() && content.contains("device_id")) {
-                std::string id = device_id_text(content["device_id"]);
-                if (!id.empty()) {
-                    return id;
-                }
-            }
+    const Json content = local_bridge::read_token_file(config_dir_);
+    const auto found = content.find("device_id");
+    if (found != content.end()) {
+        if (std::string id = device_id_text(*found); !id.empty()) {
+            return id;
         }
-    } catch (const std::exception&) {
-        // An unreadable or broken token file means no known device.
     }
     return unknown_device;
 }
