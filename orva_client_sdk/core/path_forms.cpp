@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cwctype>
 #include <deque>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "orva_client_sdk/core/unicode.h"
 
 namespace fs = std::filesystem;
 
@@ -65,13 +66,8 @@ Parts split(std::string_view path, Style style) {
 
 bool same_component(const fs::path& a, const fs::path& b) {
     if constexpr (platform::paths_ignore_case) {
-        const auto& x = a.native();
-        const auto& y = b.native();
-        return x.size() == y.size() &&
-               std::equal(x.begin(), x.end(), y.begin(), [](auto c, auto d) {
-                   return std::towlower(static_cast<std::wint_t>(c)) ==
-                          std::towlower(static_cast<std::wint_t>(d));
-               });
+        // Unicode case folding, as for every other case-blind comparison of the system.
+        return unicode::to_lower(utf8(a)) == unicode::to_lower(utf8(b));
     } else {
         return a.native() == b.native();
     }
