@@ -19,7 +19,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/uuid.h"
-#include "orva_client_sdk/store/legacy_import.h"
+#include "store/legacy_import.h"
 #include "orva_client_sdk/store/migration_runner.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/audit.h"
-#include "orva_client_sdk/config_dir.h"
+#include "orva_client_sdk/tools/audit.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/store_paths.h"
 

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/auth.h"
+#include "orva_client_sdk/settings/auth.h"
 
 namespace orva::cli {
 

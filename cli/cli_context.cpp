@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "orva_client_sdk/config_dir.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
 
 namespace orva::cli {

@@ -1,5 +1,5 @@
 #include "cli/cli_context.h"
-#include "orva_client_sdk/sdk_config.h"
+#include "orva_client_sdk/settings/sdk_config.h"
 
 namespace orva::cli {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/conversations.h"
+#include "orva_client_sdk/store/conversations.h"
 
 namespace orva::cli {
 

@@ -7,7 +7,7 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/policy.h"
+#include "orva_client_sdk/tools/policy.h"
 
 namespace orva::cli {
 

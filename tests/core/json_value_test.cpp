@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_value.h"
+#include "core/json_value.h"
 
 namespace orva {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/store/legacy_import.h"
+#include "store/legacy_import.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "tests/store/temp_store.h"
 

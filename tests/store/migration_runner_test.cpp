@@ -11,7 +11,7 @@
 
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/migration_runner.h"
-#include "orva_client_sdk/store/migrations_folder.h"
+#include "store/migrations_folder.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "tests/store/store_test_db.h"
 #include "tests/support/temp_dir.h"

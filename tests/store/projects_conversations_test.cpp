@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/conversations.h"
+#include "orva_client_sdk/store/conversations.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/store/db_connection.h"
+#include "store/db_connection.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "tests/store/store_test_db.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/migration_runner.h"
-#include "orva_client_sdk/store/migrations_folder.h"
+#include "store/migrations_folder.h"
 #include "tests/store/store_test_db.h"
 #include "tests/store/temp_store.h"
 

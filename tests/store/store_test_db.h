@@ -9,7 +9,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/store/sql_rows.h"
+#include "store/sql_rows.h"
 
 namespace orva::test {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/shared_store.h"
-#include "orva_client_sdk/store/sql_rows.h"
+#include "store/sql_rows.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,40 @@
+#include "orva_client_sdk/settings/config_dir.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "orva_client_sdk/core/environment.h"
+#include "orva_client_sdk/core/path_forms.h"
+
+namespace orva {
+
+std::filesystem::path create_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw std::runtime_error("cannot create folder " + paths::utf8(folder) + ": " +
+                                 error.message());
+    }
+    return folder;
+}
+
+std::filesystem::path appdata_config_dir() {
+    const auto appdata = environment::get("APPDATA");
+    const std::filesystem::path base =
+        (appdata && !appdata->empty()) ? paths::from_utf8(*appdata) : std::filesystem::path(".");
+    return base / "ORVA";
+}
+
+std::filesystem::path resolve_config_dir(
+    const std::optional<std::filesystem::path>& explicit_path) {
+    if (explicit_path && !explicit_path->empty()) {
+        return *explicit_path;
+    }
+    return appdata_config_dir();
+}
+
+std::filesystem::path ensure_config_dir(const std::optional<std::filesystem::path>& explicit_path) {
+    return create_folder(resolve_config_dir(explicit_path));
+}
+
+}  // namespace orva

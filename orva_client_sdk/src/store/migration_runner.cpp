@@ -1,0 +1,269 @@
+#include "orva_client_sdk/store/migration_runner.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
+#include <sqlite3.h>
+
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/platform.h"
+#include "core/process_id.h"
+#include "orva_client_sdk/core/text_file.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "store/db_connection.h"
+#include "store/file_copy.h"
+#include "store/migrations_folder.h"
+
+namespace orva {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The previous layout's files, copied in this order by the first-creation backup.
+constexpr std::array<const char*, 6> legacy_file_names = {
+    "projects.json",         "conversations.db",        "sync_cache.db",
+    "modules_registry.json", "local_bridge_token.json", "auth_tokens.json"};
+
+// "<pid>-<8 hex digits>": who holds the lock, for a person looking at the row.
+std::string lock_owner_text() {
+    std::string hex = uuid::v4();
+    hex.erase(std::remove(hex.begin(), hex.end(), '-'), hex.end());
+    return std::to_string(current_process_id()) + "-" + hex.substr(0, 8);
+}
+
+// The current UTC time as "%Y%m%d_%H%M%S".
+std::string backup_stamp() {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02u%02u_%02d%02d%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+fs::path _backup_legacy_files(const fs::path& config_dir) {
+    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + backup_stamp());
+    fs::create_directories(folder);
+    for (const char* name : legacy_file_names) {
+        const fs::path source = config_dir / name;
+        std::error_code ignored;
+        if (fs::exists(source, ignored)) {
+            copy_file_keeping_times(source, folder / name);
+        }
+    }
+    return folder;
+}
+
+bool _needs_bootstrap(const SQLite::Database& db) {
+    return !db.tableExists("schema_migrations");
+}
+
+bool ends_with_sql(std::string_view name) {
+    constexpr std::string_view suffix = ".sql";
+    if (name.size() < suffix.size()) {
+        return false;
+    }
+    std::string tail(name.substr(name.size() - suffix.size()));
+    if (platform::paths_ignore_case) {
+        tail = unicode::to_lower(tail);
+    }
+    return tail == suffix;
+}
+
+// The names matching "*.sql" directly in `folder`, sorted as text. Subfolders named like a
+// migration are listed too and passed over when applied. Hidden names do not match, as in
+// the shell's pattern.
+std::vector<std::string> _list_pending_migrations(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error)) {
+        return names;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = paths::utf8(entry.path().filename());
+        if (!name.starts_with('.') && ends_with_sql(name)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "001_initial.sql" -> "001_initial": every ".sql" in the name goes.
+std::string migration_version(std::string name) {
+    for (std::size_t at = name.find(".sql"); at != std::string::npos; at = name.find(".sql")) {
+        name.erase(at, 4);
+    }
+    return name;
+}
+
+bool in_transaction(const SQLite::Database& db) {
+    return sqlite3_get_autocommit(db.getHandle()) == 0;
+}
+
+// Takes the lock row; false when another run holds it.
+bool _acquire_lock(SQLite::Database& db) {
+    db.exec(
+        "CREATE TABLE IF NOT EXISTS migration_lock ("
+        "id TEXT PRIMARY KEY, locked_by_process TEXT, locked_at TEXT)");
+    SQLite::Statement insert(
+        db, "INSERT INTO migration_lock (id, locked_by_process, locked_at) VALUES (?, ?, ?)");
+    SQLite::bind(insert, "singleton", lock_owner_text(), timestamp::utc_now());
+    try {
+        insert.exec();
+    } catch (const SQLite::Exception& e) {
+        // The primary code, whether or not the connection reports extended codes.
+        if ((e.getErrorCode() & 0xff) == SQLITE_CONSTRAINT) {
+            return false;
+        }
+        throw;
+    }
+    return true;
+}
+
+// Gives the lock back whoever took it. Nothing leaves this: a row that stays behind only
+// makes later runs skip, which they report.
+void _release_lock(SQLite::Database& db) noexcept {
+    try {
+        SQLite::Statement remove(db, "DELETE FROM migration_lock WHERE id = ?");
+        remove.bind(1, "singleton");
+        remove.exec();
+    } catch (const std::exception&) {
+        try {
+            if (in_transaction(db)) {
+                db.exec("ROLLBACK");
+            }
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// Releases the lock however the run ends.
+class LockHold {
+public:
+    explicit LockHold(SQLite::Database& db) : db_(db) {}
+    ~LockHold() { _release_lock(db_); }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+private:
+    SQLite::Database& db_;
+};
+
+// True when `schema_migrations` records `version`; a failing query (no such table yet)
+// counts as not applied.
+bool _is_applied(SQLite::Database& db, const std::string& version) {
+    try {
+        SQLite::Statement query(db, "SELECT 1 FROM schema_migrations WHERE version = ? LIMIT 1");
+        query.bind(1, version);
+        return query.executeStep();
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+// Runs the whole script as SQLite's multi-statement execution does. The script decides
+// about its own transactions; one that it leaves open after a failure is rolled back.
+void _apply_sql_file(SQLite::Database& db, const fs::path& file) {
+    const std::string script = text_file::read_text_strict(file);
+    if (in_transaction(db)) {
+        db.exec("COMMIT");
+    }
+    try {
+        db.exec(script);
+    } catch (const SQLite::Exception& e) {
+        if (in_transaction(db)) {
+            db.exec("ROLLBACK");
+        }
+        throw std::runtime_error("migration " + paths::utf8(file) + " failed: " + e.what());
+    }
+}
+
+void _mark_applied(SQLite::Database& db, const std::string& version) {
+    SQLite::Statement insert(
+        db, "INSERT OR REPLACE INTO schema_migrations (version, applied_at) VALUES (?, ?)");
+    insert.bind(1, version);
+    insert.bind(2, timestamp::utc_now());
+    insert.exec();
+}
+
+void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) {
+    for (const std::string& name : _list_pending_migrations(folder)) {
+        const std::string version = migration_version(name);
+        if (_is_applied(db, version)) {
+            continue;
+        }
+        const fs::path file = folder / paths::from_utf8(name);
+        std::error_code error;
+        if (!fs::is_regular_file(file, error)) {
+            continue;
+        }
+        _apply_sql_file(db, file);
+        if (!_is_applied(db, version)) {
+            _mark_applied(db, version);
+        }
+        if (in_transaction(db)) {
+            db.exec("COMMIT");
+        }
+        applied.push_back(version);
+    }
+}
+
+}  // namespace
+
+Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& migrations_dir) {
+    const fs::path db_path = get_db_path(config_dir);
+    Json report = Json::object();
+    report["db_path"] = paths::utf8(db_path);
+    report["migrations"] = Json::array();
+    report["backup"] = nullptr;
+
+    std::error_code error;
+    if (!fs::exists(db_path, error)) {
+        // Before the file is opened, so that a failed backup leaves no database behind and
+        // the next run tries again.
+        _backup_legacy_files(config_dir);
+        report["backup"] = "created";
+    }
+
+    const fs::path folder = migrations_dir ? *migrations_dir : installed_migrations_dir();
+    Json applied = Json::array();
+    try {
+        SQLite::Database db = open_connection(db_path, migration_busy_timeout);
+        if (_needs_bootstrap(db)) {
+            // Nothing to serialise against yet: the files are idempotent and the first one
+            // creates the tables that the lock and the records need.
+            apply_pending(db, folder, applied);
+        } else if (_acquire_lock(db)) {
+            LockHold hold(db);
+            apply_pending(db, folder, applied);
+        } else {
+            report["skipped"] = "lock_held";
+        }
+    } catch (const SQLite::Exception& e) {
+        throw std::runtime_error("migrating " + paths::utf8(db_path) + ": " + e.what());
+    }
+    report["migrations"] = std::move(applied);
+    return report;
+}
+
+}  // namespace orva

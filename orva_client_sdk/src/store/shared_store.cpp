@@ -1,0 +1,239 @@
+#include "orva_client_sdk/store/shared_store.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
+
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "orva_client_sdk/core/environment.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "store/db_connection.h"
+#include "orva_client_sdk/store/migration_runner.h"
+#include "store/sql_rows.h"
+
+namespace orva {
+
+const std::vector<std::string> REQUIRED_CORE_TABLES = {"artifacts",
+                                                       "audit_log",
+                                                       "conversations",
+                                                       "device_sync_state",
+                                                       "messages",
+                                                       "module_registry_entries",
+                                                       "project_device_paths",
+                                                       "projects",
+                                                       "sync_conflicts",
+                                                       "sync_events",
+                                                       "tombstones",
+                                                       "tool_results",
+                                                       "vault_pages",
+                                                       "vaults",
+                                                       "workflow_definitions",
+                                                       "workflow_executions"};
+
+namespace {
+
+constexpr const char* unknown_device = "unknown-device";
+constexpr const char* local_user = "local";
+
+// The required tables that the database lacks, sorted ascending.
+std::vector<std::string> missing_tables(const SharedStore& store) {
+    SQLite::Database db = store.connect();
+    SQLite::Statement query(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    std::set<std::string> present;
+    while (query.executeStep()) {
+        present.insert(query.getColumn(0).getString());
+    }
+    std::vector<std::string> missing;
+    for (const std::string& table : REQUIRED_CORE_TABLES) {
+        if (!present.contains(table)) {
+            missing.push_back(table);
+        }
+    }
+    std::sort(missing.begin(), missing.end());
+    return missing;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
+[[noreturn]] void fail_incomplete(const std::vector<std::string>& missing) {
+    throw std::runtime_error("Shared store schema is incomplete; missing tables: " +
+                             joined(missing));
+}
+
+// The device id as the token file holds it: text, or a number by its decimal digits.
+std::string device_id_text(const Json& value) {
+    if (value.is_string()) {
+        return unicode::trim(value.get<std::string>());
+    }
+    if (value.is_number()) {
+        return json_text::column_text(value);
+    }
+    return {};  // lists, objects and flags are not ids
+}
+
+}  // namespace
+
+std::string _uid_for_path(std::string_view path) {
+    return uuid::v5_url("orva:project:" + std::string(path));
+}
+
+SharedStore::SharedStore(std::filesystem::path config_dir,
+                         std::optional<std::filesystem::path> migrations_dir)
+    : config_dir_(std::move(config_dir)), migrations_dir_(std::move(migrations_dir)) {
+    data_dir_ = get_data_dir(config_dir_);
+    db_path_ = get_db_path(config_dir_);
+    ensure_db_exists();
+}
+
+void SharedStore::ensure_db_exists() {
+    get_data_dir(config_dir_);
+    try {
+        ensure_shared_store_ready(config_dir_, migrations_dir_);
+        std::vector<std::string> missing = missing_tables(*this);
+        if (!missing.empty()) {
+            ensure_shared_store_ready(config_dir_, migrations_dir_);
+            missing = missing_tables(*this);
+        }
+        if (missing.empty()) {
+            return;
+        }
+        fail_incomplete(missing);
+    } catch (const std::exception&) {
+        // Only the recovery attempt's outcome is reported.
+    }
+    try {
+        ensure_shared_store_ready(config_dir_, migrations_dir_);
+        const std::vector<std::string> missing = missing_tables(*this);
+        if (!missing.empty()) {
+            fail_incomplete(missing);
+        }
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Failed to initialize ORVA shared store at " +
+                                 paths::utf8(db_path_) + ": " + e.what());
+    }
+}
+
+SQLite::Database SharedStore::connect() const {
+    get_data_dir(config_dir_);
+    return open_connection(db_path_, store_busy_timeout);
+}
+
+std::string SharedStore::get_or_create_device_id() const {
+    const Json content = local_bridge::read_token_file(config_dir_);
+    const auto found = content.find("device_id");
+    if (found != content.end()) {
+        if (std::string id = device_id_text(*found); !id.empty()) {
+            return id;
+        }
+    }
+    return unknown_device;
+}
+
+std::string SharedStore::current_module_id(std::string_view fallback) const {
+    const std::optional<std::string> value = environment::get("ORVA_MODULE_ID");
+    if (value) {
+        std::string trimmed = unicode::trim(*value);
+        if (!trimmed.empty()) {
+            return trimmed;
+        }
+    }
+    return std::string(fallback);
+}
+
+Json SharedStore::register_project(std::string_view path) {
+    const std::string normal = paths::normal_form(path);
+    const std::string id = _uid_for_path(normal);
+    const std::string name = paths::last_component(normal);
+    const std::string now = timestamp::utc_now();
+
+    // One statement: a second process registering the same new folder at the same moment
+    // updates the row instead of failing on its key.
+    SQLite::Database db = connect();
+    SQLite::Statement upsert(db,
+                             "INSERT INTO projects (id, user_id, name, root_path, created_at, "
+                             "updated_at) VALUES (?, ?, ?, ?, ?, ?) "
+                             "ON CONFLICT (id) DO UPDATE SET name = excluded.name, "
+                             "root_path = excluded.root_path, updated_at = excluded.updated_at");
+    SQLite::bind(upsert, id, local_user, name, normal, now, now);
+    upsert.exec();
+
+    Json result = Json::object();
+    result["id"] = id;
+    result["path"] = normal;
+    result["name"] = name;
+    return result;
+}
+
+Json SharedStore::list_projects() const {
+    SQLite::Database db = connect();
+    SQLite::Statement query(db,
+                            "SELECT id, name, root_path, created_at, updated_at FROM projects "
+                            "ORDER BY updated_at DESC");
+    return all_rows(query);
+}
+
+std::string SharedStore::new_conversation(const std::optional<std::string>& title) {
+    const std::string id = uuid::v4();
+    const std::string now = timestamp::utc_now();
+    SQLite::Database db = connect();
+    SQLite::Statement insert(db,
+                             "INSERT INTO conversations (id, user_id, project_id, title, "
+                             "created_at, updated_at) VALUES (?, ?, NULL, ?, ?, ?)");
+    insert.bind(1, id);
+    insert.bind(2, local_user);
+    insert.bind(3, title && !title->empty() ? *title : std::string("New Conversation"));
+    insert.bind(4, now);
+    insert.bind(5, now);
+    insert.exec();
+    return id;
+}
+
+Json SharedStore::add_message(const std::string& conversation_id, const std::string& role,
+                              const std::string& content) {
+    const std::string id = uuid::v4();
+    SQLite::Database db = connect();
+    SQLite::Statement insert(db,
+                             "INSERT INTO messages (id, conversation_id, role, content, "
+                             "created_at, version, deleted) VALUES (?, ?, ?, ?, ?, 1, 0)");
+    SQLite::bind(insert, id, conversation_id, role, content, timestamp::utc_now());
+    insert.exec();
+
+    Json result = Json::object();
+    result["status"] = "ok";
+    result["id"] = id;
+    return result;
+}
+
+Json SharedStore::list_conversations() const {
+    SQLite::Database db = connect();
+    SQLite::Statement query(db,
+                            "SELECT id, title, created_at, project_id FROM conversations "
+                            "ORDER BY created_at DESC");
+    return all_rows(query);
+}
+
+Json SharedStore::get_messages(const std::string& conversation_id) const {
+    SQLite::Database db = connect();
+    SQLite::Statement query(
+        db,
+        "SELECT role, content, created_at FROM messages "
+        "WHERE conversation_id = ? AND deleted = 0 ORDER BY created_at ASC, rowid ASC");
+    query.bind(1, conversation_id);
+    return all_rows(query);
+}
+
+}  // namespace orva

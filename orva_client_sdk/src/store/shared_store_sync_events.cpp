@@ -1,0 +1,142 @@
+// The local sync event queue of the shared store, and the entity-version lookup by which the
+// sync engine decides whether a remote change is older than what this machine holds.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
+
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "store/optional_bind.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "store/sql_rows.h"
+
+namespace orva {
+namespace {
+
+constexpr std::size_t last_error_max_chars = 2000;
+
+bool present(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
+
+// The version lookup for an entity type; nullptr for types that keep no version here. Each
+// query is fixed text: the type only chooses among them.
+const char* version_query(const std::string& entity_type) {
+    if (entity_type == "vault" || entity_type == "vaults") {
+        return "SELECT 1 FROM vaults WHERE id = ?1 LIMIT 1";
+    }
+    if (entity_type == "vault_page" || entity_type == "vault_pages") {
+        return "SELECT version FROM vault_pages WHERE id = ?1 LIMIT 1";
+    }
+    if (entity_type == "artifact" || entity_type == "artifacts") {
+        return "SELECT version FROM artifacts WHERE id = ?1 LIMIT 1";
+    }
+    if (entity_type == "workflow_definition" || entity_type == "workflow_definitions") {
+        return "SELECT version FROM workflow_definitions WHERE id = ?1 LIMIT 1";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& event_id) const {
+    if (!present(event_id)) {
+        return nullptr;
+    }
+    SQLite::Database db = connect();
+    SQLite::Statement query(db,
+                            "SELECT * FROM sync_events WHERE event_id = ?1 ORDER BY id LIMIT 1");
+    query.bind(1, *event_id);
+    if (!query.executeStep()) {
+        return nullptr;
+    }
+    return row_map(query);
+}
+
+std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
+    const std::string now = timestamp::utc_now();
+    const std::string payload = json_text::column_text(input.payload);
+    const std::string source_device =
+        present(input.source_device_id) ? *input.source_device_id : get_or_create_device_id();
+    SQLite::Database db = connect();
+    SQLite::Statement insert(
+        db,
+        "INSERT OR IGNORE INTO sync_events (user_id, event_type, entity_type, entity_id, "
+        "payload_json, created_at, pushed, event_id, source_device_id, parent_event_id, "
+        "retry_count, last_error, applied, applied_at, entity_version) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, 0, NULL, 0, NULL, ?10)");
+    SQLite::bind(insert, input.user_id, input.event_type, input.entity_type, input.entity_id,
+                 payload, now, input.event_id, source_device);
+    bind_optional(insert, 9, input.parent_event_id);
+    insert.bind(10, static_cast<int64_t>(input.entity_version));
+    if (insert.exec() == 0) {
+        return 0;
+    }
+    return db.getLastInsertRowid();
+}
+
+Json SharedStore::list_pending_sync_events(const std::string& user_id, std::int64_t limit) const {
+    SQLite::Database db = connect();
+    // SQLite reads a negative LIMIT as no limit at all.
+    SQLite::Statement query(db,
+                            "SELECT * FROM sync_events WHERE user_id = ?1 AND pushed = 0 "
+                            "ORDER BY id ASC LIMIT ?2");
+    query.bind(1, user_id);
+    query.bind(2, static_cast<int64_t>(limit));
+    return all_rows(query);
+}
+
+void SharedStore::mark_sync_event_sent(std::int64_t row_id) {
+    SQLite::Database db = connect();
+    SQLite::Statement update(db, "UPDATE sync_events SET pushed = 1 WHERE id = ?1");
+    update.bind(1, static_cast<int64_t>(row_id));
+    update.exec();
+}
+
+void SharedStore::increment_sync_event_retry(std::int64_t row_id, const std::string& err) {
+    const std::string kept = unicode::cut(err, last_error_max_chars);
+    SQLite::Database db = connect();
+    // One statement reads and raises the count, so concurrent failures are all counted.
+    SQLite::Statement update(db,
+                             "UPDATE sync_events SET retry_count = COALESCE(retry_count, 0) + 1, "
+                             "last_error = ?2 WHERE id = ?1");
+    update.bind(1, static_cast<int64_t>(row_id));
+    update.bind(2, kept);
+    update.exec();
+}
+
+void SharedStore::mark_sync_event_applied(const std::optional<std::string>& event_id) {
+    if (!present(event_id)) {
+        return;
+    }
+    const std::string now = timestamp::utc_now();
+    SQLite::Database db = connect();
+    SQLite::Statement update(db,
+                             "UPDATE sync_events SET applied = 1, applied_at = ?2 "
+                             "WHERE event_id = ?1");
+    update.bind(1, *event_id);
+    update.bind(2, now);
+    update.exec();
+}
+
+std::int64_t SharedStore::get_entity_version(const std::optional<std::string>& entity_type,
+                                             const std::optional<std::string>& entity_id) const {
+    const std::string type = unicode::trim(entity_type.value_or(""));
+    const std::string id = unicode::trim(entity_id.value_or(""));
+    if (type.empty() || id.empty()) {
+        return 0;
+    }
+    const char* sql = version_query(type);
+    if (sql == nullptr) {
+        return 0;
+    }
+    SQLite::Database db = connect();
+    SQLite::Statement query(db, sql);
+    query.bind(1, id);
+    if (!query.executeStep() || query.getColumn(0).isNull()) {
+        return 0;
+    }
+    return query.getColumn(0).getInt64();
+}
+
+}  // namespace orva

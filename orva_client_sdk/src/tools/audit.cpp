@@ -1,0 +1,219 @@
+#include "orva_client_sdk/tools/audit.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "orva_client_sdk/settings/config_dir.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/store/store_paths.h"
+
+namespace orva {
+
+namespace {
+
+constexpr std::string_view CREATE_TABLE = R"sql(
+CREATE TABLE IF NOT EXISTS audit_log_v522 (
+    id TEXT PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    device_id TEXT,
+    module_id TEXT,
+    conversation_id TEXT,
+    project_id TEXT,
+    action_type TEXT NOT NULL,
+    tool_name TEXT,
+    parameters_json TEXT,
+    result_json TEXT,
+    success INTEGER NOT NULL,
+    approval_id TEXT,
+    created_at TEXT NOT NULL
+))sql";
+
+constexpr std::string_view CREATE_INDEX =
+    "CREATE INDEX IF NOT EXISTS idx_audit_v522_created_at ON audit_log_v522(created_at)";
+
+constexpr std::string_view INSERT_ROW =
+    "INSERT INTO audit_log_v522 (id, user_id, device_id, module_id, conversation_id, "
+    "project_id, action_type, tool_name, parameters_json, result_json, success, approval_id, "
+    "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+constexpr std::string_view SELECT_COLUMNS =
+    "SELECT id, user_id, device_id, module_id, conversation_id, project_id, action_type, "
+    "tool_name, parameters_json, result_json, success, approval_id, created_at "
+    "FROM audit_log_v522 WHERE 1 = 1";
+
+constexpr int TOP_TOOLS_LIMIT = 10;
+
+std::string or_default(const std::optional<std::string>& value, std::string fallback) {
+    return value && !value->empty() ? *value : std::move(fallback);
+}
+
+void bind_optional(SQLite::Statement& statement, int index,
+                   const std::optional<std::string>& value) {
+    if (value) {
+        statement.bind(index, *value);
+    } else {
+        statement.bind(index);
+    }
+}
+
+// A column as JSON, by what the row holds: other applications share this table and need not
+// keep to its declared types.
+Json column_value(const SQLite::Column& column) {
+    if (column.isInteger()) {
+        return column.getInt64();
+    }
+    if (column.isFloat()) {
+        return column.getDouble();
+    }
+    if (column.isNull()) {
+        return nullptr;
+    }
+    return column.getString();
+}
+
+// Runs `work` on a fresh connection; SQLite's errors come back naming the database.
+template <typename Work>
+auto with_database(const std::filesystem::path& db_path, int flags, Work&& work) {
+    try {
+        SQLite::Database db(paths::utf8(db_path), flags, AuditLogger::BUSY_TIMEOUT_MS);
+        return work(db);
+    } catch (const SQLite::Exception& e) {
+        throw std::runtime_error("audit log " + paths::utf8(db_path) + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
+                         const std::optional<std::string>& device_id)
+    : user_id_(or_default(user_id, "local")),
+      device_id_(or_default(device_id, "unknown-device")),
+      config_dir_(appdata_config_dir()),
+      db_path_(config_dir_ / data_dir_name / db_file_name) {
+    _ensure_schema();
+}
+
+void AuditLogger::_ensure_schema() const {
+    get_data_dir(config_dir_);
+    with_database(db_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, [](SQLite::Database& db) {
+        // IMMEDIATE takes the write lock before reading the catalogue, so two processes
+        // creating the schema at once queue behind the busy time-out instead of one failing.
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        db.exec(std::string(CREATE_TABLE));
+        db.exec(std::string(CREATE_INDEX));
+        transaction.commit();
+    });
+}
+
+std::string AuditLogger::log_action(const AuditAction& action) const {
+    const std::string id = uuid::v4();
+    const std::string parameters_json = json_text::column_text(action.parameters);
+    const std::string result_json =
+        unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
+    with_database(db_path_, SQLite::OPEN_READWRITE, [&](SQLite::Database& db) {
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement insert(db, std::string(INSERT_ROW));
+        insert.bind(1, id);
+        insert.bind(2, user_id_);
+        insert.bind(3, device_id_);
+        bind_optional(insert, 4, action.module_id);
+        bind_optional(insert, 5, action.conversation_id);
+        bind_optional(insert, 6, action.project_id);
+        insert.bind(7, action.action_type);
+        insert.bind(8, action.tool_name);
+        insert.bind(9, parameters_json);
+        insert.bind(10, result_json);
+        insert.bind(11, action.success ? 1 : 0);
+        bind_optional(insert, 12, action.approval_id);
+        insert.bind(13, timestamp::utc_now());
+        insert.exec();
+        transaction.commit();
+    });
+    return id;
+}
+
+Json AuditLogger::get_actions(const AuditQuery& query) const {
+    const bool by_tool = query.tool_name && !query.tool_name->empty();
+    const bool by_since = query.since && !query.since->empty();
+    // Only fixed clauses are added here; every value goes in as a bound parameter.
+    std::string sql(SELECT_COLUMNS);
+    if (by_tool) {
+        sql += " AND tool_name = ?";
+    }
+    if (query.success) {
+        sql += " AND success = ?";
+    }
+    if (by_since) {
+        sql += " AND created_at > ?";
+    }
+    sql += " ORDER BY created_at DESC LIMIT ?";
+
+    return with_database(db_path_, SQLite::OPEN_READWRITE, [&](SQLite::Database& db) {
+        SQLite::Statement select(db, sql);
+        int index = 0;
+        if (by_tool) {
+            select.bind(++index, *query.tool_name);
+        }
+        if (query.success) {
+            select.bind(++index, *query.success ? 1 : 0);
+        }
+        if (by_since) {
+            select.bind(++index, *query.since);
+        }
+        select.bind(++index, static_cast<int64_t>(query.limit));
+
+        Json rows = Json::array();
+        while (select.executeStep()) {
+            Json row = Json::object();
+            for (int column = 0; column < select.getColumnCount(); ++column) {
+                row[select.getColumnName(column)] = column_value(select.getColumn(column));
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    });
+}
+
+Json AuditLogger::get_action_stats() const {
+    return with_database(db_path_, SQLite::OPEN_READWRITE, [](SQLite::Database& db) {
+        // One read transaction, so the counts and the groups describe the same rows.
+        SQLite::Transaction transaction(db);
+        const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM audit_log_v522").getInt64();
+        const std::int64_t succeeded =
+            db.execAndGet("SELECT COUNT(*) FROM audit_log_v522 WHERE success = 1").getInt64();
+
+        SQLite::Statement groups(db,
+                                 "SELECT tool_name, COUNT(*) AS count FROM audit_log_v522 "
+                                 "GROUP BY tool_name ORDER BY count DESC LIMIT ?");
+        groups.bind(1, TOP_TOOLS_LIMIT);
+        Json top_tools = Json::array();
+        while (groups.executeStep()) {
+            Json group = Json::object();
+            group["tool"] = column_value(groups.getColumn(0));
+            group["count"] = groups.getColumn(1).getInt64();
+            top_tools.push_back(std::move(group));
+        }
+        transaction.commit();
+
+        Json stats = Json::object();
+        stats["total_actions"] = total;
+        stats["success_rate"] =
+            total == 0 ? 0.0 : static_cast<double>(succeeded) / static_cast<double>(total);
+        stats["top_tools"] = std::move(top_tools);
+        return stats;
+    });
+}
+
+AuditLogger& get_audit_logger(const std::optional<std::string>& user_id,
+                              const std::optional<std::string>& device_id) {
+    static AuditLogger logger(user_id, device_id);
+    return logger;
+}
+
+}  // namespace orva
