@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/config_dir.h"
+#include "orva_client_sdk/core/path_forms.h"
 
 namespace orva::cli {
 
