@@ -5,11 +5,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orva")
 set(CPACK_PACKAGE_CONTACT "Orva <support@orva.cloud>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Source code editor of the Orva suite, with the orva command line")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quillbox edits the files of one project folder at a time and previews a unified diff of "
-    "the edits. Running git, the tests and confirmed patches goes through a local execution "
-    "policy and the Local Bridge companion service. The package also holds orva, the command "
-    "line of the client SDK.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Quillbox edits the files of one project folder at a time and previews a unified diff "
+       "of the edits. Running git, the tests and confirmed patches goes through a local "
+       "execution policy and the Local Bridge companion service. The package also holds orva, "
+       "the command line of the client SDK.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
