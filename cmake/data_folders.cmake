@@ -19,8 +19,12 @@ target_include_directories(quillbox_build_info INTERFACE ${CMAKE_BINARY_DIR}/gen
 # quillbox_data_folder(<name> <source folder>): every file under <source folder>, sub-folders
 # kept, copied by the build into the build tree's data folder <name> and installed into the
 # installed one, where orva::installed_data_dir("<name>") finds them. The copies are made
-# before `orva_client_sdk` builds, so every program and test finds them.
+# before `orva_client_sdk` builds, so every program and test finds them. An optional folder
+# that is absent from the sources (the vault templates) ships nothing and is not an error.
 function(quillbox_data_folder name source_dir)
+  if(NOT IS_DIRECTORY ${source_dir})
+    return()
+  endif()
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/*)
   set(copies "")
   foreach(file ${files})
