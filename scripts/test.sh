@@ -9,4 +9,5 @@ build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
-./scripts/check-deb.sh "$(./scripts/build-deb.sh "$build")" "$build"
+deb=$(./scripts/build-deb.sh "$build")
+./scripts/check-deb.sh "$deb" "$build"
