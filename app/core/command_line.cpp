@@ -9,16 +9,17 @@ namespace quillbox {
 
 namespace {
 
-// Why `folder` cannot be opened as the project; empty when it can.
-std::string folder_error(std::filesystem::path& folder) {
+// The folder named by `argument`, made absolute; sets `why_not` when it is no folder to open.
+std::filesystem::path folder_from(const std::string& argument, std::string& why_not) {
+    std::filesystem::path folder = orva::paths::from_utf8(argument);
     std::error_code error;
     if (!folder.empty()) {
         folder = std::filesystem::absolute(folder, error);
     }
     if (folder.empty() || error || !std::filesystem::is_directory(folder, error)) {
-        return "not a folder: '" + orva::paths::utf8(folder) + "'";
+        why_not = "not a folder: '" + orva::paths::utf8(folder) + "'";
     }
-    return "";
+    return folder;
 }
 
 }  // namespace
@@ -42,9 +43,10 @@ EditorCall read_editor_call(const std::vector<std::string>& arguments) {
                 call.error = "one folder at most, not also " + argument;
             }
         } else {
-            call.folder = orva::paths::from_utf8(argument);
+            std::string why_not;
+            call.folder = folder_from(argument, why_not);
             if (call.error.empty()) {
-                call.error = folder_error(*call.folder);
+                call.error = why_not;
             }
         }
     }
