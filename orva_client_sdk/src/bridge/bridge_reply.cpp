@@ -32,4 +32,18 @@ Json object_body(const http::Response& response, std::string_view method, const 
     return body;
 }
 
+Json get_object(const BridgeClient& client, std::string_view path,
+                std::chrono::milliseconds timeout) {
+    BridgeRequest request;
+    request.timeout = timeout;
+    return object_body(client.get(path, request), "GET", client.url_for(path));
+}
+
+Json post_object(const BridgeClient& client, std::string_view path, const Json& body,
+                 std::chrono::milliseconds timeout) {
+    BridgeRequest request;
+    request.timeout = timeout;
+    return object_body(client.post(path, body, request), "POST", client.url_for(path));
+}
+
 }  // namespace orva::bridge_reply

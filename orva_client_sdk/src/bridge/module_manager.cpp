@@ -15,9 +15,8 @@ ModuleManager::ModuleManager(std::filesystem::path config_dir, std::shared_ptr<c
 
 Json ModuleManager::list_modules() const {
     try {
-        const std::string url = client_.url_for(local_bridge::modules_path);
-        const Json body =
-            bridge_reply::object_body(client_.get(local_bridge::modules_path), "GET", url);
+        const Json body = bridge_reply::get_object(client_, local_bridge::modules_path,
+                                                   client_.timeouts().request);
         const auto modules = body.find("modules");
         if (modules != body.end() && modules->is_object()) {
             return *modules;
@@ -32,12 +31,9 @@ Json ModuleManager::launch_module(const std::string& module_id, const Json& payl
     Json body = Json::object();
     body["module_id"] = module_id;
     body["payload"] = payload;
-    BridgeRequest request;
-    request.timeout = client_.timeouts().request;
     try {
-        return bridge_reply::object_body(
-            client_.post(local_bridge::module_launch_path, body, request), "POST",
-            client_.url_for(local_bridge::module_launch_path));
+        return bridge_reply::post_object(client_, local_bridge::module_launch_path, body,
+                                         client_.timeouts().request);
     } catch (const std::exception& e) {
         Json failure = Json::object();
         failure["success"] = false;

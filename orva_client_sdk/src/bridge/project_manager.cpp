@@ -44,12 +44,9 @@ Json ProjectManager::list_projects() const {
 Json ProjectManager::scan_project(const std::string& path) const {
     Json body = Json::object();
     body["project_path"] = path;
-    BridgeRequest request;
-    request.timeout = client_.timeouts().request;
     try {
-        return bridge_reply::object_body(
-            client_.post(local_bridge::project_scan_path, body, request), "POST",
-            client_.url_for(local_bridge::project_scan_path));
+        return bridge_reply::post_object(client_, local_bridge::project_scan_path, body,
+                                         client_.timeouts().request);
     } catch (const std::exception&) {
         // A bridge that cannot answer, refuses (401) or answers nonsense: scan here instead.
     }

@@ -110,8 +110,8 @@ std::string ToolManager::_device_id() const {
 
 Json ToolManager::list_tools() const {
     try {
-        const Json body = bridge_reply::object_body(client_.get(local_bridge::tools_path), "GET",
-                                                    client_.url_for(local_bridge::tools_path));
+        const Json body =
+            bridge_reply::get_object(client_, local_bridge::tools_path, client_.timeouts().request);
         const auto tools = body.find("tools");
         if (tools != body.end() && tools->is_array()) {
             return *tools;
@@ -156,12 +156,9 @@ ToolOutcome ToolManager::execute(const std::string& tool, const Json& parameters
     Json body = Json::object();
     body["tool"] = tool;
     body["parameters"] = parameters;
-    const std::string url = client_.url_for(local_bridge::tool_run_path);
     try {
-        BridgeRequest request;
-        request.timeout = client_.timeouts().tool_run;
-        return executed(bridge_reply::object_body(
-            client_.post(local_bridge::tool_run_path, body, request), "POST", url));
+        return executed(bridge_reply::post_object(client_, local_bridge::tool_run_path, body,
+                                                  client_.timeouts().tool_run));
     } catch (const bridge_reply::HttpStatusError& e) {
         return http_failure(e.status(), e.status() == 401 ? HTTP_401_MESSAGE : e.what());
     } catch (const std::exception& e) {
