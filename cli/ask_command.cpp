@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/cloud/summit_api.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/sdk_config.h"
-#include "orva_client_sdk/cloud/summit_api.h"
 
 namespace orva::cli {
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "orva_client_sdk/tools/audit.h"
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/tools/audit.h"
 #include "tests/tools/appdata_dir.h"
 #include "tests/tools/audit_test_db.h"
 

@@ -14,6 +14,17 @@ SQLite::Database open_connection(const std::filesystem::path& db_path,
     return db;
 }
 
+SQLite::Database open_existing_connection(const std::filesystem::path& db_path,
+                                          std::chrono::milliseconds busy_timeout,
+                                          ForeignKeys foreign_keys) {
+    SQLite::Database db(paths::utf8(db_path), SQLite::OPEN_READWRITE,
+                        static_cast<int>(busy_timeout.count()));
+    if (foreign_keys == ForeignKeys::on) {
+        db.exec("PRAGMA foreign_keys = ON");
+    }
+    return db;
+}
+
 SQLite::Database open_read_only(const std::filesystem::path& db_path,
                                 std::chrono::milliseconds busy_timeout) {
     return SQLite::Database(paths::utf8(db_path), SQLite::OPEN_READONLY,
