@@ -74,7 +74,7 @@ public:
     // Records a local change in the queue under its derived event id and returns that id.
     // When the queue already holds the id, nothing is written and the new payload is dropped.
     // Database failures reach the caller.
-    std::string create_sync_event(const CreateSyncEventInput& input);
+    std::string create_sync_event(const CreateSyncEventInput& input) const;
 
     // {"Authorization": "Bearer <token>"} when the token store gives a non-empty token;
     // empty when the token is empty or its lookup fails. Never throws.
