@@ -57,7 +57,7 @@ struct CreateSyncEventInput {
 
 // The arguments of SyncEngine::pull_and_apply.
 struct PullOptions {
-    std::optional<std::int64_t> since_event_id;  // sent only when given; 0 is sent
+    std::optional<std::int64_t> since_event_id = std::nullopt;  // sent only when given; 0 is sent
     std::int64_t limit = 200;
 };
 
