@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/settings/config_dir.h"
 
 namespace orva::cli {
 
@@ -30,6 +30,14 @@ Json parse_json_argument(const std::string& text, const std::string& what) {
     Json value;
     if (!json_text::try_parse(text, value)) {
         throw std::runtime_error(what + " is not valid JSON: " + text);
+    }
+    return value;
+}
+
+Json parse_json_object_argument(const std::string& text, const std::string& what) {
+    Json value = parse_json_argument(text, what);
+    if (!value.is_object()) {
+        throw std::runtime_error(what + " must be a JSON object: " + text);
     }
     return value;
 }

@@ -28,6 +28,8 @@ void print_text(const std::string& text);
 
 // Parses a JSON argument, naming the option in the error when it is not JSON.
 Json parse_json_argument(const std::string& text, const std::string& what);
+// The same for an argument that must be a JSON object.
+Json parse_json_object_argument(const std::string& text, const std::string& what);
 
 // Each command group adds its subcommands to the application.
 void add_config_commands(CLI::App& app, CliContext& context);
@@ -41,5 +43,6 @@ void add_conversations_commands(CLI::App& app, CliContext& context);
 void add_policy_commands(CLI::App& app, CliContext& context);
 void add_audit_commands(CLI::App& app, CliContext& context);
 void add_context_commands(CLI::App& app, CliContext& context);
+void add_sync_commands(CLI::App& app, CliContext& context);
 
 }  // namespace orva::cli
