@@ -44,10 +44,6 @@ Json parse_json_argument(const std::string& text, const std::string& what) {
     return value;
 }
 
-}  // namespace orva::cli
-
-namespace orva::cli {
-
 Json parse_json_object_argument(const std::string& text, const std::string& what) {
     Json value = parse_json_argument(text, what);
     if (!value.is_object()) {

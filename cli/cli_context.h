@@ -40,7 +40,6 @@ void print_text(const std::string& text);
 
 // Parses a JSON argument, naming the option in the error when it is not JSON.
 Json parse_json_argument(const std::string& text, const std::string& what);
-
 // The same, for an argument that must be a JSON object.
 Json parse_json_object_argument(const std::string& text, const std::string& what);
 
@@ -59,6 +58,7 @@ void add_context_commands(CLI::App& app, CliContext& context);
 void add_bridge_commands(CLI::App& app, CliContext& context);
 void add_tools_commands(CLI::App& app, CliContext& context);
 void add_modules_commands(CLI::App& app, CliContext& context);
+void add_sync_commands(CLI::App& app, CliContext& context);
 
 // The commands that describe the command tree; they see every command added before or after.
 void add_help_command(CLI::App& app);

@@ -34,14 +34,6 @@ std::optional<std::string> given(const CLI::App& command, const char* option,
     return value;
 }
 
-Json json_object_argument(const std::string& text, const std::string& what) {
-    Json value = parse_json_argument(text, what);
-    if (!value.is_object()) {
-        throw std::runtime_error(what + " must be a JSON object: " + text);
-    }
-    return value;
-}
-
 void add_save_command(CLI::App& workflows, CliContext& context) {
     auto args = std::make_shared<SaveArguments>();
     auto* save = workflows.add_subcommand("save", "save a workflow definition; prints its id");
@@ -56,7 +48,7 @@ void add_save_command(CLI::App& workflows, CliContext& context) {
         WorkflowDefinitionInput input;
         input.definition_id = given(*save, "--id", args->id);
         input.name = args->name;
-        input.workflow_json = json_object_argument(args->workflow_json, "JSON");
+        input.workflow_json = parse_json_object_argument(args->workflow_json, "JSON");
         input.project_id = given(*save, "--project", args->project_id);
         input.description = given(*save, "--description", args->description);
         input.version = args->version;
@@ -76,7 +68,7 @@ void add_run_command(CLI::App& workflows, CliContext& context) {
         WorkflowExecutionInput input;
         input.workflow_definition_id = args->definition_id;
         input.name = args->name;
-        input.graph = json_object_argument(args->graph_json, "GRAPH_JSON");
+        input.graph = parse_json_object_argument(args->graph_json, "GRAPH_JSON");
         input.status = args->status;
         print_text(get_shared_store(context.config_dir())->create_workflow_execution(input));
     });

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -44,6 +45,25 @@ Response get(const std::string& url, const Headers& headers, std::chrono::millis
 // otherwise). Redirects as for get; 301, 302 and 303 continue as GET. Throws HttpError.
 Response post_json(const std::string& url, const Json& body, const Headers& headers,
                    std::chrono::milliseconds timeout);
+
+// A run of requests that may share one connection: post_json has the contract of the free
+// post_json, but the connection of an earlier request is reused when the server keeps it
+// open (HTTP keep-alive), which spares a connection set-up per request in a loop. One thread
+// at a time; the connection closes when the session goes away.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
+
+    Response post_json(const std::string& url, const Json& body, const Headers& headers,
+                       std::chrono::milliseconds timeout);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+};
 
 // `url` without its trailing "/" characters.
 std::string strip_trailing_slashes(std::string url);
