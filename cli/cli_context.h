@@ -41,5 +41,7 @@ void add_conversations_commands(CLI::App& app, CliContext& context);
 void add_policy_commands(CLI::App& app, CliContext& context);
 void add_audit_commands(CLI::App& app, CliContext& context);
 void add_context_commands(CLI::App& app, CliContext& context);
+void add_vault_commands(CLI::App& app, CliContext& context);
+void add_vault_cleanup_commands(CLI::App& vault, CliContext& context);
 
 }  // namespace orva::cli

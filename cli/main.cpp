@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     orva::cli::add_policy_commands(app, context);
     orva::cli::add_audit_commands(app, context);
     orva::cli::add_context_commands(app, context);
+    orva::cli::add_vault_commands(app, context);
 
     try {
         app.parse(argc, argv);
