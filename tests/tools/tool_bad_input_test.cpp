@@ -103,6 +103,32 @@ TEST_F(ToolBadInput, TokenFilesOfEveryKindGiveTheirDefaults) {
     }
 }
 
+TEST_F(ToolBadInput, PolicyFilesOfEveryKindJudgeAsTheDefaultMode) {
+    const struct {
+        const char* name;
+        std::optional<std::string> content;  // none: no file
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"empty", ""},
+        {"damaged", R"({"mode": "developer")"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"mode\": \"developer\"}"},
+        {"a list", R"(["developer"])"},
+        {"values of the wrong kind", R"({"permissions": [1], "allowed_roots": "/", "mode": 3})"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(env.policy_file());
+        if (c.content) {
+            env.write_policy(*c.content);
+        }
+        ToolRunOptions confirmed;
+        confirmed.confirmed = true;
+        EXPECT_EQ(runner().run_tool("execute_command", {{"command", "ls"}}, confirmed)["error"],
+                  "[POLICY BLOCKED] Mode suggest_only blocks execute_command")
+            << c.name;
+    }
+    EXPECT_TRUE(bridge.requests().empty());
+}
+
 TEST_F(ToolBadInput, AUserThatCannotBeReadIsTheLocalUser) {
     const struct {
         const char* name;
