@@ -60,4 +60,8 @@ void add_bridge_commands(CLI::App& app, CliContext& context);
 void add_tools_commands(CLI::App& app, CliContext& context);
 void add_modules_commands(CLI::App& app, CliContext& context);
 
+// The commands that describe the command tree; they see every command added before or after.
+void add_help_command(CLI::App& app);
+void add_completion_command(CLI::App& app);
+
 }  // namespace orva::cli
