@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/core/json_text.h"
-#include "store/legacy_import.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "store/legacy_import.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {
@@ -209,6 +209,46 @@ TEST_F(LegacyImport, DamagedAndForeignFilesContributeNothingAndTheRestIsImported
     test::write_file(dir / "modules_registry.json", R"({"m1": {"name": "kept"}, "m2": [1]})");
     EXPECT_EQ(import(), counts(0, 0, 0, 0, 1));
     EXPECT_EQ(state()["legacy_import_v1"], true);
+}
+
+// An old database that another process holds past the busy time-out (5 s each) leaves the
+// import undone, so that the next start copies it; the other sources wait for that run too.
+TEST_F(LegacyImport, AnOldDatabaseHeldByAnotherProcessIsImportedOnTheNextRun) {
+    struct Case {
+        const char* file;
+        const char* script;
+        Json after;
+    };
+    const Case cases[] = {
+        {"conversations.db", good_conversations, counts(1, 3, 3, 0, 0)},
+        {"sync_cache.db",
+         "CREATE TABLE sync_events (id INTEGER PRIMARY KEY, event_type TEXT);"
+         "INSERT INTO sync_events VALUES (1, 'upsert');",
+         counts(1, 0, 0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        forget_import();
+        exec("DELETE FROM projects");
+        std::filesystem::remove(dir / "conversations.db");
+        std::filesystem::remove(dir / "sync_cache.db");
+        old_db(c.file, c.script);
+        test::write_file(dir / "projects.json", R"([{"path": "/work/a"}])");
+        {
+            SQLite::Database holder((dir / c.file).string(), SQLite::OPEN_READWRITE);
+            holder.exec("BEGIN EXCLUSIVE");
+
+            const Json report = import();
+            EXPECT_EQ(report["status"], "skipped");
+            EXPECT_EQ(report["reason"], "legacy_db_locked");
+            EXPECT_NE(report["detail"].get<std::string>().find(c.file), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(dir / "data" / "migration_state.json"));
+            EXPECT_EQ(count("projects"), 0u) << "nothing lands without the held file";
+            holder.exec("ROLLBACK");
+        }
+        EXPECT_EQ(import(), c.after);
+        EXPECT_EQ(state()["legacy_import_v1"], true);
+    }
 }
 
 TEST_F(LegacyImport, JsonFilesOfTheWrongKind) {

@@ -16,9 +16,9 @@
 #include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
+#include "core/process_id.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/platform.h"
-#include "core/process_id.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -66,7 +66,9 @@ fs::path _backup_legacy_files(const fs::path& config_dir) {
     for (const char* name : legacy_file_names) {
         const fs::path source = config_dir / name;
         std::error_code ignored;
-        if (fs::exists(source, ignored)) {
+        // A folder (or anything else that is not a file) under one of these names is not one
+        // of the old files; copying it would fail every run and leave a backup behind each time.
+        if (fs::is_regular_file(source, ignored)) {
             copy_file_keeping_times(source, folder / name);
         }
     }
