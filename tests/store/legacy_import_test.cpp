@@ -138,6 +138,18 @@ TEST_F(LegacyImport, ConversationsAndMessages) {
     EXPECT_TRUE(read[0]["created_at"].is_null());  // no time sorts first
 }
 
+TEST_F(LegacyImport, OldTextThatIsNotUtf8IsImportedReplaced) {
+    old_db("conversations.db",
+           "CREATE TABLE conversations (id INTEGER PRIMARY KEY, title TEXT, created_at TEXT);"
+           "CREATE TABLE messages (id INTEGER PRIMARY KEY, conversation_id INTEGER, role TEXT,"
+           "  content TEXT, created_at TEXT);"
+           "INSERT INTO conversations VALUES (1, CAST(X'436166C3' AS TEXT), 't');"
+           "INSERT INTO messages VALUES (1, 1, 'user', CAST(X'6869FF0A6F6B' AS TEXT), 't');");
+    EXPECT_EQ(import()["messages"], 1);
+    EXPECT_EQ(rows("SELECT title FROM conversations")[0]["title"], "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(rows("SELECT content FROM messages")[0]["content"], "hi\xEF\xBF\xBD\nok");
+}
+
 TEST_F(LegacyImport, ExistingRowsAreNotImportedAgain) {
     old_db("conversations.db", good_conversations);
     old_db("sync_cache.db",

@@ -74,6 +74,16 @@ TEST_F(StoreCli, ConversationsNewAddListAndMessages) {
     EXPECT_EQ(ok_json({"conversations", "messages", untitled}), Json::array());
 }
 
+TEST_F(StoreCli, TextThatIsNotUtf8IsAWrongCallAndAPathIsStoredReplaced) {
+    const auto refused = run({"conversations", "new", "caf\xC3"});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.error_output.find("title is not valid UTF-8"), std::string::npos)
+        << refused.error_output;
+    EXPECT_EQ(ok_json({"conversations", "list"}), Json::array());
+
+    EXPECT_EQ(ok_json({"projects", "register", "/work/\xFF"})["path"], "/work/\xEF\xBF\xBD");
+}
+
 TEST_F(StoreCli, HelpOnEveryCommand) {
     for (const auto& call :
          std::vector<std::vector<std::string>>{{"db", "--help"},

@@ -83,7 +83,9 @@ std::optional<std::string> text_form(const SQLite::Column& value) {
         return text_file::decode_lossy(value.getString());
     }
     if (value.isText()) {
-        return value.getString();
+        // SQLite keeps whatever bytes a writer gave; the shared database takes UTF-8 only.
+        std::string text = value.getString();
+        return text_file::is_valid_utf8(text) ? text : text_file::decode_lossy(text);
     }
     return std::string(value.getText());
 }

@@ -73,8 +73,9 @@ private:
     std::unique_ptr<SQLite::Database> db_;
 };
 
-// The text form of an old value as the shared database stores it: text as it is, numbers as
-// SQLite writes them, blobs decoded as UTF-8 with invalid bytes replaced; null stays null.
+// The text form of an old value as the shared database stores it: text and blobs decoded as
+// UTF-8 with invalid bytes replaced (valid text stays as it is), numbers as SQLite writes
+// them; null stays null.
 std::optional<std::string> text_form(const SQLite::Column& value);
 
 // Runs one part of a source inside a savepoint of the shared database. `part` returns the
