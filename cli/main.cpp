@@ -7,6 +7,7 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/core/unicode.h"
+#include "quillbox_build/build_info.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
     app.require_subcommand(1);
     app.fallthrough();
+    app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
+    orva::cli::add_help_command(app);
+    orva::cli::add_completion_command(app);
 
     orva::cli::CliContext context;
     app.add_option("--config-dir", context.config_dir_option,
