@@ -73,9 +73,9 @@ TEST_F(StoreCli, ProjectsRegisterAndList) {
 
     const Json listed = ok_json({"projects", "list"});
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(listed[0], Json({{"id", _uid_for_path("/work/other")},
-                               {"path", "/work/other"},
-                               {"name", "other"}}));
+    EXPECT_EQ(
+        listed[0],
+        Json({{"id", _uid_for_path("/work/other")}, {"path", "/work/other"}, {"name", "other"}}));
     EXPECT_EQ(listed[1]["path"], "/work/repo");
 }
 
