@@ -41,6 +41,8 @@ struct LoadedWindow {
     std::filesystem::path file;
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<quillbox::QuillboxApp> app;
+    QListWidget* tree = nullptr;
+    QPlainTextEdit* editor = nullptr;
 
     LoadedWindow() {
         folder = std::filesystem::temp_directory_path() / "editor_load_bench";
@@ -60,16 +62,18 @@ struct LoadedWindow {
             if (b->text() == "Open project")
                 b->click();
         }
-        app->tree->setCurrentRow(0);
+        tree = root->findChild<QListWidget*>("tree");
+        editor = root->findChild<QPlainTextEdit*>("editor");
+        tree->setCurrentRow(0);
     }
     ~LoadedWindow() { std::filesystem::remove_all(folder); }
 
     void double_click_row() {
-        QListWidgetItem* item = app->tree->item(0);
-        QPointF at = app->tree->visualItemRect(item).center();
-        QMouseEvent click(QEvent::MouseButtonDblClick, at, app->tree->viewport()->mapToGlobal(at),
+        QListWidgetItem* item = tree->item(0);
+        QPointF at = tree->visualItemRect(item).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(app->tree->viewport(), &click);
+        QApplication::sendEvent(tree->viewport(), &click);
         QApplication::processEvents();
     }
 };
@@ -87,13 +91,13 @@ void BM_load_into_editor(benchmark::State& state) {
     LoadedWindow& w = window();
     for (auto _ : state) {
         w.double_click_row();
-        if (w.app->current_file != w.file) {
+        if (w.app->current_file() != w.file) {
             state.SkipWithError("the file did not load");
             break;
         }
         state.PauseTiming();
-        w.app->editor->clear();
-        w.app->editor->document()->setModified(false);  // nothing to ask about on the next load
+        w.editor->clear();
+        w.editor->document()->setModified(false);  // nothing to ask about on the next load
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -105,10 +109,10 @@ void BM_text_widget_alone(benchmark::State& state) {
     LoadedWindow& w = window();
     const QString text = quillbox::qstring_of_utf8(orva::text_file::read_text(w.file));
     for (auto _ : state) {
-        w.app->editor->setPlainText(text);
+        w.editor->setPlainText(text);
         QApplication::processEvents();
         state.PauseTiming();
-        w.app->editor->clear();
+        w.editor->clear();
         QApplication::processEvents();
         state.ResumeTiming();
     }

@@ -4,20 +4,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <cstdio>
 #include <exception>
-#include <stdexcept>
 #include <system_error>
-#include <utility>
 
 #include "app/core/diff_preview.h"
-#include "app/core/editable_text.h"
 #include "app/core/list_dir.h"
 #include "app/core/project_rows.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -28,29 +23,29 @@ void QuillboxApp::_open_project() {
     if (!chosen || chosen->empty()) {
         return;
     }
-    project_root = *chosen;
+    project_root_ = *chosen;
     _refresh_tree();
 }
 
 void QuillboxApp::_refresh_tree() {
     tree->clear();
-    if (!project_root) {
+    if (!project_root_) {
         return;
     }
-    for (const fs::path& entry : _list_dir(*project_root)) {
+    for (const fs::path& entry : _list_dir(*project_root_)) {
         tree->addItem(QString::fromStdString(row_text(entry, is_directory_entry(entry))));
     }
 }
 
 std::optional<fs::path> QuillboxApp::_selected_child_path() const {
-    if (!project_root) {
+    if (!project_root_) {
         return std::nullopt;
     }
     QList<QListWidgetItem*> selected = tree->selectedItems();
     if (selected.isEmpty()) {
         return std::nullopt;
     }
-    return child_path_for_row(*project_root, selected.front()->text().toStdString());
+    return child_path_for_row(*project_root_, selected.front()->text().toStdString());
 }
 
 void QuillboxApp::_on_open_file() {
@@ -65,40 +60,17 @@ void QuillboxApp::_on_open_file() {
     _load_file(*file);
 }
 
-namespace {
-
-// Refuses a text that the editor would change on its own, so that a later save cannot.
-void check_editable(const fs::path& file, std::string_view text) {
-    if (auto character = first_character_the_editor_cannot_keep(text)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
-        throw std::runtime_error(orva::paths::utf8(file) + " holds the character " + code +
-                                 ", which the editor cannot keep; it was not opened, so that "
-                                 "saving cannot change it");
-    }
-}
-
-}  // namespace
-
 void QuillboxApp::_load_file(const fs::path& file) {
     try {
-        std::string text = orva::text_file::read_text(file);
-        check_editable(file, text);
-        set_text(editor, text);
-        current_file = file;
-        last_saved_text_ = std::move(text);
+        set_text(editor, document_.load(file));
     } catch (const std::exception& error) {
-        // No file stays current: a later save must not write the empty editor over a file
-        // whose content it never held.
         editor->clear();
-        current_file.reset();
-        last_saved_text_.clear();
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }
 }
 
 void QuillboxApp::_save_file() {
-    if (!current_file) {
+    if (!current_file()) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("No file open."));
         return;
     }
@@ -106,36 +78,35 @@ void QuillboxApp::_save_file() {
 }
 
 bool QuillboxApp::_write_current_file() {
-    std::string text = text_of(editor);
     try {
-        orva::text_file::write_text(*current_file, text);
+        document_.save(text_of(editor));
     } catch (const std::exception& error) {
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
         return false;
     }
-    last_saved_text_ = std::move(text);
     editor->document()->setModified(false);
     return true;
 }
 
 void QuillboxApp::_preview_diff() {
-    if (!current_file) {
+    if (!current_file()) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a file first."));
         return;
     }
-    set_text(diff_view, preview_diff_text(*current_file, text_of(editor)));
+    set_text(diff_view, preview_diff_text(*current_file(), text_of(editor)));
 }
 
 bool QuillboxApp::_has_unsaved_edits() const {
     // The document's own flag rules out most cases without copying a large text.
-    return current_file && editor->document()->isModified() && text_of(editor) != last_saved_text_;
+    return current_file() && editor->document()->isModified() &&
+           document_.has_unsaved_edits(text_of(editor));
 }
 
 bool QuillboxApp::_settle_unsaved_edits() {
     if (!_has_unsaved_edits()) {
         return true;
     }
-    QString name = QString::fromStdString(orva::paths::utf8(current_file->filename()));
+    QString name = QString::fromStdString(orva::paths::utf8(current_file()->filename()));
     switch (dialogs.ask_save_discard_cancel(MESSAGE_TITLE,
                                             QStringLiteral("Save changes to %1?").arg(name))) {
         case SaveChoice::save:

@@ -26,7 +26,7 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
 
-    project_root.reset();
+    project_root_.reset();
     _apply_style();
     _build();
     root->installEventFilter(this);
@@ -59,8 +59,6 @@ void QuillboxApp::_build() {
     _connect(w.execution_policy, "_show_policy_hint", &QuillboxApp::_show_policy_hint);
     _connect(w.ask, "_ai_ask", &QuillboxApp::_ai_ask);
     tree->viewport()->installEventFilter(this);
-
-    current_file.reset();
 }
 
 void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {

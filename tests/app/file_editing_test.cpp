@@ -50,7 +50,7 @@ TEST_F(FileEditingTest, InvalidUtf8LoadsAsReplacementCharactersThatSavingWrites)
 
 TEST_F(FileEditingTest, ByteOrderMarkIsKeptThroughLoadAndSave) {
     auto file = load_new_file("bom.txt", "\xef\xbb\xbfhello\n");
-    EXPECT_EQ(app->editor->toPlainText().front(), QChar(0xFEFF));
+    EXPECT_EQ(editor()->toPlainText().front(), QChar(0xFEFF));
     edit_editor("\xef\xbb\xbfhello\nworld\n");
     click("Save file");
     EXPECT_EQ(orva::test::read_file(file), with_platform_ends("\xef\xbb\xbfhello\nworld\n"));
@@ -100,8 +100,8 @@ TEST_F(FileEditingTest, LoadingStartsAFreshUndoHistory) {
     open_project(project);
     double_click_row("a.txt");
     double_click_row("b.txt");
-    EXPECT_FALSE(app->editor->document()->isUndoAvailable());
-    app->editor->undo();
+    EXPECT_FALSE(editor()->document()->isUndoAvailable());
+    editor()->undo();
     EXPECT_EQ(editor_text(), "beta\n");
 }
 
@@ -137,7 +137,7 @@ TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
     EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
     EXPECT_NE(shown_of("error")[0].text.toStdString().find("locked.txt"), std::string::npos);
     EXPECT_EQ(editor_text(), "");
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
     // Saving the empty editor can reach neither file.
     click("Save file");
     EXPECT_EQ(shown.back().text, "No file open.");
@@ -157,7 +157,7 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
         auto file = load_new_file("para.txt", bytes);
         ASSERT_EQ(shown_of("error").size(), 1u) << c.code;
         EXPECT_NE(shown_of("error")[0].text.toStdString().find(c.code), std::string::npos);
-        EXPECT_FALSE(app->current_file);
+        EXPECT_FALSE(app->current_file());
         click("Save file");
         EXPECT_EQ(orva::test::read_file(file), bytes);
     }

@@ -22,7 +22,7 @@ TEST_F(ProjectTreeTest, OpeningAProjectListsItsEntries) {
     for (const char* name : {"b.txt", "A.txt", "c.txt"})
         orva::test::write_file(project / name, "");
     open_project(project);
-    EXPECT_EQ(app->project_root, project);
+    EXPECT_EQ(app->project_root(), project);
     EXPECT_EQ(rows(), (Rows{"[dir] zeta", "A.txt", "b.txt", "c.txt"}));
     EXPECT_TRUE(shown.empty());
 }
@@ -34,9 +34,9 @@ TEST_F(ProjectTreeTest, ACancelledChooserChangesNothing) {
     double_click_row("a.txt");
     folder_answer.reset();
     click("Open project");
-    EXPECT_EQ(app->project_root, project);
+    EXPECT_EQ(app->project_root(), project);
     EXPECT_EQ(rows(), Rows{"a.txt"});
-    EXPECT_EQ(app->current_file, project / "a.txt");
+    EXPECT_EQ(app->current_file(), project / "a.txt");
     EXPECT_EQ(editor_text(), "alpha\n");
 }
 
@@ -62,12 +62,12 @@ TEST_F(ProjectTreeTest, DoubleClickLoadsAFileButNotADirectory) {
     open_project(project);
 
     double_click_row("[dir] sub");
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
     EXPECT_EQ(editor_text(), "");
     EXPECT_EQ(rows(), (Rows{"[dir] sub", "main.cpp"}));
 
     double_click_row("main.cpp");
-    EXPECT_EQ(app->current_file, project / "main.cpp");
+    EXPECT_EQ(app->current_file(), project / "main.cpp");
     EXPECT_EQ(editor_text(), "int main() {}\n");
     EXPECT_TRUE(shown.empty());
 }
@@ -79,11 +79,11 @@ TEST_F(ProjectTreeTest, OnlyALeadingMarkerIsTakenFromTheRow) {
     open_project(project);
 
     double_click_row("[dir] x.txt");  // names "x.txt", which does not exist
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
     EXPECT_EQ(editor_text(), "");
 
     double_click_row("a[dir] b.txt");
-    EXPECT_EQ(app->current_file, project / "a[dir] b.txt");
+    EXPECT_EQ(app->current_file(), project / "a[dir] b.txt");
     EXPECT_EQ(editor_text(), "inside\n");
 }
 
@@ -93,7 +93,7 @@ TEST_F(ProjectTreeTest, AnEntryThatHasGoneDoesNothing) {
     open_project(project);
     fs::remove(project / "gone.txt");
     double_click_row("gone.txt");
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
     EXPECT_TRUE(shown.empty());
 }
 
@@ -101,11 +101,11 @@ TEST_F(ProjectTreeTest, OtherMouseButtonsDoNotLoad) {
     auto project = dir / "project";
     orva::test::write_file(project / "a.txt", "alpha\n");
     open_project(project);
-    app->tree->setCurrentRow(0);
-    QRect row = app->tree->visualItemRect(app->tree->item(0));
-    QTest::mouseDClick(app->tree->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+    tree()->setCurrentRow(0);
+    QRect row = tree()->visualItemRect(tree()->item(0));
+    QTest::mouseDClick(tree()->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
 }
 
 TEST_F(ProjectTreeTest, ASecondProjectKeepsTheLoadedFileForSaving) {

@@ -28,7 +28,7 @@ protected:
             return root->close();
         }
         double_click_row("b.txt");
-        return app->current_file == project / "b.txt";
+        return app->current_file() == project / "b.txt";
     }
 
     fs::path project;
@@ -65,7 +65,7 @@ TEST_F(UnsavedEditsTest, EachAnswerDoesWhatItSays) {
                   c.answer == SaveChoice::save ? with_platform_ends("edited\n") : "alpha\n");
         if (!c.leaves) {
             EXPECT_EQ(editor_text(), "edited\n");
-            EXPECT_EQ(app->current_file, project / "a.txt");
+            EXPECT_EQ(app->current_file(), project / "a.txt");
             EXPECT_TRUE(root->isVisible());
         }
         if (c.leaves && !c.by_closing) {
@@ -92,7 +92,7 @@ TEST_F(UnsavedEditsTest, SavedTextLeavesWithoutAQuestion) {
 
 TEST_F(UnsavedEditsTest, UndoBackToTheLoadedTextCountsAsUnchanged) {
     edit_editor("edited\n");
-    app->editor->undo();
+    editor()->undo();
     EXPECT_TRUE(leave(false));
     EXPECT_TRUE(shown.empty());
 }

@@ -16,6 +16,10 @@
 #include "app/ui/quillbox_app.h"
 #include "tests/support/temp_dir.h"
 
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quillbox::test {
@@ -46,6 +50,14 @@ protected:
     std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
     void click(const QString& button_text);
     QPushButton* button(const QString& text) const;
+    // The window's widgets, found by the object names that its style sheet matches.
+    QListWidget* tree() const;
+    QPlainTextEdit* editor() const;
+    QPlainTextEdit* diff_view() const;
+    QLineEdit* ai_entry() const;
+    QPlainTextEdit* ai_out() const;
+    QPlainTextEdit* terminal() const;
+    QLabel* policy_label() const;
     // Replaces the editor's text as a user's edit would (undoable, marks the text changed).
     void edit_editor(const std::string& text);
     std::string editor_text() const;
