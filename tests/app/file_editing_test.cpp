@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/app/window_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -174,6 +175,27 @@ TEST_F(FileEditingTest, AFailedSaveIsReportedAndKeepsTheText) {
     EXPECT_NE(shown_of("error")[0].text.toStdString().find("notes.txt"), std::string::npos);
     EXPECT_EQ(editor_text(), "new\n");
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(FileEditingTest, ASaveThatFailsPartWayKeepsEveryByteOfTheFile) {
+    const std::string original = "the original text, which must survive\n";
+    auto file = load_new_file("notes.txt", original);
+    edit_editor(std::string(100000, 'x'));
+    {
+        orva::test::FileSizeLimit disk_full_after(1000);
+        click("Save file");
+    }
+    ASSERT_EQ(shown_of("error").size(), 1u);
+    const std::string message = shown_of("error")[0].text.toStdString();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("writing the temporary file"), std::string::npos) << message;
+    EXPECT_EQ(orva::test::read_file(file), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+    // The edits are still unsaved.
+    save_answers.push_back(SaveChoice::discard);
+    EXPECT_TRUE(root->close());
+    EXPECT_EQ(shown_of("save_discard_cancel").size(), 1u);
 }
 
 }  // namespace
