@@ -1,6 +1,7 @@
 // The handlers of the project list and the editor: opening a project, loading, saving and
 // previewing files, and the question about unsaved edits.
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -18,6 +19,25 @@ namespace fs = std::filesystem;
 
 namespace quillbox {
 
+namespace {
+
+// A row whose name is not UTF-8 (or not Unicode at all) shows U+FFFD in its text, which names
+// no file; such a row keeps the entry's own path here.
+constexpr int KEPT_PATH_ROLE = Qt::UserRole;
+
+bool name_survives_as_text(const fs::path& entry) {
+    const std::string name = orva::paths::utf8(entry.filename());
+    return QString::fromStdString(name).toStdString() == name &&
+           orva::paths::from_utf8(name) == entry.filename();
+}
+
+void show_note(QLabel* label, const std::string& note) {
+    label->setText(QString::fromStdString(note));
+    label->setVisible(!note.empty());
+}
+
+}  // namespace
+
 void QuillboxApp::_open_project() {
     std::optional<fs::path> chosen = dialogs.choose_folder();
     if (!chosen || chosen->empty()) {
@@ -32,10 +52,35 @@ void QuillboxApp::_refresh_tree() {
     if (!project_root_) {
         return;
     }
-    for (const fs::path& entry : _list_dir(*project_root_)) {
-        tree->addItem(QString::fromStdString(row_text(entry, is_directory_entry(entry))));
+    std::vector<fs::path> entries;
+    try {
+        entries = _list_dir(*project_root_);
+    } catch (const fs::filesystem_error& error) {
+        dialogs.error(MESSAGE_TITLE,
+                      QString::fromStdString("The folder " + orva::paths::utf8(*project_root_) +
+                                             " cannot be listed: " + error.code().message()));
+        return;
+    }
+    for (const fs::path& entry : entries) {
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(row_text(entry, is_directory_entry(entry))), tree);
+        if (!name_survives_as_text(entry)) {
+            item->setData(KEPT_PATH_ROLE, QVariant::fromValue(entry));
+        }
     }
 }
+
+namespace {
+
+fs::path path_of_row(const fs::path& project_root, const QListWidgetItem* item) {
+    QVariant kept = item->data(KEPT_PATH_ROLE);
+    if (kept.isValid()) {
+        return kept.value<fs::path>();
+    }
+    return child_path_for_row(project_root, item->text().toStdString());
+}
+
+}  // namespace
 
 std::optional<fs::path> QuillboxApp::_selected_child_path() const {
     if (!project_root_) {
@@ -45,7 +90,7 @@ std::optional<fs::path> QuillboxApp::_selected_child_path() const {
     if (selected.isEmpty()) {
         return std::nullopt;
     }
-    return child_path_for_row(*project_root_, selected.front()->text().toStdString());
+    return path_of_row(*project_root_, selected.front());
 }
 
 void QuillboxApp::_on_open_file() {
@@ -55,16 +100,34 @@ void QuillboxApp::_on_open_file() {
         return;  // directories are neither opened nor expanded
     }
     if (!_settle_unsaved_edits()) {
+        _select_current_file_row();
         return;
     }
     _load_file(*file);
 }
 
+void QuillboxApp::_select_current_file_row() {
+    if (project_root_ && current_file()) {
+        for (int i = 0; i < tree->count(); ++i) {
+            if (path_of_row(*project_root_, tree->item(i)) == *current_file()) {
+                tree->setCurrentRow(i);
+                return;
+            }
+        }
+    }
+    tree->clearSelection();
+}
+
 void QuillboxApp::_load_file(const fs::path& file) {
+    // The preview never shows the differences of a file that is no longer in the editor.
+    diff_view->clear();
+    show_note(diff_note, {});
     try {
         set_text(editor, document_.load(file));
+        show_note(file_note, document_.save_note());
     } catch (const std::exception& error) {
         editor->clear();
+        show_note(file_note, {});
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }
 }
@@ -78,6 +141,11 @@ void QuillboxApp::_save_file() {
 }
 
 bool QuillboxApp::_write_current_file() {
+    if (!document_.save_note().empty() &&
+        !dialogs.ask_yes_no(MESSAGE_TITLE,
+                            QString::fromStdString(document_.save_note() + " Save anyway?"))) {
+        return false;
+    }
     try {
         document_.save(text_of(editor));
     } catch (const std::exception& error) {
@@ -85,6 +153,7 @@ bool QuillboxApp::_write_current_file() {
         return false;
     }
     editor->document()->setModified(false);
+    show_note(file_note, {});
     return true;
 }
 
@@ -93,7 +162,9 @@ void QuillboxApp::_preview_diff() {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a file first."));
         return;
     }
-    set_text(diff_view, preview_diff_text(*current_file(), text_of(editor)));
+    DiffPreview preview = preview_diff(*current_file(), text_of(editor));
+    set_text(diff_view, preview.text);
+    show_note(diff_note, preview.save_note);
 }
 
 bool QuillboxApp::_has_unsaved_edits() const {

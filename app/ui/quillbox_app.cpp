@@ -42,7 +42,9 @@ void QuillboxApp::_apply_style() {
 void QuillboxApp::_build() {
     WindowWidgets w = build_window_layout(root, {bg, fg, accent});
     tree = w.tree;
+    file_note = w.file_note;
     editor = w.editor;
+    diff_note = w.diff_note;
     diff_view = w.diff_view;
     ai_entry = w.ai_entry;
     ai_out = w.ai_out;

@@ -66,7 +66,11 @@ private:
     // and the Save/Discard/Cancel question; true when the caller may go on.
     bool _has_unsaved_edits() const;
     bool _settle_unsaved_edits();
+    // Writes the editor's text to the current file, asking first when the save would also
+    // change bytes the editor cannot hold; true when it was written.
     bool _write_current_file();
+    // Selects the row of the file in the editor, or no row when the list does not show it.
+    void _select_current_file_row();
 
     // The actions that go through the Local Bridge, the AI panel and the policy hint.
     void _git_status();
@@ -81,7 +85,9 @@ private:
     std::optional<std::filesystem::path> project_root_;
     Document document_;
     QListWidget* tree = nullptr;
+    QLabel* file_note = nullptr;
     QPlainTextEdit* editor = nullptr;
+    QLabel* diff_note = nullptr;
     QPlainTextEdit* diff_view = nullptr;
     QLineEdit* ai_entry = nullptr;
     QPlainTextEdit* ai_out = nullptr;

@@ -102,11 +102,21 @@ void build_editor_pane(QFrame* ed_row, const WindowColours& colours, WindowWidge
     row->addWidget(label(QString()), 0, Qt::AlignTop);
 }
 
+// A label that stays hidden until it has something to say.
+QLabel* note(const char* name) {
+    QLabel* l = label(QString(), name);
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
 void build_diff_pane(QFrame* diff_row, WindowWidgets& w) {
     auto* column = new QVBoxLayout(diff_row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(label(QStringLiteral("Diff preview")), 0, Qt::AlignLeft);
+    w.diff_note = note("diff_note");
+    column->addWidget(w.diff_note);
     w.diff_view = new TextArea(DIFF_ROWS, QStringLiteral("diff_view"), QColor(DIFF_FOREGROUND));
     column->addWidget(w.diff_view, 1);
 }
@@ -116,6 +126,8 @@ void build_center(QFrame* center, const WindowColours& colours, WindowWidgets& w
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(label(QStringLiteral("Editor")), 0, Qt::AlignLeft);
+    w.file_note = note("file_note");
+    column->addWidget(w.file_note);
     w.split = new QSplitter;
     w.split->setObjectName(QStringLiteral("split"));
     w.split->setOrientation(Qt::Vertical);

@@ -49,7 +49,12 @@ Dialogs WindowTest::recording_dialogs() {
     dialogs.error = message("error");
     dialogs.ask_yes_no = [this](const QString& title, const QString& text) {
         shown.push_back({"yes_no", title, text});
-        return false;
+        if (yes_no_answers.empty()) {
+            return false;
+        }
+        bool answer = yes_no_answers.front();
+        yes_no_answers.pop_front();
+        return answer;
     };
     dialogs.ask_save_discard_cancel = [this](const QString& title, const QString& text) {
         shown.push_back({"save_discard_cancel", title, text});
@@ -137,6 +142,13 @@ QPlainTextEdit* WindowTest::terminal() const {
 }
 QLabel* WindowTest::policy_label() const {
     return named<QLabel>(root.get(), "policy_label");
+}
+
+QLabel* WindowTest::file_note() const {
+    return named<QLabel>(root.get(), "file_note");
+}
+QLabel* WindowTest::diff_note() const {
+    return named<QLabel>(root.get(), "diff_note");
 }
 
 void WindowTest::click(const QString& button_text) {

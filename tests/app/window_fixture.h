@@ -58,6 +58,8 @@ protected:
     QPlainTextEdit* ai_out() const;
     QPlainTextEdit* terminal() const;
     QLabel* policy_label() const;
+    QLabel* file_note() const;
+    QLabel* diff_note() const;
     // Replaces the editor's text as a user's edit would (undoable, marks the text changed).
     void edit_editor(const std::string& text);
     std::string editor_text() const;
@@ -68,6 +70,7 @@ protected:
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;
+    std::deque<bool> yes_no_answers;  // "no" once they run out
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
 };

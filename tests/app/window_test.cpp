@@ -71,7 +71,7 @@ TEST_F(WindowLayoutTest, ColoursFollowTheStyle) {
     EXPECT_EQ(colour(terminal(), QPalette::Text), "#e2e8f0");
     EXPECT_EQ(colour(policy_label(), QPalette::WindowText), "#94a3b8");
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (label != policy_label()) {
+        if (label != policy_label() && label != file_note() && label != diff_note()) {
             EXPECT_EQ(colour(label, QPalette::WindowText), "#e6edf3");
         }
     }
