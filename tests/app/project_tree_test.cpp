@@ -1,5 +1,7 @@
 // Opening a project, its list rows and loading files from them.
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -132,6 +134,101 @@ TEST_F(ProjectTreeTest, TheListIsNotRefreshedUntilTheProjectIsOpenedAgain) {
     EXPECT_EQ(rows(), Rows{"a.txt"});
     open_project(project);
     EXPECT_EQ(rows(), (Rows{"a.txt", "b.txt"}));
+}
+
+TEST_F(ProjectTreeTest, AFileNameThatIsNotUtf8OpensFromItsRow) {
+    auto project = dir / "project";
+    const fs::path name = "caf\xe9.txt";  // Latin-1, as an older system wrote it
+    orva::test::write_file(project / name, "bonjour\n");
+    orva::test::write_file(project / "plain.txt", "plain\n");
+    open_project(project);
+    ASSERT_EQ(rows(), (Rows{"caf\xef\xbf\xbd.txt", "plain.txt"}));
+    double_click_row("caf\xef\xbf\xbd.txt");
+    EXPECT_EQ(app->current_file(), project / name);
+    EXPECT_EQ(editor_text(), "bonjour\n");
+    edit_editor("salut\n");
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(project / name), "salut\n");
+    EXPECT_TRUE(shown.empty());
+}
+
+// Runs as another user while it lives, so that a folder's permissions hold for the superuser's
+// tests too; the saved user id brings the superuser back.
+class AsAnotherUser {
+public:
+    AsAnotherUser() : was_root_(::geteuid() == 0) {
+        if (was_root_) {
+            EXPECT_EQ(::seteuid(65534), 0);
+        }
+    }
+    ~AsAnotherUser() {
+        if (was_root_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+
+private:
+    bool was_root_;
+};
+
+TEST_F(ProjectTreeTest, AFolderThatCannotBeListedSaysSoInTheWindow) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "");
+    // Others may pass through the temporary folder, and may enter the project but not read it.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(project.c_str(), 0311), 0);
+    {
+        AsAnotherUser other;
+        open_project(project);
+    }
+    ASSERT_EQ(::chmod(project.c_str(), 0755), 0);
+    EXPECT_EQ(rows(), Rows{});
+    ASSERT_EQ(shown_of("error").size(), 1u);
+    EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
+    EXPECT_EQ(shown_of("error")[0].text.toStdString(),
+              "The folder " + project.string() + " cannot be listed: Permission denied");
+    EXPECT_EQ(app->project_root(), project);
+}
+
+TEST_F(ProjectTreeTest, LoadingAnotherFileClearsThePreview) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    orva::test::write_file(project / "b.txt", "beta\n");
+    orva::test::write_file(project / "c.bin", std::string_view("\0", 1));
+    open_project(project);
+    for (const char* next : {"b.txt", "c.bin"}) {
+        SCOPED_TRACE(next);
+        double_click_row("a.txt");
+        edit_editor("alpha changed\n");
+        click("Preview diff");
+        ASSERT_NE(diff_text(), "");
+        save_answers.push_back(SaveChoice::discard);
+        double_click_row(next);  // loaded or refused, the preview has nothing of a.txt
+        EXPECT_EQ(diff_text(), "");
+    }
+}
+
+TEST_F(ProjectTreeTest, AfterCancelTheListHighlightsTheFileInTheEditor) {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    orva::test::write_file(project / "b.txt", "beta\n");
+    open_project(project);
+    double_click_row("b.txt");
+    edit_editor("edited\n");
+    save_answers.push_back(SaveChoice::cancel);
+    double_click_row("a.txt");
+    EXPECT_EQ(app->current_file(), project / "b.txt");
+    ASSERT_EQ(tree()->selectedItems().size(), 1);
+    EXPECT_EQ(tree()->selectedItems().front()->text(), "b.txt");
+
+    // A file of another project has no row: none is highlighted.
+    auto other = dir / "other";
+    orva::test::write_file(other / "c.txt", "gamma\n");
+    open_project(other);
+    save_answers.push_back(SaveChoice::cancel);
+    double_click_row("c.txt");
+    EXPECT_EQ(app->current_file(), project / "b.txt");
+    EXPECT_TRUE(tree()->selectedItems().isEmpty());
 }
 
 }  // namespace
