@@ -99,7 +99,11 @@ void build_editor_pane(QFrame* ed_row, const WindowColours& colours, WindowWidge
     w.editor = new TextArea(EDITOR_ROWS, QStringLiteral("editor"), QColor(colours.fg));
     w.editor->setUndoRedoEnabled(true);
     row->addWidget(w.editor, 1);
-    row->addWidget(label(QString()), 0, Qt::AlignTop);
+    // The empty label gets what the editor leaves, which is nothing: any width here would
+    // move the editor's scroll bar out of line with the preview's.
+    QLabel* empty = label(QString());
+    empty->setFixedWidth(0);
+    row->addWidget(empty, 0, Qt::AlignTop);
 }
 
 // A label that stays hidden until it has something to say.

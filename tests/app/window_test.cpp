@@ -1,8 +1,10 @@
 // The window as it opens: title, size, widgets, colours and the split.
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -171,6 +173,54 @@ TEST_F(WindowLayoutTest, ScrollBarsFollowTheirTextAreas) {
     editor()->moveCursor(QTextCursor::Start);
     editor()->ensureCursorVisible();
     EXPECT_EQ(bar->value(), 0);
+}
+
+// How dark a widget looks: the mean of its pixels' lightness, 0 to 255.
+int mean_lightness(QWidget* widget) {
+    QImage shot = widget->grab().toImage();
+    long long sum = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            sum += QColor(shot.pixel(x, y)).lightness();
+    }
+    return shot.isNull() ? 255 : static_cast<int>(sum / (shot.width() * shot.height()));
+}
+
+TEST_F(WindowLayoutTest, EveryPaneHasDarkScrollBarsThatLineUp) {
+    auto project = dir / "project";
+    for (int i = 0; i < 100; ++i)
+        orva::test::write_file(project / ("f" + std::to_string(i)), "");
+    open_project(project);
+    QTest::qWait(20);  // the list shows its bar once its rows are laid out
+    for (QAbstractScrollArea* pane : std::initializer_list<QAbstractScrollArea*>{
+             tree(), editor(), diff_view(), ai_out(), terminal()}) {
+        SCOPED_TRACE(pane->objectName().toStdString());
+        ASSERT_TRUE(pane->verticalScrollBar()->isVisible());
+        EXPECT_LT(mean_lightness(pane->verticalScrollBar()), 60);
+    }
+    QScrollBar* editor_bar = editor()->verticalScrollBar();
+    QScrollBar* diff_bar = diff_view()->verticalScrollBar();
+    EXPECT_EQ(editor_bar->mapTo(root.get(), QPoint()).x(),
+              diff_bar->mapTo(root.get(), QPoint()).x());
+    EXPECT_EQ(editor_bar->width(), diff_bar->width());
+}
+
+// The window's dark label and button styles stay inside it: the message boxes and the folder
+// chooser, which are its children too, keep the standard look throughout.
+TEST_F(WindowLayoutTest, TheWindowsStylesDoNotReachItsDialogs) {
+    QMessageBox box(QMessageBox::Warning, "Quillbox", "No file open.", QMessageBox::Ok, root.get());
+    QFileDialog chooser(root.get());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    QMessageBox plain(QMessageBox::Warning, "Quillbox", "No file open.", QMessageBox::Ok);
+    const QString standard_text = colour(plain.findChild<QLabel*>(), QPalette::WindowText);
+    const QString standard_button = colour(plain.findChild<QPushButton*>(), QPalette::Button);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&box, &chooser}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            EXPECT_EQ(colour(label, QPalette::WindowText), standard_text);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            EXPECT_EQ(colour(b, QPalette::Button), standard_button);
+    }
 }
 
 }  // namespace
