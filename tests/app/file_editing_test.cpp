@@ -140,10 +140,7 @@ TEST_F(FileEditingTest, PreviewAfterTheFileWasDeletedShowsEveryLineAdded) {
 }
 
 TEST_F(FileEditingTest, LoadingStartsAFreshUndoHistory) {
-    auto project = dir / "project";
-    orva::test::write_file(project / "a.txt", "alpha\n");
-    orva::test::write_file(project / "b.txt", "beta\n");
-    open_project(project);
+    auto project = open_two_file_project();
     double_click_row("a.txt");
     double_click_row("b.txt");
     EXPECT_FALSE(editor()->document()->isUndoAvailable());

@@ -191,11 +191,8 @@ TEST_F(ProjectTreeTest, AFolderThatCannotBeListedSaysSoInTheWindow) {
 }
 
 TEST_F(ProjectTreeTest, LoadingAnotherFileClearsThePreview) {
-    auto project = dir / "project";
-    orva::test::write_file(project / "a.txt", "alpha\n");
-    orva::test::write_file(project / "b.txt", "beta\n");
-    orva::test::write_file(project / "c.bin", std::string_view("\0", 1));
-    open_project(project);
+    orva::test::write_file(dir / "project" / "c.bin", std::string_view("\0", 1));
+    auto project = open_two_file_project();
     for (const char* next : {"b.txt", "c.bin"}) {
         SCOPED_TRACE(next);
         double_click_row("a.txt");
@@ -209,10 +206,7 @@ TEST_F(ProjectTreeTest, LoadingAnotherFileClearsThePreview) {
 }
 
 TEST_F(ProjectTreeTest, AfterCancelTheListHighlightsTheFileInTheEditor) {
-    auto project = dir / "project";
-    orva::test::write_file(project / "a.txt", "alpha\n");
-    orva::test::write_file(project / "b.txt", "beta\n");
-    open_project(project);
+    auto project = open_two_file_project();
     double_click_row("b.txt");
     edit_editor("edited\n");
     save_answers.push_back(SaveChoice::cancel);

@@ -15,10 +15,7 @@ class UnsavedEditsTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        project = dir / "project";
-        orva::test::write_file(project / "a.txt", "alpha\n");
-        orva::test::write_file(project / "b.txt", "beta\n");
-        open_project(project);
+        project = open_two_file_project();
         double_click_row("a.txt");
     }
 

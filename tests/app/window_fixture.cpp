@@ -92,6 +92,14 @@ void WindowTest::double_click_row(const std::string& row) {
     QCoreApplication::processEvents();  // the window loads the file once the click is handled
 }
 
+std::filesystem::path WindowTest::open_two_file_project() {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    orva::test::write_file(project / "b.txt", "beta\n");
+    open_project(project);
+    return project;
+}
+
 std::filesystem::path WindowTest::load_new_file(const std::string& name, std::string_view bytes) {
     auto project = dir / "project";
     auto file = project / name;

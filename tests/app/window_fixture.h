@@ -46,6 +46,9 @@ protected:
     std::vector<std::string> rows() const;
     // Double-clicks the row with exactly this text with the left mouse button.
     void double_click_row(const std::string& row);
+    // Opens the folder "project", with a.txt ("alpha\n") and b.txt ("beta\n") added to
+    // whatever it holds already; returns its path.
+    std::filesystem::path open_two_file_project();
     // Writes `bytes` to `name` in a fresh project, opens it and loads the file.
     std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
     void click(const QString& button_text);
