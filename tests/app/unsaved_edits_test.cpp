@@ -114,6 +114,21 @@ TEST_F(UnsavedEditsTest, AFailedSaveKeepsTheWindowAndTheText) {
     EXPECT_EQ(editor_text(), "edited\n");
 }
 
+TEST_F(UnsavedEditsTest, SavingAFileTheEditorCannotHoldAsksAgainBeforeLeaving) {
+    orva::test::write_file(project / "latin1.txt", "caf\xe9\n");
+    open_project(project);
+    double_click_row("latin1.txt");
+    edit_editor("edited\n");
+    for (bool save_anyway : {false, true}) {
+        save_answers.push_back(SaveChoice::save);
+        yes_no_answers.push_back(save_anyway);
+        EXPECT_EQ(root->close(), save_anyway);
+        EXPECT_EQ(orva::test::read_file(project / "latin1.txt"),
+                  save_anyway ? with_platform_ends("edited\n") : "caf\xe9\n");
+    }
+    EXPECT_EQ(shown_of("yes_no").size(), 2u);
+}
+
 using NoFileTest = WindowTest;
 
 TEST_F(NoFileTest, AWindowWithNoFileClosesWithoutAQuestion) {

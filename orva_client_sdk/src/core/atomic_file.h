@@ -24,7 +24,9 @@ std::filesystem::path write_target(const std::filesystem::path& path);
 // a link. When any step fails (creating, writing or flushing the temporary file, the rename),
 // the temporary file is removed, the file is left byte for byte as it was, and
 // std::runtime_error names the path and the step that failed with the system's reason. A
-// folder, or anything else that is not a regular file, is refused as such.
+// folder, or anything else that is not a regular file, is refused as such. The folder must
+// let this process create files in it. The replaced file is a new file: another hard link
+// to the old one keeps the old content.
 void replace(const std::filesystem::path& path, std::string_view bytes,
              Access access = Access::as_before);
 

@@ -28,18 +28,20 @@ constexpr int NAME_ATTEMPTS = 16;
                              std::strerror(error) + "); the file is unchanged");
 }
 
-// The temporary file in `folder`, open for writing; hidden, and named after `target` so that
-// one left behind by a crash says whose it was.
-int create_temporary(const fs::path& path, const fs::path& target, fs::path& temporary) {
+// The temporary file beside `target`, open for writing with `mode` (less the umask); hidden,
+// and named after `target` so that one left behind by a crash says whose it was. `temporary`
+// names it only once it is made, so that nothing else is ever removed in its name.
+int create_temporary(const fs::path& path, const fs::path& target, mode_t mode,
+                     fs::path& temporary) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         fs::path name = ".";
         name += target.filename().native();
         name += "." + uuid::v4().substr(0, 8) + ".tmp";
-        temporary = folder / name;
-        const int fd =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const fs::path candidate = folder / name;
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
+            temporary = candidate;
             return fd;
         }
         if (errno != EEXIST) {
@@ -47,20 +49,6 @@ int create_temporary(const fs::path& path, const fs::path& target, fs::path& tem
         }
     }
     fail(path, "creating a temporary file in " + paths::utf8(folder), EEXIST);
-}
-
-// The permission bits the new file gets: those of the file it replaces, else the default of
-// a new file (0666 less the umask, read without changing it where the system allows).
-mode_t new_mode(const std::optional<struct stat>& old, Access access) {
-    if (access == Access::owner_only) {
-        return S_IRUSR | S_IWUSR;
-    }
-    if (old) {
-        return old->st_mode & 07777;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 void write_all(int fd, std::string_view bytes, const fs::path& path, const fs::path& temporary) {
@@ -114,17 +102,23 @@ void replace(const fs::path& path, std::string_view bytes, Access access) {
         fail(path, "examining " + paths::utf8(target), errno);
     }
 
+    // A new file gets the usual default (0666 less the umask, which the kernel applies); any
+    // other starts owner-only and takes its final bits below, before a byte is written.
+    const bool as_new = !old && access == Access::as_before;
     TemporaryFile temporary;
-    temporary.fd = create_temporary(path, target, temporary.path);
+    temporary.fd =
+        create_temporary(path, target, as_new ? 0666 : S_IRUSR | S_IWUSR, temporary.path);
     const std::string temporary_name = paths::utf8(temporary.path);
-    // Owner first: a change of owner clears the set-user-id bits that fchmod then restores.
-    // Only a privileged process may give the file away; anyone else keeps their own.
-    if (old && access == Access::as_before &&
-        (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-        (void)::fchown(temporary.fd, old->st_uid, old->st_gid);
-    }
-    if (::fchmod(temporary.fd, new_mode(old, access)) != 0) {
-        fail(path, "setting the permissions of " + temporary_name, errno);
+    if (old && access == Access::as_before) {
+        // Owner first: a change of owner clears the set-user-id bits that fchmod then
+        // restores. Only a privileged process may give the file away; anyone else's save
+        // leaves the file theirs.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+            (void)::fchown(temporary.fd, old->st_uid, old->st_gid);
+        }
+        if (::fchmod(temporary.fd, old->st_mode & 07777) != 0) {
+            fail(path, "setting the permissions of " + temporary_name, errno);
+        }
     }
     write_all(temporary.fd, bytes, path, temporary.path);
     if (::fsync(temporary.fd) != 0) {
