@@ -43,7 +43,11 @@ void QuillboxApp::_open_project() {
     if (!chosen || chosen->empty()) {
         return;
     }
-    project_root_ = *chosen;
+    open_project(*chosen);
+}
+
+void QuillboxApp::open_project(const fs::path& folder) {
+    project_root_ = folder;
     _refresh_tree();
 }
 

@@ -35,6 +35,10 @@ public:
     // dialogs. The caller shows the window.
     explicit QuillboxApp(QMainWindow* root, Dialogs dialogs = {});
 
+    // Opens `folder` as the project: what "Open project" does once the folder is chosen,
+    // and what the start does with a folder given on the command line.
+    void open_project(const std::filesystem::path& folder);
+
     // The open project folder and the file in the editor; none until chosen.
     const std::optional<std::filesystem::path>& project_root() const { return project_root_; }
     const std::optional<std::filesystem::path>& current_file() const {
