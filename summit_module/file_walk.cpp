@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "summit_module/decimal_round.h"
@@ -40,6 +41,7 @@ public:
         : max_files_(max_files), size_limit_(static_cast<std::int64_t>(max_file_size_kb) * 1024) {}
 
     void run(const fs::path& root, int max_depth) {
+        root_ = orva::paths::canonical_absolute(root);
         std::vector<PendingDirectory> pending{{root, fs::path(), 0}};
         while (!pending.empty()) {
             PendingDirectory directory = std::move(pending.back());
@@ -143,10 +145,17 @@ private:
         total_size_bytes_ += size;
 
         // A pipe or a device is listed like any file but never opened: it would block or
-        // never end.
-        if (category == "text" && facts->regular) {
+        // never end. Nor is a link that leads out of the project opened: what lies outside
+        // (a private key, a system file) must not reach the record.
+        if (category == "text" && facts->regular && !leaves_project(file)) {
             read_text_parts(file.path(), relative, size);
         }
+    }
+
+    bool leaves_project(const fs::directory_entry& file) const {
+        std::error_code error;
+        return file.is_symlink(error) &&
+               !orva::paths::is_within(orva::paths::canonical_absolute(file.path()), root_);
     }
 
     void read_text_parts(const fs::path& path, const std::string& relative, std::uintmax_t size) {
@@ -205,6 +214,7 @@ private:
         return nullptr;
     }
 
+    fs::path root_;  // canonical
     std::int64_t max_files_;
     std::int64_t size_limit_;
     std::size_t budget_ = BODY_CHARACTER_BUDGET;
