@@ -1,5 +1,6 @@
 #include "summit_module/project_context_writer.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,8 @@
 
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "summit_module/decimal_round.h"
 #include "summit_module/file_walk.h"
 #include "summit_module/git_info.h"
 #include "summit_module/project_record.h"
@@ -37,6 +40,25 @@ public:
         begin_item();
         write_indented(orva::json_text::file_text(value), 4);
     }
+    // file_record_json's text, written without building it: most of a large scan's time
+    // would otherwise go to building and dropping those values.
+    void item(const FileRecord& record) {
+        begin_item();
+        out_ << "{\n      \"path\": ";
+        write_string(record.path);
+        out_ << ",\n      \"name\": ";
+        write_string(record.name);
+        out_ << ",\n      \"extension\": ";
+        write_string(record.extension);
+        out_ << ",\n      \"type\": ";
+        write_string(record.type);
+        out_ << ",\n      \"size_bytes\": " << record.size_bytes << ",\n      \"size_kb\": "
+             << orva::json_text::file_text(
+                    round_decimal(static_cast<double>(record.size_bytes) / 1024.0, 2))
+             << ",\n      \"modified\": ";
+        write_string(orva::timestamp::format_local(record.modified));
+        out_ << "\n    }";
+    }
     void item(std::string_view key, const orva::Json& value) {
         begin_item();
         out_ << orva::json_text::file_text(orva::Json(key)) << ": ";
@@ -63,6 +85,18 @@ private:
         out_ << "\n    ";
     }
 
+    // Printable ASCII without quotes or backslashes is its own JSON text.
+    void write_string(const std::string& text) {
+        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+        });
+        if (plain) {
+            out_ << '"' << text << '"';
+        } else {
+            out_ << orva::json_text::file_text(text);
+        }
+    }
+
     void write_indented(std::string_view text, std::size_t depth) {
         for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
             out_ << text.substr(0, line_end + 1);
@@ -80,7 +114,7 @@ private:
 
 void write_files(RecordWriter& writer, const std::vector<FileRecord>& records) {
     for (const FileRecord& record : records) {
-        writer.item(file_record_json(record));
+        writer.item(record);
     }
 }
 
@@ -132,9 +166,9 @@ void write_project_context(const std::string& project_path, const ScanLimits& li
     writer.open("project_files", false);
     std::optional<WalkedFiles> walked;
     try {
-        walked = walk_project_files(
-            root, limits.max_files, limits.max_file_size_kb, limits.max_depth,
-            [&](const FileRecord& file) { writer.item(file_record_json(file)); });
+        walked =
+            walk_project_files(root, limits.max_files, limits.max_file_size_kb, limits.max_depth,
+                               [&](const FileRecord& file) { writer.item(file); });
     } catch (const std::exception& e) {
         record["error"] = walk_failed(e);
     }
