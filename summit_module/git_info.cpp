@@ -43,7 +43,7 @@ std::vector<std::string> submodule_configs(const std::filesystem::path& git_fold
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(git_folder / "modules", error);
     for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = orva::paths::utf8(it->path().filename());
         std::error_code ignored;
         if (it->is_directory(ignored) && (name == "objects" || name == "refs" || name == "logs")) {
             it.disable_recursion_pending();
