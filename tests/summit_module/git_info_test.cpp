@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/core/process.h"
+
 #include "tests/summit_module/context_fixtures.h"
 
 namespace summit_module {
@@ -242,6 +244,27 @@ TEST(GitInfo, NoDriverOfASubmoduleIsStarted) {
     touch();
     EXPECT_EQ(_get_git_info(outer.text())["has_changes"], false);
     EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(GitInfo, AMissingObjectOfAPartialCloneStartsNoTransport) {
+    GitRepository repository;
+    repository.commit_file("a.txt", "a", "first");
+    const std::string tree = repository.git({"rev-parse", "HEAD^{tree}"}).substr(0, 40);
+    fs::remove(repository.path() / ".git" / "objects" / tree.substr(0, 2) / tree.substr(2));
+    orva::test::TempDir folder;
+    const fs::path marker = folder / "marker";
+    repository.git({"config", "core.repositoryformatversion", "1"});
+    repository.git({"config", "extensions.partialClone", "origin"});
+    repository.git({"config", "remote.origin.url", "ext::sh -c touch% " + marker.string()});
+    repository.git({"config", "protocol.ext.allow", "always"});
+    orva::process::run({"git", "-C", repository.text(), "status", "--porcelain"});
+    ASSERT_TRUE(fs::exists(marker)) << "git fetches the missing tree through the remote";
+    fs::remove(marker);
+
+    const orva::Json info = _get_git_info(repository.text());
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(info["current_branch"], "main");
+    EXPECT_FALSE(info.contains("has_changes")) << "status cannot tell without the tree";
 }
 
 TEST(GitInfo, ADriverThatCannotBeSwitchedOffKeepsStatusFromRunning) {
