@@ -50,12 +50,19 @@ TEST_F(BridgeCli, BridgeHealthShowsStatusAndReplyAndFailsWhenUnreachable) {
         << down.error_output;
 }
 
-TEST_F(BridgeCli, ADamagedSettingsFileIsAnErrorThatNamesIt) {
-    test::write_file(dir / "sdk_config.json", R"({"local_bridge_url": 5})");
-    const process::Result result = run({"tools", "list"});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.error_output.find("sdk_config.json"), std::string::npos)
-        << result.error_output;
+TEST_F(BridgeCli, ABrokenSettingsFileIsAnErrorThatNamesIt) {
+    const char* broken[] = {"",   R"({"local_bridge_url": )",   "\xEF\xBB\xBF{}",
+                            "[]", R"({"local_bridge_url": 5})", R"({"local_bridge_url": null})"};
+    for (const char* content : broken) {
+        test::write_file(dir / "sdk_config.json", content);
+        for (const char* command : {"tools", "modules"}) {
+            const process::Result result = run({command, "list"});
+            EXPECT_EQ(result.exit_code, 1) << content;
+            EXPECT_NE(result.error_output.find("sdk_config.json"), std::string::npos)
+                << content << ": " << result.error_output;
+        }
+        EXPECT_EQ(test::read_file(dir / "sdk_config.json"), content);
+    }
     EXPECT_TRUE(bridge.requests().empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/tools/tool_manager.h"
 #include "tests/tools/tool_runner_fixture.h"
 
@@ -42,20 +43,37 @@ TEST_F(ToolBadInput, ParametersThatAreNotAnObjectAreJudgedRecordedAndNotSent) {
               "[POLICY BLOCKED] Mode suggest_only blocks execute_command");
 }
 
-TEST_F(ToolBadInput, ToolNamesAreSentAndRecordedAsText) {
+TEST_F(ToolBadInput, NamesAndIdsThatAreNotUtf8AreRefusedBeforeAnything) {
+    EXPECT_EQ(runner().run_tool("", Json::object())["success"], true);  // any name is text
+    EXPECT_EQ(bridge.requests().at(0).body, R"({"tool": "", "parameters": {}})");
+
+    const std::string broken = "run\xff\xfe";
     const struct {
-        std::string given;
-        std::string recorded;
-    } cases[] = {{"", ""}, {"run\xff\xfe", "run\uFFFD\uFFFD"}, {"Grüße", "Grüße"}};
-    std::size_t row = 0;
+        const char* name;
+        std::string tool;
+        ToolRunOptions options;
+        const char* what;
+    } cases[] = {
+        {"tool", broken, {}, "run_tool: tool"},
+        {"conversation", "read_file", {broken, {}, {}, false}, "run_tool: conversation_id"},
+        {"project", "read_file", {{}, broken, {}, false}, "run_tool: project_id"},
+        {"module", "read_file", {{}, {}, broken, true}, "run_tool: module_id"},
+    };
     for (const auto& c : cases) {
-        EXPECT_EQ(runner().run_tool(c.given, Json::object())["success"], true);
-        EXPECT_EQ(bridge.requests().at(row).body,
-                  text(Json{{"tool", c.recorded}, {"parameters", Json::object()}}));
-        EXPECT_EQ(tool_results().at(row)["tool_name"], c.recorded);
-        EXPECT_EQ(audit_rows().at(row)["tool_name"], c.recorded);
-        ++row;
+        try {
+            runner().run_tool(c.tool, Json::object(), c.options);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const unicode::InvalidUtf8Error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.what) + " is not valid UTF-8");
+        }
     }
+    EXPECT_EQ(bridge.requests().size(), 1u);
+    EXPECT_EQ(tool_results().size(), 1u);
+    EXPECT_EQ(audit_rows().size(), 1u);
+
+    // Parameters are JSON, whose text carries U+FFFD for invalid bytes.
+    EXPECT_EQ(runner().run_tool("read_file", {{"path", broken}})["success"], true);
+    EXPECT_EQ(tool_results().at(1)["parameters_json"], "{\"path\": \"run\uFFFD\uFFFD\"}");
 }
 
 TEST_F(ToolBadInput, HugeParametersAreSentAndKeptWhole) {
@@ -101,6 +119,32 @@ TEST_F(ToolBadInput, TokenFilesOfEveryKindGiveTheirDefaults) {
         EXPECT_EQ(tool_results().at(row)["executed_device_id"], c.device) << c.name;
         ++row;
     }
+}
+
+TEST_F(ToolBadInput, PolicyFilesOfEveryKindJudgeAsTheDefaultMode) {
+    const struct {
+        const char* name;
+        std::optional<std::string> content;  // none: no file
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"empty", ""},
+        {"damaged", R"({"mode": "developer")"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"mode\": \"developer\"}"},
+        {"a list", R"(["developer"])"},
+        {"values of the wrong kind", R"({"permissions": [1], "allowed_roots": "/", "mode": 3})"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(env.policy_file());
+        if (c.content) {
+            env.write_policy(*c.content);
+        }
+        ToolRunOptions confirmed;
+        confirmed.confirmed = true;
+        EXPECT_EQ(runner().run_tool("execute_command", {{"command", "ls"}}, confirmed)["error"],
+                  "[POLICY BLOCKED] Mode suggest_only blocks execute_command")
+            << c.name;
+    }
+    EXPECT_TRUE(bridge.requests().empty());
 }
 
 TEST_F(ToolBadInput, AUserThatCannotBeReadIsTheLocalUser) {

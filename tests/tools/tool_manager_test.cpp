@@ -107,14 +107,16 @@ TEST_F(ToolManagerTest, EachAnswerOfTheBridgeBecomesItsRecordAndRows) {
          R"({"error": "HTTP POST )" + run_url + " failed: Timeout",
          "tool_error",
          0},
+        // A request that carries the token never leaves the bridge's origin.
         {"a redirect to another port",
          {200, "", "", 0ms, "/tool/run"},
-         R"({"success": true, "result": "answered elsewhere"})",
-         false,
-         R"({"success": true, "result": "answered elsewhere"})",
-         R"({"output": "answered elsewhere"})",
-         "tool_executed",
-         1},
+         R"({"success": false, "error": "HTTP POST )" + run_url +
+             " refused: a redirect to another origin",
+         true,
+         R"({"error": "HTTP POST )" + run_url + " refused: a redirect to another origin",
+         R"({"error": "HTTP POST )" + run_url + " refused: a redirect to another origin",
+         "tool_error",
+         0},
     };
     const Json parameters = {{"path", "/srv/a.txt"}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -140,9 +142,7 @@ TEST_F(ToolManagerTest, EachAnswerOfTheBridgeBecomesItsRecordAndRows) {
         EXPECT_EQ(sent.token, test::bridge_token) << c.name;
         EXPECT_FALSE(holds_token(returned)) << c.name;
     }
-    ASSERT_EQ(bridge.elsewhere_requests().size(), 1u);
-    EXPECT_EQ(bridge.elsewhere_requests()[0].token, std::nullopt);
-    EXPECT_EQ(bridge.elsewhere_requests()[0].method, "POST");
+    EXPECT_TRUE(bridge.elsewhere_requests().empty());
     EXPECT_FALSE(holds_token(tool_results()));
     EXPECT_FALSE(holds_token(audit_rows()));
 }
@@ -331,6 +331,13 @@ TEST_F(ToolManagerTest, ListToolsGivesTheBridgesListOrAnEmptyOne) {
         EXPECT_EQ(runner().list_tools(), Json::array()) << reply.body;
     }
     EXPECT_EQ(runner(std::nullopt, test::closed_bridge_url()).list_tools(), Json::array());
+
+    // A GET may follow a redirect to another origin, but without the token.
+    bridge.set_reply("/tools", {200, "", "", 0ms, "/tools"});
+    EXPECT_EQ(runner().list_tools(), Json::array());
+    ASSERT_EQ(bridge.elsewhere_requests().size(), 1u);
+    EXPECT_EQ(bridge.elsewhere_requests()[0].path, "/tools");
+    EXPECT_EQ(bridge.elsewhere_requests()[0].token, std::nullopt);
 }
 
 TEST_F(ToolManagerTest, TheProductWaitsTheContractsTimeOuts) {

@@ -6,13 +6,13 @@
 
 #include "bridge/bridge_reply.h"
 #include "core/json_value.h"
-#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/store_paths.h"
 #include "orva_client_sdk/tools/audit.h"
 #include "orva_client_sdk/tools/policy.h"
+#include "store/utf8_fields.h"
 #include "tools/tool_results.h"
 
 namespace orva {
@@ -122,9 +122,13 @@ Json ToolManager::list_tools() const {
     return Json::array();
 }
 
-Json ToolManager::run_tool(const std::string& tool_name, const Json& parameters,
+Json ToolManager::run_tool(const std::string& tool, const Json& parameters,
                            const ToolRunOptions& options) {
-    const std::string tool = text_file::decode_lossy(tool_name);
+    // The name and the ids go into the shared database, which the suite reads as strict UTF-8.
+    unicode::require_utf8(tool, "run_tool: tool");
+    require_utf8(options.conversation_id, "run_tool: conversation_id");
+    require_utf8(options.project_id, "run_tool: project_id");
+    require_utf8(options.module_id, "run_tool: module_id");
     // Another application may have edited the policy since the last request.
     policy_.reload();
     const PolicyDecision decision = policy_.check_tool_allowed(tool, parameters, project_path_);

@@ -70,9 +70,10 @@ public:
     //   status of 400 or more: {"success": false, "error": text, "_http_status": status}
     //   any other failure:     {"success": false, "error": text} (no connection, time-out,
     //                          a reply that is not a JSON object, parameters that are not one)
-    // A tool name that is not UTF-8 is taken with U+FFFD for its invalid bytes. Failures of
-    // the request never leave this operation, and a failed tool_results write is silent.
-    // Throws ToolAuditError when the audit row cannot be written.
+    // Failures of the request never leave this operation, and a failed tool_results write is
+    // silent. Throws unicode::InvalidUtf8Error, before anything is judged, sent or recorded,
+    // when the tool name or an id is not UTF-8; ToolAuditError when the audit row cannot be
+    // written.
     Json run_tool(const std::string& tool, const Json& parameters,
                   const ToolRunOptions& options = {});
 
