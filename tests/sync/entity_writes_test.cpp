@@ -160,25 +160,17 @@ TEST_F(EntityWritesTest, OtherEntityTypesWriteNothingButAreKept) {
     EXPECT_EQ(queue().size(), 2u);
 }
 
-TEST_F(EntityWritesTest, AnUpsertNeverOverwritesANewerVersion) {
-    // A version that another writer stored after the engine compared it.
-    exec("INSERT INTO vault_pages (id, title, version) VALUES ('p1', 'Newer', 5)");
-    EXPECT_THROW(engine()._apply_upsert("vault_page", "p1", Json{{"title", "Old"}}, 4),
-                 std::runtime_error);
-    EXPECT_EQ(rows("SELECT title, version FROM vault_pages")[0],
-              (Json{{"title", "Newer"}, {"version", 5}}));
-}
-
-TEST_F(EntityWritesTest, AWriteWhoseQueueRowFailsStaysAndCountsAsAConflict) {
+TEST_F(EntityWritesTest, AnEventWhoseQueueRowFailsLeavesNothingBehind) {
     exec(
         "CREATE TRIGGER refuse_events BEFORE INSERT ON sync_events "
         "BEGIN SELECT RAISE(ABORT, 'queue refused'); END");
     const Json events = {event("e1", "vault_page", "p1", Json{{"title", "T"}}, 1)};
     EXPECT_EQ(pull(events),
               (Json{{"status", "ok"}, {"applied", 0}, {"conflicts", 1}, {"total", 1}}));
-    EXPECT_EQ(rows("SELECT title FROM vault_pages")[0]["title"], "T");
+    EXPECT_TRUE(rows("SELECT id FROM vault_pages").empty());
     exec("DROP TRIGGER refuse_events");
     EXPECT_EQ(pull(events), applied_one);
+    EXPECT_EQ(rows("SELECT title FROM vault_pages")[0]["title"], "T");
 }
 
 }  // namespace

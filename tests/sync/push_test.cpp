@@ -129,6 +129,19 @@ TEST_F(PushTest, OnlyThisUsersEventsAreListedUpToTheLimit) {
     EXPECT_EQ(cloud.pushes().at(0).body["events"][0]["entity_id"], "p1");
 }
 
+TEST_F(PushTest, AcceptedEventsThatCannotBeMarkedSentStayPending) {
+    const SyncEngine sync = engine();
+    sync.create_sync_event(page_change("p1"));
+    exec(
+        "CREATE TRIGGER refuse_sent BEFORE UPDATE OF pushed ON sync_events "
+        "BEGIN SELECT RAISE(ABORT, 'marks refused'); END");
+    EXPECT_EQ(sync.push_events().get(), (Json{{"status", "ok"}, {"sent", 0}, {"total", 1}}));
+    const Json row = queue()[0];
+    EXPECT_EQ(row["pushed"], 0);
+    EXPECT_EQ(row["retry_count"], 1);
+    EXPECT_NE(row["last_error"].get<std::string>().find("marks refused"), std::string::npos);
+}
+
 TEST_F(PushTest, AFailingListingReachesTheCaller) {
     const SyncEngine sync = engine();
     exec("DROP TABLE sync_events");

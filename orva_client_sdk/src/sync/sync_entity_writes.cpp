@@ -1,5 +1,4 @@
 // What a remote event writes to the entity tables, and the conflict record of an older one.
-// Each write is one transaction on a connection of its own.
 
 #include <stdexcept>
 
@@ -11,6 +10,7 @@
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "sync/entity_writes.h"
 #include "sync/sync_values.h"
 
 namespace orva {
@@ -84,24 +84,6 @@ std::string workflow_document(const Json& payload) {
             json_text::try_parse(document.get<std::string>(), parsed) ? parsed : Json::object();
     }
     return json_text::column_text(document);
-}
-
-// A version written by someone else after the engine compared it: the event must not
-// overwrite it. Throwing rolls the write back; the pull counts the event as a conflict and
-// meets it again next time.
-void refuse_if_overtaken(SQLite::Database& db, EntityKind kind, const std::string& entity_id,
-                         std::int64_t version) {
-    if (kind == EntityKind::vault || kind == EntityKind::other) {
-        return;
-    }
-    SQLite::Statement query(
-        db, std::string("SELECT version FROM ") + table_of(kind) + " WHERE id = ?1");
-    query.bind(1, entity_id);
-    if (query.executeStep() && !query.getColumn(0).isNull() &&
-        query.getColumn(0).getInt64() > version) {
-        throw std::runtime_error(std::string("the ") + table_of(kind) + " row " + entity_id +
-                                 " reached a newer version while the remote event was applied");
-    }
 }
 
 struct UpsertContext {
@@ -194,20 +176,13 @@ void update_artifact(const UpsertContext& c) {
 
 }  // namespace
 
-void SyncEngine::_apply_upsert(const std::string& entity_type, const std::string& entity_id,
-                               const Json& payload, std::int64_t version) const {
-    const EntityKind kind = kind_of(entity_type);
-    if (kind == EntityKind::other) {
-        return;
-    }
-    const std::string now = timestamp::utc_now();
-    SQLite::Database db = store_->connect();
-    // IMMEDIATE takes the write lock before the first read, so the version check and the
-    // write see one state, and a busy database is waited for within the busy time-out.
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    refuse_if_overtaken(db, kind, entity_id, version);
-    const UpsertContext context{db, entity_id, payload, version, device_id_, now};
-    switch (kind) {
+namespace entity_writes {
+
+void upsert(SQLite::Database& db, const std::string& entity_type, const std::string& entity_id,
+            const Json& payload, std::int64_t version, const std::string& device_id,
+            const std::string& now) {
+    const UpsertContext context{db, entity_id, payload, version, device_id, now};
+    switch (kind_of(entity_type)) {
         case EntityKind::workflow_definition:
             upsert_workflow_definition(context);
             break;
@@ -223,23 +198,58 @@ void SyncEngine::_apply_upsert(const std::string& entity_type, const std::string
         case EntityKind::other:
             break;
     }
-    transaction.commit();
 }
 
-void SyncEngine::_apply_delete(const std::string& entity_type, const std::string& entity_id,
-                               const Json& /*payload*/) const {
+void soft_delete(SQLite::Database& db, const std::string& entity_type, const std::string& entity_id,
+                 const std::string& now) {
     const char* table = table_of(kind_of(entity_type));
     if (table == nullptr) {
         return;
     }
-    const std::string now = timestamp::utc_now();
-    SQLite::Database db = store_->connect();
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement write(
         db, std::string("UPDATE ") + table + " SET deleted = 1, updated_at = ?2 WHERE id = ?1");
     write.bind(1, entity_id);
     write.bind(2, now);
     write.exec();
+}
+
+void insert_conflict(SQLite::Database& db, const Conflict& conflict, const std::string& now) {
+    SQLite::Statement insert(
+        db,
+        "INSERT INTO sync_conflicts (id, user_id, entity_type, entity_id, local_version, "
+        "remote_version, local_payload_json, remote_payload_json, conflict_type, status, "
+        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7, 'modify_modify', 'open', ?8)");
+    insert.bind(1, uuid::v4());
+    insert.bind(2, conflict.user_id);
+    insert.bind(3, conflict.entity_type);
+    insert.bind(4, conflict.entity_id);
+    insert.bind(5, static_cast<int64_t>(conflict.local_version));
+    insert.bind(6, static_cast<int64_t>(conflict.remote_version));
+    insert.bind(7, json_text::column_text(conflict.remote_payload));
+    insert.bind(8, now);
+    insert.exec();
+}
+
+}  // namespace entity_writes
+
+// Each on a connection and transaction of its own. IMMEDIATE takes the write lock at the
+// start, so a busy database is waited for within the busy time-out.
+
+void SyncEngine::_apply_upsert(const std::string& entity_type, const std::string& entity_id,
+                               const Json& payload, std::int64_t version) const {
+    const std::string now = timestamp::utc_now();
+    SQLite::Database db = store_->connect();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    entity_writes::upsert(db, entity_type, entity_id, payload, version, device_id_, now);
+    transaction.commit();
+}
+
+void SyncEngine::_apply_delete(const std::string& entity_type, const std::string& entity_id,
+                               const Json& /*payload*/) const {
+    const std::string now = timestamp::utc_now();
+    SQLite::Database db = store_->connect();
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    entity_writes::soft_delete(db, entity_type, entity_id, now);
     transaction.commit();
 }
 
@@ -248,20 +258,8 @@ void SyncEngine::_create_conflict(const std::string& entity_type, const std::str
                                   const Json& remote_payload) const {
     const std::string now = timestamp::utc_now();
     SQLite::Database db = store_->connect();
-    SQLite::Statement insert(
-        db,
-        "INSERT INTO sync_conflicts (id, user_id, entity_type, entity_id, local_version, "
-        "remote_version, local_payload_json, remote_payload_json, conflict_type, status, "
-        "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL, ?7, 'modify_modify', 'open', ?8)");
-    insert.bind(1, uuid::v4());
-    insert.bind(2, user_id_);
-    insert.bind(3, entity_type);
-    insert.bind(4, entity_id);
-    insert.bind(5, static_cast<int64_t>(local_version));
-    insert.bind(6, static_cast<int64_t>(remote_version));
-    insert.bind(7, json_text::column_text(remote_payload));
-    insert.bind(8, now);
-    insert.exec();
+    entity_writes::insert_conflict(
+        db, {user_id_, entity_type, entity_id, local_version, remote_version, remote_payload}, now);
 }
 
 }  // namespace orva

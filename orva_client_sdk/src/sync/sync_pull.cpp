@@ -4,9 +4,14 @@
 #include <exception>
 #include <stdexcept>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "core/json_value.h"
+#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/sync_event_rows.h"
+#include "sync/entity_writes.h"
 #include "sync/sync_values.h"
 
 namespace orva {
@@ -69,8 +74,56 @@ std::int64_t remote_version(const Json& event) {
     return value.is_null() ? 1 : sync_values::to_version(value);
 }
 
+struct RemoteEvent {
+    std::string entity_type;
+    std::string entity_id;
+    std::string operation;
+    std::int64_t version = 1;
+    Json payload = Json::object();
+};
+// The fields of a remote event with their fall-backs. Throws on a version that is not an
+// integer.
+RemoteEvent read_remote_event(const Json& event) {
+    RemoteEvent remote;
+    remote.entity_type = sync_values::trimmed_text(sync_values::member(event, "entity_type"));
+    remote.entity_id = sync_values::trimmed_text(sync_values::member(event, "entity_id"));
+    remote.operation =
+        sync_values::trimmed_text(sync_values::first_set(event, {"event_type", "operation"}));
+    if (remote.operation.empty()) {
+        remote.operation = "upsert";
+    }
+    remote.version = remote_version(event);
+    remote.payload = remote_payload(event);
+    return remote;
+}
+
 bool is_delete(const std::string& operation) {
     return operation == "delete" || operation == "tombstone";
+}
+
+// Keeps an applied remote event in the local queue under its own id, marked applied.
+void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string& user_id,
+                     const Json& event, const std::string& event_id, const RemoteEvent& remote,
+                     const std::string& now) {
+    SyncEventInput row;
+    row.user_id = user_id;
+    row.event_id = event_id;
+    row.event_type = remote.operation;
+    row.entity_type = remote.entity_type;
+    row.entity_id = remote.entity_id;
+    row.payload = remote.payload;
+    row.entity_version = remote.version;
+    const std::string parent = json_value::to_text(sync_values::member(event, "parent_event_id"));
+    if (!parent.empty()) {
+        row.parent_event_id = parent;
+    }
+    // Without a source device the queue records this device, as the store's enqueue does.
+    std::string source = json_value::to_text(sync_values::member(event, "source_device_id"));
+    if (source.empty()) {
+        source = store.get_or_create_device_id();
+    }
+    sync_event_rows::insert(db, row, source, now);
+    sync_event_rows::set_applied(db, event_id, now);
 }
 
 }  // namespace
@@ -121,49 +174,37 @@ bool SyncEngine::_apply_remote_event(const Json& event) const {
                                     ", not an object");
     }
     const std::string event_id = sync_values::trimmed_text(sync_values::member(event, "event_id"));
-    if (!event_id.empty() && !store_->get_sync_event_by_event_id(event_id).is_null()) {
+    const std::string now = timestamp::utc_now();
+    SQLite::Database db = store_->connect();
+    // One transaction for the whole event: the check of what is known, the version comparison,
+    // the entity write and the queue row see one state and land together or not at all.
+    // IMMEDIATE takes the write lock first, so a busy database is waited for within the busy
+    // time-out instead of failing at the first write.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!event_id.empty() && !sync_event_rows::find(db, event_id).is_null()) {
         return true;
     }
-    const std::string entity_type =
-        sync_values::trimmed_text(sync_values::member(event, "entity_type"));
-    const std::string entity_id =
-        sync_values::trimmed_text(sync_values::member(event, "entity_id"));
-    std::string operation =
-        sync_values::trimmed_text(sync_values::first_set(event, {"event_type", "operation"}));
-    if (operation.empty()) {
-        operation = "upsert";
-    }
-    const std::int64_t version = remote_version(event);
-    const Json payload = remote_payload(event);
-
-    const std::int64_t local_version = store_->get_entity_version(entity_type, entity_id);
-    if (version < local_version) {
-        _create_conflict(entity_type, entity_id, local_version, version, payload);
+    const RemoteEvent remote = read_remote_event(event);
+    const std::int64_t local_version =
+        sync_event_rows::entity_version(db, remote.entity_type, remote.entity_id);
+    if (remote.version < local_version) {
+        entity_writes::insert_conflict(db,
+                                       {user_id_, remote.entity_type, remote.entity_id,
+                                        local_version, remote.version, remote.payload},
+                                       now);
+        transaction.commit();
         return false;
     }
-    if (is_delete(operation)) {
-        _apply_delete(entity_type, entity_id, payload);
+    if (is_delete(remote.operation)) {
+        entity_writes::soft_delete(db, remote.entity_type, remote.entity_id, now);
     } else {
-        _apply_upsert(entity_type, entity_id, payload, version);
+        entity_writes::upsert(db, remote.entity_type, remote.entity_id, remote.payload,
+                              remote.version, device_id_, now);
     }
-    if (event_id.empty()) {
-        return true;
+    if (!event_id.empty()) {
+        store_queue_row(db, *store_, user_id_, event, event_id, remote, now);
     }
-    SyncEventInput row;
-    row.user_id = user_id_;
-    row.event_id = event_id;
-    row.event_type = operation;
-    row.entity_type = entity_type;
-    row.entity_id = entity_id;
-    row.payload = payload;
-    row.entity_version = version;
-    row.source_device_id = json_value::to_text(sync_values::member(event, "source_device_id"));
-    const std::string parent = json_value::to_text(sync_values::member(event, "parent_event_id"));
-    if (!parent.empty()) {
-        row.parent_event_id = parent;
-    }
-    store_->enqueue_sync_event(row);
-    store_->mark_sync_event_applied(event_id);
+    transaction.commit();
     return true;
 }
 

@@ -1,11 +1,16 @@
 // The push: every pending event of this user goes to the cloud service in a request of its
 // own, and its row records either the acceptance or the failed attempt.
 
+#include <chrono>
 #include <exception>
+#include <vector>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include "core/json_value.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/sync_event_rows.h"
 #include "sync/sync_values.h"
 
 namespace orva {
@@ -47,6 +52,54 @@ void record_failed_attempt(SharedStore& store, std::int64_t row_id, const char* 
     }
 }
 
+// Accepted rows are marked sent together, at most `flush_interval` after the first of them was
+// accepted: a commit of its own per event waits for the disk and costs many times the
+// event's request. Should the process end before the mark, those rows stay pending and go out
+// again under the same event ids, a repeat that the event id makes recognisable.
+class SentMarks {
+public:
+    explicit SentMarks(SharedStore& store) : store_(store) {}
+
+    void add(std::int64_t row_id) {
+        if (row_ids_.empty()) {
+            first_ = Clock::now();
+        }
+        row_ids_.push_back(row_id);
+    }
+
+    bool due() const { return !row_ids_.empty() && Clock::now() - first_ >= flush_interval; }
+
+    // Marks the rows sent in one transaction and returns how many. When that fails, each row
+    // counts a failed attempt instead and stays pending.
+    std::int64_t flush() {
+        std::vector<std::int64_t> row_ids = std::move(row_ids_);
+        row_ids_.clear();
+        if (row_ids.empty()) {
+            return 0;
+        }
+        try {
+            SQLite::Database db = store_.connect();
+            SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+            sync_event_rows::set_sent(db, row_ids);
+            transaction.commit();
+            return static_cast<std::int64_t>(row_ids.size());
+        } catch (const std::exception& failure) {
+            for (const std::int64_t row_id : row_ids) {
+                record_failed_attempt(store_, row_id, failure.what());
+            }
+            return 0;
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds flush_interval{250};
+
+    SharedStore& store_;
+    std::vector<std::int64_t> row_ids_;
+    Clock::time_point first_;
+};
+
 }  // namespace
 
 Json SyncEngine::_push_events_now(std::int64_t limit) const {
@@ -55,6 +108,7 @@ Json SyncEngine::_push_events_now(std::int64_t limit) const {
     // One connection for the whole run: the requests stay one per event, but need no new
     // connection each.
     http::Session session;
+    SentMarks marks(*store_);
     std::int64_t sent = 0;
     for (const Json& row : pending) {
         const std::int64_t row_id = column_or(row, "id", 0).get<std::int64_t>();
@@ -64,12 +118,15 @@ Json SyncEngine::_push_events_now(std::int64_t limit) const {
             body["events"] = Json::array({outgoing_event(row, device_id_)});
             const http::Response reply = session.post_json(url, body, _headers(), request_timeout_);
             sync_values::require_accepted(reply, url);
-            store_->mark_sync_event_sent(row_id);
-            ++sent;
+            marks.add(row_id);
         } catch (const std::exception& failure) {
             record_failed_attempt(*store_, row_id, failure.what());
         }
+        if (marks.due()) {
+            sent += marks.flush();
+        }
     }
+    sent += marks.flush();
     Json result = Json::object();
     result["status"] = "ok";
     result["sent"] = sent;

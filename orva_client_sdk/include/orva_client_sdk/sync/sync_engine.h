@@ -80,8 +80,9 @@ public:
     // empty when the token is empty or its lookup fails. Never throws.
     http::Headers _headers() const;
 
-    // Pushes up to `limit` pending events of this user, one POST each, marking each accepted
-    // one sent and counting a failed attempt on its row otherwise. The future gives
+    // Pushes up to `limit` pending events of this user, one POST each over one kept
+    // connection, marking the accepted ones sent (together, a quarter second's worth per
+    // commit) and counting a failed attempt on each other row. The future gives
     // {"status": "ok", "sent", "total"}, also when every event failed; it holds an exception
     // only when listing the pending events fails.
     std::future<Json> push_events(std::int64_t limit = 100) const;
@@ -96,11 +97,12 @@ public:
     Json _push_events_now(std::int64_t limit) const;
     Json _pull_and_apply_now(const PullOptions& options) const;
 
-    // Applies one remote event: true when applied or already known, false after writing a
-    // conflict record. Throws on a version that is not an integer and on database failures.
+    // Applies one remote event in one transaction: true when applied or already known, false
+    // after writing a conflict record. Throws, writing nothing, on an event that is not an
+    // object, a version that is not an integer and on database failures.
     bool _apply_remote_event(const Json& event) const;
 
-    // Writes one remote upsert or soft delete in one transaction (see sync_entity_writes).
+    // One remote upsert or soft delete, each in a transaction of its own.
     void _apply_upsert(const std::string& entity_type, const std::string& entity_id,
                        const Json& payload, std::int64_t version) const;
     void _apply_delete(const std::string& entity_type, const std::string& entity_id,
