@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors, and runs every test.
+# Installs what is needed, builds everything with warnings as errors, runs every test, then
+# builds the Debian package from the same build and checks what it holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,3 +9,5 @@ build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+deb=$(./scripts/build-deb.sh "$build")
+./scripts/check-deb.sh "$deb" "$build"

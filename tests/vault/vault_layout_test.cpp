@@ -263,10 +263,14 @@ TEST_F(VaultLayout, TemplatesFillWhatIsMissingAndKeepTheirTimes) {
     EXPECT_FALSE(fs::exists(project_vault() / "global"));
 }
 
-TEST_F(VaultLayout, TheInstalledTemplatesFolderLiesBesideTheProgram) {
-    const VaultManager installed(config_dir());
-    EXPECT_EQ(installed.templates_dir(),
-              fs::read_symlink("/proc/self/exe").parent_path() / "vault_templates");
+TEST_F(VaultLayout, TheInstalledTemplatesFolderIsFoundFromTheProgramNotTheWorkingFolder) {
+    const fs::path installed = VaultManager(config_dir()).templates_dir();
+    EXPECT_TRUE(installed.is_absolute());
+    EXPECT_EQ(installed.filename(), "vault_templates");
+    const fs::path previous = fs::current_path();
+    fs::current_path(temp.path());
+    EXPECT_EQ(VaultManager(config_dir()).templates_dir(), installed);
+    fs::current_path(previous);
     // Nothing is shipped there, so initialisation proceeds with the seed files alone.
     EXPECT_EQ(VaultManager(config_dir()).init_global()["status"], "ok");
 }

@@ -3,12 +3,12 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/json_value.h"
+#include "core/private_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
 #include "orva_client_sdk/core/http.h"
-#include "core/json_value.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "core/private_file.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -87,6 +87,9 @@ Json ORVAAuth::_load_data() const {
         }
         try {
             Json data = json_text::read_file(legacy);
+            if (!data.is_object()) {
+                continue;  // copied, it would block every later read: skipped as broken
+            }
             _save_data(data);
             return data;
         } catch (const std::exception&) {
@@ -167,7 +170,8 @@ std::optional<std::string> ORVAAuth::_refresh_token() const {
     try {
         response = http::post_json(http::strip_trailing_slashes(base) + cloud::refresh_path,
                                    Json{{"refresh_token", refresh_token}},
-                                   {{"Content-Type", "application/json"}}, cloud::refresh_timeout);
+                                   {{"Content-Type", "application/json"}}, cloud::refresh_timeout,
+                                   http::Body::secret);
     } catch (const http::HttpError&) {
         return std::nullopt;
     }

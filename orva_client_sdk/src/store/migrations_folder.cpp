@@ -1,12 +1,11 @@
 #include "store/migrations_folder.h"
 
-#include "core/program_dir.h"
+#include "core/installed_data.h"
 
 namespace orva {
 
 std::filesystem::path installed_migrations_dir() {
-    const std::filesystem::path folder = program_dir();
-    return folder.empty() ? folder : folder / "migrations";
+    return installed_data_dir("migrations");
 }
 
 }  // namespace orva

@@ -73,9 +73,13 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
 Json VaultCleanupManager::factory_reset_local() {
     const std::string backup_path = backup_global_vault();
     std::vector<fs::path> not_removed;
-    // The store's connections are all closed between operations; another application may
-    // still hold the file open, and then it stays and is listed.
-    remove_best_effort(store_->db_path(), not_removed);
+    // The store's connections are all closed between operations. The database is one file,
+    // removed alone: a folder in its place is left as it is and listed.
+    std::error_code error;
+    const fs::path db_path = store_->db_path();
+    if (exists_here(db_path) && !fs::remove(db_path, error)) {
+        not_removed.push_back(db_path);
+    }
     remove_best_effort(global_vault(), not_removed);
     Json listed = Json::array();
     for (const fs::path& path : not_removed) {

@@ -1,12 +1,11 @@
 #include "vault/templates_folder.h"
 
-#include "core/program_dir.h"
+#include "core/installed_data.h"
 
 namespace orva {
 
 std::filesystem::path installed_vault_templates_dir() {
-    const std::filesystem::path folder = program_dir();
-    return folder.empty() ? folder : folder / "vault_templates";
+    return installed_data_dir("vault_templates");
 }
 
 }  // namespace orva
