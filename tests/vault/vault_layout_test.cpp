@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/installed_data.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "tests/vault/vault_fixture.h"
@@ -264,9 +263,14 @@ TEST_F(VaultLayout, TemplatesFillWhatIsMissingAndKeepTheirTimes) {
     EXPECT_FALSE(fs::exists(project_vault() / "global"));
 }
 
-TEST_F(VaultLayout, TheInstalledTemplatesFolderIsTheProgramsDataFolder) {
-    const VaultManager installed(config_dir());
-    EXPECT_EQ(installed.templates_dir(), installed_data_dir("vault_templates"));
+TEST_F(VaultLayout, TheInstalledTemplatesFolderIsFoundFromTheProgramNotTheWorkingFolder) {
+    const fs::path installed = VaultManager(config_dir()).templates_dir();
+    EXPECT_TRUE(installed.is_absolute());
+    EXPECT_EQ(installed.filename(), "vault_templates");
+    const fs::path previous = fs::current_path();
+    fs::current_path(temp.path());
+    EXPECT_EQ(VaultManager(config_dir()).templates_dir(), installed);
+    fs::current_path(previous);
     // Nothing is shipped there, so initialisation proceeds with the seed files alone.
     EXPECT_EQ(VaultManager(config_dir()).init_global()["status"], "ok");
 }

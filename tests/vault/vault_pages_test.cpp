@@ -95,6 +95,17 @@ TEST_F(VaultPages, EveryRecordRaisesTheVersionAndKeepsWhatWasCreated) {
     EXPECT_EQ(events[1]["entity_version"], 2);
 }
 
+TEST_F(VaultPages, AVaultReachedThroughALinkIsFoundByItsResolvedPath) {
+    const fs::path link = temp / "vault_link";
+    fs::create_directory_symlink(project_vault(), link);
+    manager().update_hot(link, "via the link");
+    manager().update_hot(project_vault(), "directly");
+    const Json records = pages();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["version"], 2);
+    EXPECT_EQ(records[0]["id"], uuid::v5_url(vault_root() + ":wiki/hot.md"));
+}
+
 TEST_F(VaultPages, AnUnregisteredVaultGetsItsFileButNoRecord) {
     const fs::path other = temp / "unregistered";
     manager().update_hot(other, "text");

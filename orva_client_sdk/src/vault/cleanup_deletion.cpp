@@ -15,15 +15,6 @@ namespace fs = std::filesystem;
 
 namespace orva {
 
-namespace {
-
-bool exists_here(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
-}  // namespace
-
 Json VaultCleanupManager::delete_local_project(const std::string& project_folder) {
     return delete_project(project_folder, "project_local_delete", "local_only");
 }
@@ -39,7 +30,7 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
     const fs::path vault = project / ".orva" / "vault";
     // Resolved first: a vault that a link puts outside the project is refused before any
     // backup is made or anything removed.
-    const bool has_vault = exists_here(vault);
+    const bool has_vault = contained::exists_here(vault);
     const fs::path resolved_vault =
         has_vault ? contained::resolve_inside(project, fs::path(".orva") / "vault") : fs::path();
 
@@ -48,7 +39,7 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
     if (has_vault) {
         copy_tree(resolved_vault, folder / "vault_project", ExistingFiles::replace);
         fs::remove_all(resolved_vault);
-        if (exists_here(vault)) {
+        if (contained::exists_here(vault)) {
             fs::remove(vault);  // the link that named the vault
         }
     }
@@ -73,9 +64,13 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
 Json VaultCleanupManager::factory_reset_local() {
     const std::string backup_path = backup_global_vault();
     std::vector<fs::path> not_removed;
-    // The store's connections are all closed between operations; another application may
-    // still hold the file open, and then it stays and is listed.
-    remove_best_effort(store_->db_path(), not_removed);
+    // The store's connections are all closed between operations. The database is one file,
+    // removed alone: a folder in its place is left as it is and listed.
+    std::error_code error;
+    const fs::path db_path = store_->db_path();
+    if (contained::exists_here(db_path) && !fs::remove(db_path, error)) {
+        not_removed.push_back(db_path);
+    }
     remove_best_effort(global_vault(), not_removed);
     Json listed = Json::array();
     for (const fs::path& path : not_removed) {

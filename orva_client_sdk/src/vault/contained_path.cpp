@@ -39,4 +39,9 @@ std::filesystem::path require_within(const std::filesystem::path& path,
     return resolved;
 }
 
+bool exists_here(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 }  // namespace orva::contained

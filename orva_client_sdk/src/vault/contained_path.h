@@ -19,4 +19,8 @@ std::filesystem::path resolve_inside(const std::filesystem::path& root,
 std::filesystem::path require_within(const std::filesystem::path& path,
                                      const std::filesystem::path& root);
 
+// True when anything stands at `path`: a file, a folder or a link, even one that leads
+// nowhere. Links are not followed. Never throws.
+bool exists_here(const std::filesystem::path& path);
+
 }  // namespace orva::contained

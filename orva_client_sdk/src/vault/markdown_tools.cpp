@@ -1,4 +1,5 @@
-// VaultManager: the Markdown tools, which read files and write nothing.
+// VaultManager: the Markdown tools that read files and write nothing (the graph of wiki
+// links has a file of its own).
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/vault/vault_manager.h"
 #include "vault/markdown_walk.h"
-#include "vault/wiki_links.h"
 
 namespace fs = std::filesystem;
 
@@ -17,12 +17,6 @@ namespace orva {
 namespace {
 
 constexpr std::size_t long_line_chars = 500;
-
-std::string link_target(std::string_view captured) {
-    std::string target = unicode::trim(captured);
-    std::replace(target.begin(), target.end(), '\\', '/');
-    return target;
-}
 
 }  // namespace
 
@@ -58,24 +52,6 @@ std::string VaultManager::fold_heading_stub(std::string_view content, std::int64
         folded += "\n" + lines[i];
     }
     return folded;
-}
-
-Json VaultManager::wiki_graph(const fs::path& root) {
-    std::vector<std::string> nodes;
-    Json edges = Json::array();
-    for (const MarkdownFile& file : markdown_files(root)) {
-        const std::string text = text_file::read_text(file.path);
-        nodes.push_back(file.rel);
-        for (const std::string_view captured : wiki_links::targets(text)) {
-            std::string target = link_target(captured);
-            edges.push_back(Json{{"from", file.rel}, {"to", target}});
-            nodes.push_back(std::move(target));
-        }
-    }
-    // UTF-8 byte order is code point order.
-    std::sort(nodes.begin(), nodes.end());
-    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    return Json{{"nodes", nodes}, {"edges", std::move(edges)}};
 }
 
 Json VaultManager::timeline_events(const fs::path& root, std::int64_t limit) {

@@ -9,11 +9,6 @@ namespace orva {
 
 namespace {
 
-bool exists_here(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 bool is_link(const fs::path& path) {
     std::error_code error;
     return fs::is_symlink(fs::symlink_status(path, error));
@@ -30,7 +25,7 @@ void remove_link(const fs::path& target) {
 void copy_entry(const fs::directory_entry& entry, const fs::path& target, ExistingFiles existing) {
     const fs::file_status status = entry.symlink_status();
     if (fs::is_directory(status)) {
-        if (!exists_here(target)) {
+        if (!contained::exists_here(target)) {
             fs::create_directories(target);
         }
         return;
@@ -38,7 +33,7 @@ void copy_entry(const fs::directory_entry& entry, const fs::path& target, Existi
     if (!fs::is_symlink(status) && !fs::is_regular_file(status)) {
         return;  // sockets, pipes and devices are no part of a vault
     }
-    if (exists_here(target) && existing == ExistingFiles::keep) {
+    if (contained::exists_here(target) && existing == ExistingFiles::keep) {
         return;
     }
     remove_link(target);

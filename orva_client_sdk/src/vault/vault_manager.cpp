@@ -20,11 +20,6 @@ namespace orva {
 
 namespace {
 
-bool exists_here(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 // One template tree of the templates folder; empty (so that nothing is copied) when the
 // program could not tell where it is installed.
 fs::path template_tree(const fs::path& templates, const char* name) {
@@ -71,14 +66,14 @@ Json VaultManager::ensure_obsidian_style_structure(const fs::path& root, std::st
     Json created = Json::array();
     for (const std::string_view rel : vault_layout::directories) {
         const fs::path path = root / paths::from_utf8(rel);
-        if (!exists_here(path)) {
+        if (!contained::exists_here(path)) {
             fs::create_directories(contained::resolve_inside(root, paths::from_utf8(rel)));
             created.push_back(std::string(rel) + "/");
         }
     }
     for (const vault_layout::SeedFile& seed : vault_layout::seed_files(title)) {
         const fs::path rel = paths::from_utf8(seed.rel_path);
-        if (!exists_here(root / rel)) {
+        if (!contained::exists_here(root / rel)) {
             const fs::path target = contained::resolve_inside(root, rel);
             fs::create_directories(target.parent_path());
             text_file::write_text(target, seed.text);
