@@ -130,6 +130,22 @@ std::string local_now() {
     return format_local(now());
 }
 
+std::string format_compact_utc(Micros t) {
+    const auto whole = floor<seconds>(t);
+    const auto day = floor<days>(whole);
+    const year_month_day date{day};
+    const hh_mm_ss clock{whole - day};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d%02u%02u_%02ld%02ld%02ld", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), long(clock.hours().count()),
+                  long(clock.minutes().count()), long(clock.seconds().count()));
+    return buffer;
+}
+
+std::string compact_utc_now() {
+    return format_compact_utc(now());
+}
+
 std::optional<IsoTime> parse_iso(std::string_view text) {
     std::size_t pos = 0;
     int y = 0, m = 0, d = 0;

@@ -7,6 +7,7 @@
 #include "orva_client_sdk/cloud/cloud_contract.h"
 #include "orva_client_sdk/core/http.h"
 #include "core/json_value.h"
+#include "core/optional_json_file.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "core/private_file.h"
 #include "orva_client_sdk/core/text_file.h"
@@ -75,20 +76,16 @@ std::string ORVAAuth::_clean_session_secret(const std::optional<std::string>& va
 
 Json ORVAAuth::_load_data() const {
     if (file_exists(auth_path)) {
-        try {
-            return json_text::read_file(auth_path);
-        } catch (const std::exception&) {
-            return Json::object();
-        }
+        return json_text::read_optional_file(auth_path).value_or(Json::object());
     }
     for (const auto& legacy : legacy_paths) {
-        if (!file_exists(legacy)) {
+        const std::optional<Json> data = json_text::read_optional_file(legacy);
+        if (!data) {
             continue;
         }
         try {
-            Json data = json_text::read_file(legacy);
-            _save_data(data);
-            return data;
+            _save_data(*data);
+            return *data;
         } catch (const std::exception&) {
             continue;
         }

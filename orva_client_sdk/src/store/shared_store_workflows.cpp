@@ -4,16 +4,16 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/identity.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/uuid.h"
-#include "store/optional_bind.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "store/optional_bind.h"
 #include "store/sql_rows.h"
 
 namespace orva {
 namespace {
 
-constexpr const char* local_user = "local";
 constexpr const char* draft_state = "draft";
 constexpr const char* local_sync_state = "local";
 constexpr std::string_view definition_module_fallback = "orva_homebase";
