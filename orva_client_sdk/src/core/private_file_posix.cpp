@@ -6,23 +6,12 @@
 #include <string>
 
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace orva::private_file {
-
-#ifdef _WIN32
-
-void write(const std::filesystem::path& path, std::string_view bytes) {
-    text_file::write_bytes(path, bytes);
-}
-
-#else
 
 namespace {
 
@@ -66,7 +55,5 @@ void write(const std::filesystem::path& path, std::string_view bytes) {
         fail(path, "close", errno);
     }
 }
-
-#endif
 
 }  // namespace orva::private_file
