@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors, and runs every test.
+# Installs what is needed, builds everything with warnings as errors, checks that the sources
+# compile for Windows, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,4 +8,6 @@ cd "$(dirname "$0")/.."
 build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
+# The Windows halves of the platform rules, compiled (not linked) with MinGW-w64.
+./scripts/windows-syntax-check.sh "$build/windows-check"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

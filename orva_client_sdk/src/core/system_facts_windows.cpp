@@ -35,10 +35,10 @@ std::string os_version() {
     // GetVersionEx answers what the program's manifest claims; RtlGetVersion tells the truth.
     using RtlGetVersionFunction = LONG(WINAPI*)(PRTL_OSVERSIONINFOW);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    auto get_version =
-        ntdll != nullptr
-            ? reinterpret_cast<RtlGetVersionFunction>(GetProcAddress(ntdll, "RtlGetVersion"))
-            : nullptr;
+    // GetProcAddress hands out every function under one type; the detour through
+    // void (*)() is the cast that says so without a warning.
+    FARPROC found = ntdll != nullptr ? GetProcAddress(ntdll, "RtlGetVersion") : nullptr;
+    auto get_version = reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void (*)()>(found));
     if (get_version == nullptr) {
         throw std::runtime_error("RtlGetVersion is not available in ntdll.dll");
     }
