@@ -6,32 +6,12 @@ namespace orva::wide_text {
 
 namespace {
 
-using utf8::replacement;
-
 bool is_high_surrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
 bool is_low_surrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 template <typename Unit>
@@ -54,11 +34,9 @@ std::string utf16_to_utf8(std::basic_string_view<Unit> text) {
         if (is_high_surrogate(unit) && i + 1 < text.size() &&
             is_low_surrogate(static_cast<char16_t>(text[i + 1]))) {
             const char32_t low = static_cast<char16_t>(text[++i]);
-            append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-            append_utf8(out, replacement);
+            utf8::append(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         } else {
-            append_utf8(out, unit);
+            utf8::append(out, unit);  // a lone surrogate comes out as U+FFFD
         }
     }
     return out;
@@ -90,9 +68,7 @@ std::string to_utf8(std::wstring_view text) {
     } else {
         std::string out;
         for (const wchar_t unit : text) {
-            const auto cp = static_cast<char32_t>(unit);
-            const bool valid = cp <= 0x10FFFF && !is_high_surrogate(cp) && !is_low_surrogate(cp);
-            append_utf8(out, valid ? cp : replacement);
+            utf8::append(out, static_cast<char32_t>(unit));
         }
         return out;
     }
