@@ -64,6 +64,16 @@ Parts split(std::string_view path, Style style) {
     return parts;
 }
 
+// The head of `parts` for comparing roots: a share is its own root, with or without the
+// separator after it.
+std::string_view root_of(const Parts& parts) {
+    std::string_view head = parts.head;
+    if (head.starts_with("\\\\") && head.size() > 2 && head.back() == '\\') {
+        head.remove_suffix(1);
+    }
+    return head;
+}
+
 bool same_text(std::string_view a, std::string_view b, Style style) {
     if (style == Style::windows) {
         // Unicode case folding, as for every other case-blind comparison of the system.
@@ -184,20 +194,6 @@ fs::path canonical_absolute(const fs::path& path) {
 bool same_path(std::string_view a, std::string_view b, Style style) {
     return same_text(normal_form(a, style), normal_form(b, style), style);
 }
-
-namespace {
-
-// The head of `parts` for comparing roots: a share is its own root, with or without the
-// separator after it.
-std::string_view root_of(const Parts& parts) {
-    std::string_view head = parts.head;
-    if (head.starts_with("\\\\") && head.size() > 2 && head.back() == '\\') {
-        head.remove_suffix(1);
-    }
-    return head;
-}
-
-}  // namespace
 
 bool is_within(const fs::path& path, const fs::path& root, Style style) {
     const std::string path_text = utf8(path);

@@ -60,13 +60,15 @@ std::string or_default(const std::optional<std::string>& value, std::string fall
 static_assert(AuditLogger::BUSY_TIMEOUT_MS == store_busy_timeout.count(),
               "the audit log waits for locks as long as the store does");
 
-// Runs `work` on a fresh connection (creating the file only when asked); SQLite's errors come
-// back naming the database.
+// Only the schema's creation may bring the database file into being.
+enum class IfMissing { create, fail };
+
+// Runs `work` on a fresh connection; SQLite's errors come back naming the database.
 template <typename Work>
-auto with_database(const std::filesystem::path& db_path, bool create, Work&& work) {
+auto with_database(const std::filesystem::path& db_path, IfMissing if_missing, Work&& work) {
     try {
         // The audit table declares no foreign keys; enforcing them would change nothing.
-        SQLite::Database db = create
+        SQLite::Database db = if_missing == IfMissing::create
                                   ? open_connection(db_path, store_busy_timeout, ForeignKeys::off)
                                   : open_existing(db_path, store_busy_timeout, ForeignKeys::off);
         return work(db);
@@ -88,7 +90,7 @@ AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
 
 void AuditLogger::_ensure_schema() const {
     get_data_dir(config_dir_);
-    with_database(db_path_, true, [](SQLite::Database& db) {
+    with_database(db_path_, IfMissing::create, [](SQLite::Database& db) {
         // IMMEDIATE takes the write lock before reading the catalogue, so two processes
         // creating the schema at once queue behind the busy time-out instead of one failing.
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -103,7 +105,7 @@ std::string AuditLogger::log_action(const AuditAction& action) const {
     const std::string parameters_json = json_text::column_text(action.parameters);
     const std::string result_json =
         unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
-    with_database(db_path_, false, [&](SQLite::Database& db) {
+    with_database(db_path_, IfMissing::fail, [&](SQLite::Database& db) {
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement insert(db, std::string(INSERT_ROW));
         insert.bind(1, id);
@@ -141,7 +143,7 @@ Json AuditLogger::get_actions(const AuditQuery& query) const {
     }
     sql += " ORDER BY created_at DESC LIMIT ?";
 
-    return with_database(db_path_, false, [&](SQLite::Database& db) {
+    return with_database(db_path_, IfMissing::fail, [&](SQLite::Database& db) {
         SQLite::Statement select(db, sql);
         int index = 0;
         if (by_tool) {
@@ -160,7 +162,7 @@ Json AuditLogger::get_actions(const AuditQuery& query) const {
 }
 
 Json AuditLogger::get_action_stats() const {
-    return with_database(db_path_, false, [](SQLite::Database& db) {
+    return with_database(db_path_, IfMissing::fail, [](SQLite::Database& db) {
         // One read transaction, so the counts and the groups describe the same rows.
         SQLite::Transaction transaction(db);
         const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM audit_log_v522").getInt64();
