@@ -42,4 +42,8 @@ void add_policy_commands(CLI::App& app, CliContext& context);
 void add_audit_commands(CLI::App& app, CliContext& context);
 void add_context_commands(CLI::App& app, CliContext& context);
 
+// The commands that describe the command tree; they see every command added before or after.
+void add_help_command(CLI::App& app);
+void add_completion_command(CLI::App& app);
+
 }  // namespace orva::cli

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
+#include "quillbox_build/build_info.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
     app.require_subcommand(1);
     app.fallthrough();
+    app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
+    orva::cli::add_help_command(app);
+    orva::cli::add_completion_command(app);
 
     orva::cli::CliContext context;
     app.add_option("--config-dir", context.config_dir_option,

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the package need.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
   libssl-dev libutf8proc-dev libre2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

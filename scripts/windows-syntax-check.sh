@@ -5,12 +5,19 @@
 # The libraries' headers come from this machine's /usr/include. Any compile error (or
 # warning) fails the script.
 #
-# usage: scripts/windows-syntax-check.sh [WORK_DIR]   (default build/windows-check)
+# usage: scripts/windows-syntax-check.sh BUILD_DIR
+#   BUILD_DIR is a configured build tree: the headers that CMake writes come from it, and the
+#   check keeps its files in BUILD_DIR/windows-check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 compiler=x86_64-w64-mingw32-g++-posix
-work=${1:-build/windows-check}
+if [ $# -ne 1 ] || [ ! -d "$1/generated" ]; then
+    echo "usage: $0 BUILD_DIR   (a build tree that CMake has configured)" >&2
+    exit 2
+fi
+generated=$1/generated
+work=$1/windows-check
 
 # Only the libraries' own header folders are offered, never /usr/include as a whole: a system
 # header that MinGW lacks must fail here, not be found quietly among the C library's.
@@ -29,7 +36,7 @@ sources=$(
 )
 flags=(
     -std=c++20 -fsyntax-only -Wall -Wextra -Werror
-    -Iorva_client_sdk/include -Iorva_client_sdk/src -I.
+    -Iorva_client_sdk/include -Iorva_client_sdk/src -I. -I"$generated"
     -idirafter "$work/headers" -idirafter "$work/arch-headers"
 )
 

@@ -28,7 +28,11 @@ void QuillboxApp::_open_project() {
     if (!chosen || chosen->empty()) {
         return;
     }
-    project_root = *chosen;
+    open_project(*chosen);
+}
+
+void QuillboxApp::open_project(const fs::path& folder) {
+    project_root = folder;
     _refresh_tree();
 }
 

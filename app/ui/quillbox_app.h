@@ -33,6 +33,10 @@ public:
     // dialogs. The caller shows the window.
     explicit QuillboxApp(QMainWindow* root, Dialogs dialogs = {});
 
+    // Opens `folder` as the project: what "Open project" does once the folder is chosen,
+    // and what the start does with a folder given on the command line.
+    void open_project(const std::filesystem::path& folder);
+
     QMainWindow* root;
     std::optional<std::filesystem::path> project_root;
     std::optional<std::filesystem::path> current_file;

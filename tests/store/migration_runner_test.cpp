@@ -260,9 +260,11 @@ TEST_F(MigrationRunner, AFileThatIsNotADatabaseFailsNamingItAndStaysUnchanged) {
     EXPECT_EQ(test::read_file(db_path()), bytes);
 }
 
-TEST(MigrationsFolder, LiesBesideTheProgramAndHoldsBothFiles) {
+// The build tree has the installed layout: bin/ beside share/quillbox/.
+TEST(MigrationsFolder, LiesInTheProgramsDataFolderAndHoldsBothFiles) {
     const fs::path folder = installed_migrations_dir();
-    EXPECT_EQ(folder, fs::read_symlink("/proc/self/exe").parent_path() / "migrations");
+    const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(folder, programs.parent_path() / "share" / "quillbox" / "migrations");
     EXPECT_TRUE(fs::is_regular_file(folder / "001_initial.sql"));
     EXPECT_TRUE(fs::is_regular_file(folder / "002_device_aware_vault_sync.sql"));
 }

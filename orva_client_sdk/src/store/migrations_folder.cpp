@@ -1,15 +1,11 @@
 #include "store/migrations_folder.h"
 
-#include "core/executable_path.h"
+#include "core/installed_data.h"
 
 namespace orva {
 
 std::filesystem::path installed_migrations_dir() {
-    const std::filesystem::path program = executable_path();
-    if (program.empty()) {
-        return {};
-    }
-    return program.parent_path() / "migrations";
+    return installed_data_dir("migrations");
 }
 
 }  // namespace orva
