@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/tools/audit.h"
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_client_sdk/tools/audit.h"
 
 namespace orva::cli {
 
@@ -60,6 +60,7 @@ void add_audit_commands(CLI::App& app, CliContext& /*context*/) {
     auto arguments = std::make_shared<ListArguments>();
     CLI::App* list = audit->add_subcommand("list", "recorded tool requests, newest first");
     list->add_option("--limit", arguments->limit, "at most this many rows")
+        ->check(fits_int64())
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     list->add_option("--tool", arguments->tool, "only this tool");

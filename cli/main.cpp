@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/core/unicode.h"
 #include "quillbox_build/build_info.h"
 
 namespace {
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
+        return exit_wrong_call;
+    } catch (const orva::unicode::InvalidUtf8Error& e) {
+        // An argument (or ORVA_MODULE_ID) that the shared database cannot take.
+        std::cerr << "orva: " << e.what() << '\n';
         return exit_wrong_call;
     } catch (const std::exception& e) {
         std::cerr << "orva: " << e.what() << '\n';

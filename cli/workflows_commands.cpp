@@ -1,7 +1,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "cli/cli_context.h"
@@ -34,14 +33,6 @@ std::optional<std::string> given(const CLI::App& command, const char* option,
     return value;
 }
 
-Json json_object_argument(const std::string& text, const std::string& what) {
-    Json value = parse_json_argument(text, what);
-    if (!value.is_object()) {
-        throw std::runtime_error(what + " must be a JSON object: " + text);
-    }
-    return value;
-}
-
 void add_save_command(CLI::App& workflows, CliContext& context) {
     auto args = std::make_shared<SaveArguments>();
     auto* save = workflows.add_subcommand("save", "save a workflow definition; prints its id");
@@ -49,14 +40,15 @@ void add_save_command(CLI::App& workflows, CliContext& context) {
     save->add_option("JSON", args->workflow_json, "the workflow document, a JSON object")
         ->required();
     save->add_option("--id", args->id, "the definition to replace (default: a new one)");
-    save->add_option("--version", args->version, "the version to store (default: 1)");
+    save->add_option("--version", args->version, "the version to store (default: 1)")
+        ->check(fits_int64());
     save->add_option("--project", args->project_id, "the project it belongs to");
     save->add_option("--description", args->description, "a description");
     save->callback([&context, args, save] {
         WorkflowDefinitionInput input;
         input.definition_id = given(*save, "--id", args->id);
         input.name = args->name;
-        input.workflow_json = json_object_argument(args->workflow_json, "JSON");
+        input.workflow_json = parse_json_object_argument(args->workflow_json, "JSON");
         input.project_id = given(*save, "--project", args->project_id);
         input.description = given(*save, "--description", args->description);
         input.version = args->version;
@@ -76,7 +68,7 @@ void add_run_command(CLI::App& workflows, CliContext& context) {
         WorkflowExecutionInput input;
         input.workflow_definition_id = args->definition_id;
         input.name = args->name;
-        input.graph = json_object_argument(args->graph_json, "GRAPH_JSON");
+        input.graph = parse_json_object_argument(args->graph_json, "GRAPH_JSON");
         input.status = args->status;
         print_text(get_shared_store(context.config_dir())->create_workflow_execution(input));
     });

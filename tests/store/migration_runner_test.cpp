@@ -99,6 +99,28 @@ TEST_F(MigrationRunner, TheBackupCopiesTheOldFilesWithTheirTimes) {
     EXPECT_TRUE(fs::exists(dir / "projects.json")) << "the old files stay where they are";
 }
 
+TEST(MigrationRunnerBackup, AFolderUnderAnOldFilesNameIsSkippedLikeAMissingFile) {
+    for (const char* name :
+         {"projects.json", "conversations.db", "sync_cache.db", "modules_registry.json",
+          "local_bridge_token.json", "auth_tokens.json"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        fs::create_directories(dir / name / "inside");
+
+        const Json report = ensure_migrated(dir.path());
+
+        EXPECT_EQ(report["backup"], "created");
+        EXPECT_EQ(report["migrations"], both_versions);
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(dir / "backup")) {
+            folders.push_back(entry.path());
+        }
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_FALSE(fs::exists(folders[0] / name));
+        EXPECT_TRUE(ensure_migrated(dir.path())["backup"].is_null()) << "no second backup";
+    }
+}
+
 TEST_F(MigrationRunner, ASecondRunAppliesNothingAndGivesTheLockBack) {
     ensure_migrated(dir.path());
     const Json report = ensure_migrated(dir.path());

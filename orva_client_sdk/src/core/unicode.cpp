@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include "core/utf8_scan.h"
+#include "orva_client_sdk/core/text_file.h"
 
 namespace orva::unicode {
 namespace {
@@ -86,6 +87,12 @@ bool is_number(char32_t c) {
 
 bool is_alnum(char32_t c) {
     return is_letter(c) || is_number(c);
+}
+
+void require_utf8(std::string_view text, std::string_view what) {
+    if (!text_file::is_valid_utf8(text)) {
+        throw InvalidUtf8Error(std::string(what) + " is not valid UTF-8");
+    }
 }
 
 std::string trim(std::string_view text) {

@@ -3,13 +3,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/json_value.h"
+#include "core/optional_json_file.h"
+#include "core/private_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
 #include "orva_client_sdk/core/http.h"
-#include "core/json_value.h"
-#include "core/optional_json_file.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "core/private_file.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -79,7 +79,8 @@ Json ORVAAuth::_load_data() const {
         return json_text::read_optional_file(auth_path).value_or(Json::object());
     }
     for (const auto& legacy : legacy_paths) {
-        const std::optional<Json> data = json_text::read_optional_file(legacy);
+        // Not an object, copied, it would block every later read: skipped as broken.
+        const std::optional<Json> data = json_text::read_optional_object(legacy);
         if (!data) {
             continue;
         }
@@ -164,7 +165,8 @@ std::optional<std::string> ORVAAuth::_refresh_token() const {
     try {
         response = http::post_json(http::strip_trailing_slashes(base) + cloud::refresh_path,
                                    Json{{"refresh_token", refresh_token}},
-                                   {{"Content-Type", "application/json"}}, cloud::refresh_timeout);
+                                   {{"Content-Type", "application/json"}}, cloud::refresh_timeout,
+                                   http::Body::secret);
     } catch (const http::HttpError&) {
         return std::nullopt;
     }

@@ -4,11 +4,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
-#include "store/optional_bind.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "store/optional_bind.h"
 #include "store/sql_rows.h"
+#include "store/utf8_fields.h"
 
 namespace orva {
 namespace {
@@ -54,6 +56,13 @@ Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& e
 }
 
 std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
+    unicode::require_utf8(input.user_id, "enqueue_sync_event: user_id");
+    unicode::require_utf8(input.event_id, "enqueue_sync_event: event_id");
+    unicode::require_utf8(input.event_type, "enqueue_sync_event: event_type");
+    unicode::require_utf8(input.entity_type, "enqueue_sync_event: entity_type");
+    unicode::require_utf8(input.entity_id, "enqueue_sync_event: entity_id");
+    require_utf8(input.source_device_id, "enqueue_sync_event: source_device_id");
+    require_utf8(input.parent_event_id, "enqueue_sync_event: parent_event_id");
     const std::string now = timestamp::utc_now();
     const std::string payload = json_text::column_text(input.payload);
     const std::string source_device =
@@ -94,7 +103,8 @@ void SharedStore::mark_sync_event_sent(std::int64_t row_id) {
 }
 
 void SharedStore::increment_sync_event_retry(std::int64_t row_id, const std::string& err) {
-    const std::string kept = unicode::cut(err, last_error_max_chars);
+    // An error text may carry what a server or a library gave, bytes and all.
+    const std::string kept = unicode::cut(text_file::decode_lossy(err), last_error_max_chars);
     SQLite::Database db = connect();
     // One statement reads and raises the count, so concurrent failures are all counted.
     SQLite::Statement update(db,
