@@ -14,7 +14,7 @@
 #include "orva_client_sdk/core/process.h"
 #include "orva_client_sdk/orva_client_sdk.h"
 #include "orva_client_sdk/settings/sdk_config.h"
-#include "tests/store/store_test_db.h"
+#include "tests/support/test_db.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_bridge.h"
 #include "tests/support/temp_dir.h"

@@ -15,7 +15,7 @@
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/tools/tool_manager.h"
-#include "tests/store/store_test_db.h"
+#include "tests/support/test_db.h"
 #include "tests/support/fake_bridge.h"
 #include "tests/tools/appdata_dir.h"
 
