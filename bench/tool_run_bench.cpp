@@ -191,7 +191,7 @@ BENCHMARK(BM_ToolResultsInsert)->Iterations(calls)->Unit(benchmark::kMicrosecond
 void BM_OpenAndPrepare(benchmark::State& state) {
     const fs::path db_path = world().config_dir() / "data" / "orva_shared.db";
     for (auto _ : state) {
-        SQLite::Database db = orva::open_existing_connection(db_path, orva::store_busy_timeout);
+        SQLite::Database db = orva::open_existing(db_path, orva::store_busy_timeout);
         SQLite::Statement statement(db, "SELECT id FROM tool_results WHERE id = ?");
         benchmark::DoNotOptimize(statement.getColumnCount());
     }

@@ -22,11 +22,11 @@ SQLite::Database open_connection(const std::filesystem::path& db_path,
                                  std::chrono::milliseconds busy_timeout,
                                  ForeignKeys foreign_keys = ForeignKeys::on);
 
-// Opens an existing `db_path` for reading and writing, as open_connection does, but never
-// creates the file: a missing one throws SQLite::Exception.
-SQLite::Database open_existing_connection(const std::filesystem::path& db_path,
-                                          std::chrono::milliseconds busy_timeout,
-                                          ForeignKeys foreign_keys = ForeignKeys::on);
+// Opens the existing `db_path` for reading and writing as open_connection does, but creates
+// nothing: a missing file throws SQLite::Exception naming it.
+SQLite::Database open_existing(const std::filesystem::path& db_path,
+                               std::chrono::milliseconds busy_timeout,
+                               ForeignKeys foreign_keys = ForeignKeys::on);
 
 // Opens an existing database file for reading only, without foreign-key enforcement (the
 // previous layout's files). Throws SQLite::Exception when it cannot be opened.

@@ -19,7 +19,7 @@ constexpr const char* INSERT_ROW =
 }  // namespace
 
 void insert_tool_result(const std::filesystem::path& db_path, const ToolResultRow& row) {
-    SQLite::Database db = open_existing_connection(db_path, store_busy_timeout);
+    SQLite::Database db = open_existing(db_path, store_busy_timeout);
     SQLite::Statement insert(db, INSERT_ROW);
     insert.bind(1, uuid::v4());
     insert.bind(2, row.user_id);
