@@ -22,12 +22,16 @@
 
 #include <httplib.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "orva_client_sdk/core/json_text.h"
+#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/sync_event_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +43,8 @@ public:
     LoopbackCloud() {
         // The engine and the libcurl loop each keep one connection for a whole run.
         server_.set_keep_alive_max_count(1000000);
+        // A reply written in two parts would otherwise wait for the delayed acknowledgement.
+        server_.set_tcp_nodelay(true);
         server_.Post("/api/sync/push",
                      [this](const httplib::Request& request, httplib::Response& res) {
                          std::lock_guard lock(mutex_);
@@ -130,11 +136,23 @@ orva::Json page_payload(int i) {
             {"content", "A short page of notes, about as long as a paragraph of a real one."}};
 }
 
+// `count` pending page events, as create_sync_event records them, written in one transaction
+// so that the set-up does not take a commit per event.
 void fill_queue(const orva::SyncEngine& engine, int count) {
+    SQLite::Database db = engine.store()->connect();
+    SQLite::Transaction transaction(db);
+    const std::string now = orva::timestamp::utc_now();
     for (int i = 0; i < count; ++i) {
-        engine.create_sync_event(
-            {"vault_page", "p" + std::to_string(i), "upsert", page_payload(i), 1, {}});
+        orva::SyncEventInput row;
+        row.user_id = engine.user_id();
+        row.entity_type = "vault_page";
+        row.entity_id = "p" + std::to_string(i);
+        row.event_type = "upsert";
+        row.event_id = engine.generate_event_id(row.entity_type, row.entity_id, "upsert", 1);
+        row.payload = page_payload(i);
+        orva::sync_event_rows::insert(db, row, engine.device_id(), now);
     }
+    transaction.commit();
 }
 
 void BM_sync_push(benchmark::State& state) {
@@ -241,9 +259,14 @@ BENCHMARK(BM_sync_push)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_curl_loop)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_sync_pull_apply)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+// A run of 10,000 takes a minute or more on a disk that syncs each commit: one is enough.
+BENCHMARK(BM_sync_pull_apply)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
 
 BENCHMARK_MAIN();
