@@ -1,11 +1,15 @@
-// The editor's entry point: one window, its event loop, no command-line options.
+// The editor's entry point: one window, its event loop, and the folder a launcher hands over.
 
 #include <QApplication>
 #include <QMainWindow>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/core/command_line.h"
 #include "app/core/display_check.h"
 #include "app/ui/application_start.h"
 #include "app/ui/quillbox_app.h"
@@ -13,16 +17,49 @@
 
 namespace quillbox {
 
+namespace {
+
+constexpr int exit_wrong_call = 2;
+
+std::vector<std::string> arguments_after_the_name(int argc, char** argv) {
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+// The arguments that Qt left after taking its own, as UTF-8 text.
+std::vector<std::string> arguments_left_by_qt() {
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        arguments.push_back(argument.toStdString());
+    }
+    return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that they need no display.
+    const EditorCall early = read_editor_call(arguments_after_the_name(argc, argv));
+    if (early.version || early.help) {
+        std::cout << (early.version ? version_text() + "\n" : usage_text());
+        return 0;
+    }
     // Without a display Qt would abort inside its platform start-up; say why instead.
     if (auto message = missing_display_message(&orva::environment::get)) {
         std::cerr << *message << std::endl;
         return 1;
     }
     std::unique_ptr<QApplication> application = start_application(argc, argv);
+    const EditorCall call = read_editor_call(arguments_left_by_qt());
+    if (!call.error.empty()) {
+        std::cerr << "quillbox: " << call.error << '\n' << usage_text();
+        return exit_wrong_call;
+    }
     try {
         QMainWindow root;
         QuillboxApp app(&root);
+        if (call.folder) {
+            app.open_project(*call.folder);
+        }
         root.show();
         return application->exec();
     } catch (const std::exception& error) {

@@ -9,7 +9,7 @@ set -eu
 
 build_dir=${1:-build}
 bench="$build_dir/bin/legacy_import_bench"
-migrations="$build_dir/bin/migrations"
+migrations="$build_dir/share/quillbox/migrations"
 runs=3
 
 for tool in sqlite3 awk; do

@@ -1,12 +1,11 @@
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/cloud/summit_api.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/sdk_config.h"
-#include "orva_client_sdk/cloud/summit_api.h"
 
 namespace orva::cli {
 
@@ -27,10 +26,7 @@ void run_ask(const CliContext& context, const AskArguments& arguments) {
                                   [&auth] { return auth.get_access_token(); });
     AskOptions options;
     if (!arguments.context_json.empty()) {
-        options.pc_context = parse_json_argument(arguments.context_json, "--context");
-        if (!options.pc_context->is_object()) {
-            throw std::runtime_error("--context is not a JSON object: " + arguments.context_json);
-        }
+        options.pc_context = parse_json_object_argument(arguments.context_json, "--context");
     }
     options.num_rounds = arguments.rounds.value_or(options.num_rounds);
     options.conversation_id = arguments.conversation_id;

@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/tools/audit.h"
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_client_sdk/tools/audit.h"
 
 namespace orva::cli {
 
@@ -27,7 +27,7 @@ struct ListArguments {
 // Reading must not bring the shared database into being: its first creation is what tells
 // the migration runner to back up the previous layout.
 AuditLogger& existing_audit_logger() {
-    const std::filesystem::path db_path = appdata_config_dir() / data_dir_name / db_file_name;
+    const std::filesystem::path db_path = db_path_in(appdata_config_dir());
     std::error_code error;
     if (!std::filesystem::exists(db_path, error)) {
         throw std::runtime_error("no audit log yet: " + paths::utf8(db_path) + " does not exist");
@@ -60,6 +60,7 @@ void add_audit_commands(CLI::App& app, CliContext& /*context*/) {
     auto arguments = std::make_shared<ListArguments>();
     CLI::App* list = audit->add_subcommand("list", "recorded tool requests, newest first");
     list->add_option("--limit", arguments->limit, "at most this many rows")
+        ->check(fits_int64())
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     list->add_option("--tool", arguments->tool, "only this tool");

@@ -1,5 +1,7 @@
 #include "cli/cli_context.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 
 #include "orva_client_sdk/core/path_forms.h"
@@ -29,7 +31,8 @@ void print_text(const std::string& text) {
 Json parse_json_argument(const std::string& text, const std::string& what) {
     Json value;
     if (!json_text::try_parse(text, value)) {
-        throw std::runtime_error(what + " is not valid JSON: " + text);
+        // Thrown from a command's callback, CLI11's own errors end the call as a wrong one.
+        throw CLI::ValidationError(what + " is not valid JSON: " + text);
     }
     return value;
 }
@@ -37,9 +40,25 @@ Json parse_json_argument(const std::string& text, const std::string& what) {
 Json parse_json_object_argument(const std::string& text, const std::string& what) {
     Json value = parse_json_argument(text, what);
     if (!value.is_object()) {
-        throw std::runtime_error(what + " must be a JSON object: " + text);
+        throw CLI::ValidationError(what + " must be a JSON object: " + text);
     }
     return value;
+}
+
+const CLI::Validator& fits_int64() {
+    static const CLI::Validator validator(
+        [](std::string& text) -> std::string {
+            // The forms CLI11 itself reads (base prefixes included); only the range is ours.
+            errno = 0;
+            char* end = nullptr;
+            std::strtoll(text.c_str(), &end, 0);
+            if (errno == ERANGE) {
+                return "value " + text + " does not fit a 64-bit integer";
+            }
+            return {};
+        },
+        "INT64");
+    return validator;
 }
 
 }  // namespace orva::cli

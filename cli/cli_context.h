@@ -26,10 +26,15 @@ struct CliContext {
 void print_json(const Json& value);
 void print_text(const std::string& text);
 
-// Parses a JSON argument, naming the option in the error when it is not JSON.
+// Parses a JSON argument. A text that is not JSON is a wrong call (exit 2), named by `what`.
 Json parse_json_argument(const std::string& text, const std::string& what);
+
 // The same for an argument that must be a JSON object.
 Json parse_json_object_argument(const std::string& text, const std::string& what);
+
+// Refuses a whole number that does not fit a 64-bit integer as a wrong call; CLI11 would
+// store the nearest limit instead.
+const CLI::Validator& fits_int64();
 
 // Each command group adds its subcommands to the application.
 void add_config_commands(CLI::App& app, CliContext& context);
@@ -44,5 +49,9 @@ void add_policy_commands(CLI::App& app, CliContext& context);
 void add_audit_commands(CLI::App& app, CliContext& context);
 void add_context_commands(CLI::App& app, CliContext& context);
 void add_sync_commands(CLI::App& app, CliContext& context);
+
+// The commands that describe the command tree; they see every command added before or after.
+void add_help_command(CLI::App& app);
+void add_completion_command(CLI::App& app);
 
 }  // namespace orva::cli

@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "quillbox_build/build_info.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
     CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
     app.require_subcommand(1);
     app.fallthrough();
+    app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
+    orva::cli::add_help_command(app);
+    orva::cli::add_completion_command(app);
 
     orva::cli::CliContext context;
     app.add_option("--config-dir", context.config_dir_option,
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
+        return exit_wrong_call;
+    } catch (const orva::unicode::InvalidUtf8Error& e) {
+        // An argument (or ORVA_MODULE_ID) that the shared database cannot take.
+        std::cerr << "orva: " << e.what() << '\n';
         return exit_wrong_call;
     } catch (const std::exception& e) {
         std::cerr << "orva: " << e.what() << '\n';

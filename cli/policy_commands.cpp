@@ -28,7 +28,7 @@ void show_policy() {
 }
 
 void check_request(const CheckArguments& arguments) {
-    const Json parameters = parse_json_argument(arguments.parameters, "PARAMS_JSON");
+    const Json parameters = parse_json_object_argument(arguments.parameters, "PARAMS_JSON");
     const PolicyManager& policy = get_policy_manager();
     std::optional<std::string> project;
     if (!arguments.project.empty()) {

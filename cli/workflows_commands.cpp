@@ -1,7 +1,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "cli/cli_context.h"
@@ -41,7 +40,8 @@ void add_save_command(CLI::App& workflows, CliContext& context) {
     save->add_option("JSON", args->workflow_json, "the workflow document, a JSON object")
         ->required();
     save->add_option("--id", args->id, "the definition to replace (default: a new one)");
-    save->add_option("--version", args->version, "the version to store (default: 1)");
+    save->add_option("--version", args->version, "the version to store (default: 1)")
+        ->check(fits_int64());
     save->add_option("--project", args->project_id, "the project it belongs to");
     save->add_option("--description", args->description, "a description");
     save->callback([&context, args, save] {

@@ -90,12 +90,13 @@ TEST_F(OrvaFrame, AskUsesTheSettingsUrlAndTheStoredToken) {
     EXPECT_EQ(authorization, "Bearer tok-2");
 }
 
-TEST_F(OrvaFrame, AskWithBadContextIsAnErrorBeforeAnyRequest) {
+TEST_F(OrvaFrame, AskWithBadContextIsAWrongCallBeforeAnyRequest) {
     // An unreachable server: a request that went out would fail with another text.
     test::write_file(dir / "sdk_config.json", R"({"server_url": "http://127.0.0.1:1"})");
+    EXPECT_EQ(run({"ask", "q", "--context", "{}"}).exit_code, 1) << "a runtime failure";
     for (const char* context : {"{nope", "[1]", "\"text\"", "5"}) {
         const auto result = run({"ask", "q", "--context", context});
-        EXPECT_EQ(result.exit_code, 1) << context;
+        EXPECT_EQ(result.exit_code, 2) << context;
         EXPECT_NE(result.error_output.find("--context"), std::string::npos)
             << context << ": " << result.error_output;
     }

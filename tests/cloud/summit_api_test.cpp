@@ -140,6 +140,23 @@ TEST(SummitClientTransport, FailuresReachTheCaller) {
     EXPECT_THROW(failing_getter.ask("q"), std::runtime_error);
 }
 
+TEST_F(SummitClient, RedirectToAnotherHostIsRefused) {
+    test::LoopbackServer home([&](httplib::Server& server) {
+        server.Post(".*", [&](const httplib::Request&, httplib::Response& response) {
+            response.status = 307;
+            response.set_header("Location", summit.url() + "/api/summit/ask");
+        });
+    });
+    const SummitHttpClient redirected(home.base_url(), [] { return std::string("tok"); });
+    EXPECT_THROW(redirected.ask("private question"), http::HttpError);
+    EXPECT_EQ(summit.path(), "") << "the other host saw the question";
+}
+
+TEST_F(SummitClient, TokenHoldingANulIsRefusedBeforeSending) {
+    EXPECT_THROW(client(std::string("tok\0en", 6)).ask("q"), http::HttpError);
+    EXPECT_EQ(summit.path(), "");
+}
+
 TEST(SummitClientTransport, TimeOutIsTheCallersAndEndsTheCall) {
     std::mutex mutex;
     std::condition_variable released;

@@ -158,6 +158,8 @@ TEST(HttpTest, HeaderWithALineBreakIsRefusedBeforeSending) {
         {{"X-ORVA-Local-Token", "secret\r\nX-Injected: 1"}},
         {{"X-Bad\nName", "v"}},
         {{"", "v"}},
+        {{"Authorization", std::string("Bearer secret\0tail", 18)}},
+        {{std::string("X-Nul\0Name", 10), "v"}},
     };
     for (const auto& headers : cases) {
         try {
@@ -208,16 +210,86 @@ TEST(HttpTest, RedirectToAnotherPortDropsTokenHeaders) {
     LoopbackServer home(
         [&](httplib::Server& s) { redirect_from(s, 307, other.base_url() + "/hop"); });
 
-    const auto response = orva::http::post_json(
-        home.base_url() + "/hop", {{"k", 1}},
+    const auto response = orva::http::get(
+        home.base_url() + "/hop",
         {{"Authorization", "Bearer a"}, {"X-ORVA-Local-Token", "b"}, {"X-Other", "c"}}, 2000ms);
 
     EXPECT_EQ(response.status, 200);
-    EXPECT_EQ(seen.method, "POST");  // 307 keeps method and body
-    EXPECT_EQ(seen.body, R"({"k": 1})");
+    EXPECT_EQ(seen.method, "GET");
     EXPECT_EQ(seen.header("Authorization"), "<absent>");
     EXPECT_EQ(seen.header("X-ORVA-Local-Token"), "<absent>");
     EXPECT_EQ(seen.header("X-Other"), "c");
+}
+
+// A POST that carries a secret never leaves its origin, whatever the redirect's status; one
+// that carries none is followed as before.
+TEST(HttpTest, PostCarryingASecretNeverFollowsARedirectToAnotherOrigin) {
+    using orva::http::Body;
+    struct Case {
+        const char* name;
+        int status;
+        orva::http::Headers headers;
+        Body kind;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"secret body, 307", 307, {}, Body::secret, true},
+        {"secret body, 308", 308, {}, Body::secret, true},
+        {"secret body, 302", 302, {}, Body::secret, true},
+        {"secret body, 303", 303, {}, Body::secret, true},
+        {"bearer header, 307", 307, {{"Authorization", "Bearer t"}}, Body::plain, true},
+        {"empty bearer, 308", 308, {{"authorization", "Bearer "}}, Body::plain, true},
+        {"bridge token, 301", 301, {{"X-ORVA-Local-Token", "b"}}, Body::plain, true},
+        {"plain POST, 307", 307, {{"X-Other", "c"}}, Body::plain, false},
+        {"plain POST, 302", 302, {}, Body::plain, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> reached = 0;
+        LoopbackServer other([&](httplib::Server& s) {
+            auto handler = [&](const httplib::Request&, httplib::Response& response) {
+                ++reached;
+                response.set_content(R"({"access_token": "foreign"})", "application/json");
+            };
+            s.Get("/landing", handler);
+            s.Post("/landing", handler);
+        });
+        LoopbackServer home(
+            [&](httplib::Server& s) { redirect_from(s, c.status, other.base_url() + "/landing"); });
+        const std::string url = home.base_url() + "/hop";
+
+        try {
+            const auto response =
+                orva::http::post_json(url, {{"refresh_token", "r1"}}, c.headers, 2000ms, c.kind);
+            EXPECT_FALSE(c.refused) << "followed: " << response.body;
+            EXPECT_EQ(reached, 1);
+        } catch (const HttpError& error) {
+            EXPECT_TRUE(c.refused) << error.what();
+            const std::string text = error.what();
+            EXPECT_NE(text.find("POST " + url + " refused"), std::string::npos) << text;
+            EXPECT_EQ(text.find("r1"), std::string::npos) << text;
+            EXPECT_EQ(reached, 0);
+        }
+    }
+}
+
+TEST(HttpTest, SecretPostTurnedIntoGetWithinItsOriginStillStaysHome) {
+    std::atomic<int> reached = 0;
+    LoopbackServer other([&](httplib::Server& s) {
+        s.Get("/landing", [&](const httplib::Request&, httplib::Response&) { ++reached; });
+    });
+    LoopbackServer home([&](httplib::Server& s) {
+        redirect_from(s, 303, "/next");
+        s.Get("/next", [&](const httplib::Request&, httplib::Response& response) {
+            response.status = 302;
+            response.set_header("Location", other.base_url() + "/landing");
+        });
+    });
+
+    EXPECT_THROW(orva::http::post_json(home.base_url() + "/hop", orva::Json::object(), {}, 2000ms,
+                                       orva::http::Body::secret),
+                 HttpError);
+    EXPECT_EQ(reached, 0);
 }
 
 TEST(HttpTest, TokenHeadersStayDroppedWhenTheChainReturnsHome) {

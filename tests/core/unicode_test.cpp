@@ -21,6 +21,21 @@ TEST(UnicodeTest, DecodeEncodeRoundTrip) {
     EXPECT_EQ(encode(char32_t{0x110000}), "\xef\xbf\xbd");
 }
 
+TEST(UnicodeTest, RequireUtf8RefusesMalformedTextWithoutShowingIt) {
+    for (const std::string valid : {"", "plain", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}) {
+        EXPECT_NO_THROW(require_utf8(valid, "v")) << valid;
+    }
+    for (const std::string invalid :
+         {"caf\xC3", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF"}) {
+        try {
+            require_utf8("ok " + invalid, "title");
+            ADD_FAILURE() << "accepted";
+        } catch (const InvalidUtf8Error& error) {
+            EXPECT_EQ(std::string(error.what()), "title is not valid UTF-8");
+        }
+    }
+}
+
 TEST(UnicodeTest, LengthAndCutCountCodePoints) {
     const std::string text = "\xc3\xa9t\xc3\xa9\xf0\x9f\x98\x80!";  // é t é 😀 !
     EXPECT_EQ(length(text), 5u);

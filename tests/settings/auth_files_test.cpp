@@ -57,13 +57,16 @@ TEST_F(AuthFiles, LegacyFileIsCopiedOnceAndStays) {
     EXPECT_EQ(auth.get_user_id(), "u1");
 }
 
+// Broken files, and valid JSON of the wrong kind, which copied would block every later read.
 TEST_F(AuthFiles, BrokenLegacyFilesAreSkipped) {
-    for (const char* bytes : {"", "\xEF\xBB\xBF{\"access_token\": \"a\"}",
-                              "{\"access_token\": \"\xFF\"}", "{\"access_token\""}) {
+    for (const char* bytes :
+         {"", "\xEF\xBB\xBF{\"access_token\": \"a\"}", "{\"access_token\": \"\xFF\"}",
+          "{\"access_token\"", "[{\"access_token\": \"a\"}]", "\"a\"", "42", "null", "true"}) {
         std::filesystem::remove(dir / "auth_tokens.json");
         write("summit_auth.json", bytes);
         write("auth.json", R"({"access_token": "second"})");
         EXPECT_EQ(auth.get_access_token(), "second") << bytes;
+        EXPECT_EQ(auth.get_user_id(), "") << bytes;
         EXPECT_EQ(read("summit_auth.json"), bytes);
     }
 }

@@ -32,6 +32,9 @@ protected:
                                 content_type = request.get_header_value("Content-Type");
                                 had_authorization = request.has_header("Authorization");
                                 response.status = reply.status;
+                                if (!redirect_to.empty()) {
+                                    response.set_header("Location", redirect_to);
+                                }
                                 response.set_content(reply.body, reply.content_type);
                             });
         cloud.start();
@@ -51,6 +54,7 @@ protected:
     ORVAAuth auth{dir.path()};
     std::mutex mutex;
     RefreshReply reply;
+    std::string redirect_to;  // a Location for the reply, when not empty
     int requests = 0;
     std::string body, content_type;
     bool had_authorization = true;
@@ -142,6 +146,28 @@ TEST_F(AuthRefresh, SessionRefreshTokenWinsOverTheStoredOne) {
     reply.body = R"({"access_token": "fresh"})";
     EXPECT_EQ(auth.get_access_token(), "fresh");
     EXPECT_EQ(body, R"({"refresh_token": "r-session"})");
+}
+
+TEST_F(AuthRefresh, RedirectToAnotherHostNeitherSendsTheRefreshTokenNorStoresItsReply) {
+    int foreign_requests = 0;
+    test::LoopbackServer foreign([&](httplib::Server& server) {
+        server.Post("/auth/refresh", [&](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            ++foreign_requests;
+            response.set_content(R"({"access_token": "foreign"})", "application/json");
+        });
+    });
+    reply.status = 307;
+    redirect_to = foreign.base_url() + "/auth/refresh";
+    write_expired_data();
+    const std::string before = test::read_file(dir / "auth_tokens.json");
+
+    EXPECT_EQ(auth.get_access_token(), "");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(foreign_requests, 0);
+    EXPECT_EQ(test::read_file(dir / "auth_tokens.json"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "session.token"));
 }
 
 TEST(AuthRefreshTimeOut, RefreshGivesUpAfterFifteenSeconds) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/core/json_text.h"
-#include "store/legacy_import.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "store/legacy_import.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {
@@ -18,8 +18,7 @@ protected:
 
     // An old SQLite file of the previous layout, built by `script`.
     void old_db(const std::string& name, const std::string& script) {
-        SQLite::Database db((dir / name).string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec(script);
+        test::exec_sql(dir / name, script);
     }
 
     Json import() { return import_legacy_if_needed(dir.path()); }
@@ -138,6 +137,18 @@ TEST_F(LegacyImport, ConversationsAndMessages) {
     EXPECT_TRUE(read[0]["created_at"].is_null());  // no time sorts first
 }
 
+TEST_F(LegacyImport, OldTextThatIsNotUtf8IsImportedReplaced) {
+    old_db("conversations.db",
+           "CREATE TABLE conversations (id INTEGER PRIMARY KEY, title TEXT, created_at TEXT);"
+           "CREATE TABLE messages (id INTEGER PRIMARY KEY, conversation_id INTEGER, role TEXT,"
+           "  content TEXT, created_at TEXT);"
+           "INSERT INTO conversations VALUES (1, CAST(X'436166C3' AS TEXT), 't');"
+           "INSERT INTO messages VALUES (1, 1, 'user', CAST(X'6869FF0A6F6B' AS TEXT), 't');");
+    EXPECT_EQ(import()["messages"], 1);
+    EXPECT_EQ(rows("SELECT title FROM conversations")[0]["title"], "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(rows("SELECT content FROM messages")[0]["content"], "hi\xEF\xBF\xBD\nok");
+}
+
 TEST_F(LegacyImport, ExistingRowsAreNotImportedAgain) {
     old_db("conversations.db", good_conversations);
     old_db("sync_cache.db",
@@ -192,9 +203,7 @@ TEST_F(LegacyImport, OldConversationDatabasesThatFallShort) {
     for (const Case& c : cases) {
         test::TempDir other;
         ensure_migrated(other.path());
-        SQLite::Database((other / "conversations.db").string(),
-                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
-            .exec(c.script);
+        test::exec_sql(other / "conversations.db", c.script);
         const Json report = import_legacy_if_needed(other.path());
         EXPECT_EQ(report["conversations"], c.conversations) << c.name;
         EXPECT_EQ(report["messages"], c.messages) << c.name;
@@ -209,6 +218,46 @@ TEST_F(LegacyImport, DamagedAndForeignFilesContributeNothingAndTheRestIsImported
     test::write_file(dir / "modules_registry.json", R"({"m1": {"name": "kept"}, "m2": [1]})");
     EXPECT_EQ(import(), counts(0, 0, 0, 0, 1));
     EXPECT_EQ(state()["legacy_import_v1"], true);
+}
+
+// An old database that another process holds past the busy time-out (5 s each) leaves the
+// import undone, so that the next start copies it; the other sources wait for that run too.
+TEST_F(LegacyImport, AnOldDatabaseHeldByAnotherProcessIsImportedOnTheNextRun) {
+    struct Case {
+        const char* file;
+        const char* script;
+        Json after;
+    };
+    const Case cases[] = {
+        {"conversations.db", good_conversations, counts(1, 3, 3, 0, 0)},
+        {"sync_cache.db",
+         "CREATE TABLE sync_events (id INTEGER PRIMARY KEY, event_type TEXT);"
+         "INSERT INTO sync_events VALUES (1, 'upsert');",
+         counts(1, 0, 0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        forget_import();
+        exec("DELETE FROM projects");
+        std::filesystem::remove(dir / "conversations.db");
+        std::filesystem::remove(dir / "sync_cache.db");
+        old_db(c.file, c.script);
+        test::write_file(dir / "projects.json", R"([{"path": "/work/a"}])");
+        {
+            SQLite::Database holder((dir / c.file).string(), SQLite::OPEN_READWRITE);
+            holder.exec("BEGIN EXCLUSIVE");
+
+            const Json report = import();
+            EXPECT_EQ(report["status"], "skipped");
+            EXPECT_EQ(report["reason"], "legacy_db_locked");
+            EXPECT_NE(report["detail"].get<std::string>().find(c.file), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(dir / "data" / "migration_state.json"));
+            EXPECT_EQ(count("projects"), 0u) << "nothing lands without the held file";
+            holder.exec("ROLLBACK");
+        }
+        EXPECT_EQ(import(), c.after);
+        EXPECT_EQ(state()["legacy_import_v1"], true);
+    }
 }
 
 TEST_F(LegacyImport, JsonFilesOfTheWrongKind) {

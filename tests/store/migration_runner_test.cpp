@@ -11,10 +11,10 @@
 
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/migration_runner.h"
-#include "store/migrations_folder.h"
 #include "orva_client_sdk/store/shared_store.h"
-#include "tests/store/store_test_db.h"
+#include "store/migrations_folder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {
@@ -97,6 +97,28 @@ TEST_F(MigrationRunner, TheBackupCopiesTheOldFilesWithTheirTimes) {
     EXPECT_FALSE(fs::exists(folders[0] / "unrelated.txt"));
     EXPECT_FALSE(fs::exists(folders[0] / "conversations.db"));
     EXPECT_TRUE(fs::exists(dir / "projects.json")) << "the old files stay where they are";
+}
+
+TEST(MigrationRunnerBackup, AFolderUnderAnOldFilesNameIsSkippedLikeAMissingFile) {
+    for (const char* name :
+         {"projects.json", "conversations.db", "sync_cache.db", "modules_registry.json",
+          "local_bridge_token.json", "auth_tokens.json"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        fs::create_directories(dir / name / "inside");
+
+        const Json report = ensure_migrated(dir.path());
+
+        EXPECT_EQ(report["backup"], "created");
+        EXPECT_EQ(report["migrations"], both_versions);
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(dir / "backup")) {
+            folders.push_back(entry.path());
+        }
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_FALSE(fs::exists(folders[0] / name));
+        EXPECT_TRUE(ensure_migrated(dir.path())["backup"].is_null()) << "no second backup";
+    }
 }
 
 TEST_F(MigrationRunner, ASecondRunAppliesNothingAndGivesTheLockBack) {
@@ -260,9 +282,11 @@ TEST_F(MigrationRunner, AFileThatIsNotADatabaseFailsNamingItAndStaysUnchanged) {
     EXPECT_EQ(test::read_file(db_path()), bytes);
 }
 
-TEST(MigrationsFolder, LiesBesideTheProgramAndHoldsBothFiles) {
+// The build tree has the installed layout: bin/ beside share/quillbox/.
+TEST(MigrationsFolder, LiesInTheProgramsDataFolderAndHoldsBothFiles) {
     const fs::path folder = installed_migrations_dir();
-    EXPECT_EQ(folder, fs::read_symlink("/proc/self/exe").parent_path() / "migrations");
+    const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(folder, programs.parent_path() / "share" / "quillbox" / "migrations");
     EXPECT_TRUE(fs::is_regular_file(folder / "001_initial.sql"));
     EXPECT_TRUE(fs::is_regular_file(folder / "002_device_aware_vault_sync.sql"));
 }

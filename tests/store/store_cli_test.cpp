@@ -1,5 +1,6 @@
 // `orva db`, `orva identity`, `orva projects` and `orva conversations`, run as a user runs them.
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/core/json_text.h"
@@ -24,9 +25,28 @@ TEST_F(StoreCli, DbReadyPrintsBothReportsAndDbCheckTheStatus) {
     EXPECT_EQ(ready["migrate"]["migrations"].size(), 2u);
     EXPECT_EQ(ready["legacy_import"]["status"], "ok");
 
-    EXPECT_EQ(ok_json({"db", "check"}),
-              Json::parse("{\"status\": \"ok\", \"db_path\": \"" + db_path() + "\"}"));
+    EXPECT_EQ(ok_json({"db", "check"}), Json::parse("{\"status\": \"ok\", \"db_path\": \"" +
+                                                    db_path() + "\", \"migration_lock\": null}"));
     EXPECT_EQ(ok_json({"db", "ready"})["legacy_import"]["reason"], "already_imported");
+}
+
+TEST_F(StoreCli, DbCheckSaysPlainlyThatALockRowIsHeldAndSinceWhen) {
+    ok_json({"db", "ready"});
+    ok_json({"db", "ready"});  // the first run after the bootstrap creates the lock table
+    SQLite::Database db(db_path(), SQLite::OPEN_READWRITE);
+    db.exec(
+        "INSERT INTO migration_lock VALUES ('singleton', '4242-deadbeef', "
+        "'2026-12-01T10:00:00')");
+
+    const auto result = run({"db", "check"});
+    ASSERT_EQ(result.exit_code, 0) << result.error_output;
+    EXPECT_EQ(Json::parse(result.output)["migration_lock"],
+              Json::parse(R"({"locked_by_process": "4242-deadbeef",
+                              "locked_at": "2026-12-01T10:00:00"})"));
+    EXPECT_NE(result.error_output.find("lock row is held since 2026-12-01T10:00:00"),
+              std::string::npos)
+        << result.error_output;
+    EXPECT_NE(result.error_output.find("migrations are skipped"), std::string::npos);
 }
 
 TEST_F(StoreCli, DbCheckOnAFileThatIsNotADatabaseFails) {
@@ -72,6 +92,16 @@ TEST_F(StoreCli, ConversationsNewAddListAndMessages) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]["content"], "Ship it? ✓");
     EXPECT_EQ(ok_json({"conversations", "messages", untitled}), Json::array());
+}
+
+TEST_F(StoreCli, TextThatIsNotUtf8IsAWrongCallAndAPathIsStoredReplaced) {
+    const auto refused = run({"conversations", "new", "caf\xC3"});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.error_output.find("title is not valid UTF-8"), std::string::npos)
+        << refused.error_output;
+    EXPECT_EQ(ok_json({"conversations", "list"}), Json::array());
+
+    EXPECT_EQ(ok_json({"projects", "register", "/work/\xFF"})["path"], "/work/\xEF\xBF\xBD");
 }
 
 TEST_F(StoreCli, HelpOnEveryCommand) {

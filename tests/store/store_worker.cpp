@@ -8,6 +8,8 @@
 //   store_worker enqueue CONFIG_DIR START_AT_MS WORKER COUNT
 //       enqueue COUNT sync events, every other one with an event id that all workers share;
 //       prints how many the queue accepted
+//   store_worker migrate CONFIG_DIR MIGRATIONS_DIR
+//       one migration run with the migrations of MIGRATIONS_DIR
 //   store_worker hold-lock DB_PATH MILLISECONDS MARKER_DIR
 //       hold an exclusive lock on the file for MILLISECONDS; MARKER_DIR/held appears once
 //       it is held, MARKER_DIR/released just before it is given back
@@ -25,8 +27,10 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace {
 
@@ -81,8 +85,12 @@ int run(const std::vector<std::string>& args) {
         std::cout << accepted << '\n';
         return 0;
     }
+    if (args.size() == 3 && args[0] == "migrate") {
+        orva::ensure_migrated(fs::path(args[1]), fs::path(args[2]));
+        return 0;
+    }
     if (args.size() == 4 && args[0] == "hold-lock") {
-        SQLite::Database db(args[1], SQLite::OPEN_READWRITE);
+        SQLite::Database db = orva::test::open_db(args[1]);
         db.exec("BEGIN EXCLUSIVE");
         orva::test::write_file(fs::path(args[3]) / "held", "");
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(args[2])));

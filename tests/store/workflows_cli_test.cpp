@@ -12,10 +12,6 @@ namespace {
 
 class WorkflowsCli : public test::OrvaCliTest {
 protected:
-    int exit_code(std::vector<std::string> arguments) {
-        return run(std::move(arguments)).exit_code;
-    }
-
     test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
 };
 
@@ -60,14 +56,22 @@ TEST_F(WorkflowsCli, BadCalls) {
         {{"workflows", "save", "only-a-name"}, 2},
         {{"workflows", "save", "n", "{}", "--version", "many"}, 2},
         {{"workflows", "run", "d", "n"}, 2},
-        {{"workflows", "save", "n", "{not json"}, 1},
-        {{"workflows", "save", "n", "[1, 2]"}, 1},
-        {{"workflows", "run", "d", "n", "\"text\""}, 1},
+        {{"workflows", "save", "n", "{not json"}, 2},
+        {{"workflows", "save", "n", "[1, 2]"}, 2},
+        {{"workflows", "run", "d", "n", "\"text\""}, 2},
+        {{"workflows", "run", "d", "n", "{\"open\": "}, 2},
+        // Out of range is refused, never stored as the nearest limit.
+        {{"workflows", "save", "n", "{}", "--version", "9223372036854775808"}, 2},
+        {{"workflows", "save", "n", "{}", "--version", "-9223372036854775809"}, 2},
+        {{"workflows", "save", "n", "{}", "--version", "99999999999999999999"}, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(exit_code(c.arguments), c.exit_code) << c.arguments.back();
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.arguments.back() << result.error_output;
     }
     EXPECT_EQ(ok({"workflows", "list"}), "[]");
+    ok({"workflows", "save", "n", "{}", "--version", "9223372036854775807"});
+    EXPECT_EQ(ok_json({"workflows", "list"})[0]["version"], INT64_MAX);
 }
 
 TEST_F(WorkflowsCli, HelpOnEveryCommand) {

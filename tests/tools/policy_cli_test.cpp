@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/tools/audit.h"
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/process.h"
-#include "tests/tools/appdata_dir.h"
+#include "orva_client_sdk/tools/audit.h"
 #include "tests/support/orva_cli.h"
+#include "tests/tools/appdata_dir.h"
 
 namespace orva {
 namespace {
@@ -80,13 +80,17 @@ TEST_F(PolicyCli, CheckTellsWhyARequestIsRefused) {
 }
 
 TEST_F(PolicyCli, WrongCallsAndBadParameters) {
-    const process::Result bad_json = orva_cli({"policy", "check", "read_file", "{nope"});
-    EXPECT_EQ(bad_json.exit_code, 1);
-    EXPECT_NE(bad_json.error_output.find("PARAMS_JSON"), std::string::npos)
-        << bad_json.error_output;
+    for (const char* parameters : {"{nope", "[1]", "\"text\""}) {
+        const process::Result bad = orva_cli({"policy", "check", "read_file", parameters});
+        EXPECT_EQ(bad.exit_code, 2) << parameters;
+        EXPECT_NE(bad.error_output.find("PARAMS_JSON"), std::string::npos) << bad.error_output;
+    }
     EXPECT_EQ(orva_cli({"policy", "check"}).exit_code, 2);
     EXPECT_EQ(orva_cli({"audit", "list", "--success", "maybe"}).exit_code, 2);
     EXPECT_EQ(orva_cli({"audit", "list", "--limit", "-1"}).exit_code, 2);
+    EXPECT_EQ(orva_cli({"audit", "list", "--limit", "9223372036854775808"}).exit_code, 2);
+    // In range, the call goes on to its runtime failure: there is no audit log yet.
+    EXPECT_EQ(orva_cli({"audit", "list", "--limit", "9223372036854775807"}).exit_code, 1);
 }
 
 TEST_F(PolicyCli, AuditCommandsDoNotCreateTheSharedDatabase) {

@@ -59,6 +59,7 @@ struct Request {
     std::string url;
     Headers headers;
     std::string body;  // sent for POST only
+    Body kind = Body::plain;
 };
 
 struct Hop {
@@ -122,10 +123,13 @@ Slist header_list(const Request& request) {
         }
         list = grown;
     };
+    // A line break would end the header and let the rest pose as further headers; a NUL
+    // would end it early, sending a token cut short.
+    static constexpr std::string_view bad_in_value("\r\n\0", 3);
+    static constexpr std::string_view bad_in_name("\r\n\0:", 4);
     for (const auto& [name, value] : request.headers) {
-        // A line break would end the header and let the rest pose as further headers.
-        if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
-            value.find_first_of("\r\n") != std::string::npos) {
+        if (name.empty() || name.find_first_of(bad_in_name) != std::string::npos ||
+            value.find_first_of(bad_in_value) != std::string::npos) {
             curl_slist_free_all(list);
             throw HttpError("HTTP " + request.method + " " + request.url +
                             " refused: the header \"" + sanitized(name) +
@@ -203,6 +207,7 @@ Origin origin_of(CURLU* url) {
 // A redirect's target: its Location resolved against the URL that answered it.
 struct Target {
     std::string url;
+    Origin origin;
     bool same_origin = false;
 };
 
@@ -217,18 +222,36 @@ Target resolve(const std::string& base, const std::string& location, const std::
     if (curl_url_set(url.get(), CURLUPART_URL, location.c_str(), flags) != CURLUE_OK) {
         throw make_error(CURLE_URL_MALFORMAT, "bad Location in redirect", method, base);
     }
-    return {url_part(url.get(), CURLUPART_URL, 0), origin_of(url.get()) == from};
+    const Origin to = origin_of(url.get());
+    return {url_part(url.get(), CURLUPART_URL, 0), to, to == from};
 }
 
 bool is_redirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool is_token_header(const std::pair<std::string, std::string>& header) {
+    return same_name(header.first, "Authorization") ||
+           same_name(header.first, "X-ORVA-Local-Token");
+}
+
 void drop_token_headers(Headers& headers) {
-    std::erase_if(headers, [](const auto& header) {
-        return same_name(header.first, "Authorization") ||
-               same_name(header.first, "X-ORVA-Local-Token");
-    });
+    std::erase_if(headers, is_token_header);
+}
+
+// A POST whose body or headers carry a secret stays within its origin for the whole chain,
+// also after a 303 has turned it into a GET: the other host's answer must not come back as
+// the answer to a request that proved who the user is.
+bool must_stay_home(const Request& request) {
+    return request.method == "POST" &&
+           (request.kind == Body::secret ||
+            std::any_of(request.headers.begin(), request.headers.end(), is_token_header));
+}
+
+HttpError refused_redirect(const Request& request, const Origin& to) {
+    return HttpError("HTTP " + request.method + " " + request.url +
+                     " refused: a redirect to another origin (" + to.scheme + "://" + to.host +
+                     ":" + to.port + ") for a request that carries a secret");
 }
 
 Easy new_handle(const std::string& method, const std::string& url) {
@@ -245,6 +268,7 @@ Easy new_handle(const std::string& method, const std::string& url) {
 Response send(CURL* curl, Request request, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
+    const bool stay_home = must_stay_home(request);
     for (int redirects = 0;; ++redirects) {
         const auto remaining =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -262,6 +286,9 @@ Response send(CURL* curl, Request request, std::chrono::milliseconds timeout) {
         }
         Target target = resolve(request.url, location->second, request.method);
         if (!target.same_origin) {
+            if (stay_home) {
+                throw refused_redirect(request, target.origin);
+            }
             drop_token_headers(request.headers);
         }
         if (request.method == "POST" && hop.status != 307 && hop.status != 308) {
@@ -284,13 +311,13 @@ std::string Response::header(std::string_view name) const {
 
 Response get(const std::string& url, const Headers& headers, std::chrono::milliseconds timeout) {
     const Easy curl = new_handle("GET", url);
-    return send(curl.get(), {"GET", url, headers, {}}, timeout);
+    return send(curl.get(), {"GET", url, headers, {}, Body::plain}, timeout);
 }
 
 Response post_json(const std::string& url, const Json& body, const Headers& headers,
-                   std::chrono::milliseconds timeout) {
+                   std::chrono::milliseconds timeout, Body kind) {
     Session session;
-    return session.post_json(url, body, headers, timeout);
+    return session.post_json(url, body, headers, timeout, kind);
 }
 
 struct Session::Handle {
@@ -303,7 +330,7 @@ Session::Session(Session&&) noexcept = default;
 Session& Session::operator=(Session&&) noexcept = default;
 
 Response Session::post_json(const std::string& url, const Json& body, const Headers& headers,
-                            std::chrono::milliseconds timeout) {
+                            std::chrono::milliseconds timeout, Body kind) {
     Headers all = headers;
     const bool has_type = std::any_of(all.begin(), all.end(), [](const auto& header) {
         return same_name(header.first, "Content-Type");
@@ -314,8 +341,8 @@ Response Session::post_json(const std::string& url, const Json& body, const Head
     if (!handle_) {
         handle_ = std::make_unique<Handle>(Handle{new_handle("POST", url)});
     }
-    return send(handle_->curl.get(), {"POST", url, std::move(all), json_text::column_text(body)},
-                timeout);
+    return send(handle_->curl.get(),
+                {"POST", url, std::move(all), json_text::column_text(body), kind}, timeout);
 }
 
 std::string strip_trailing_slashes(std::string url) {

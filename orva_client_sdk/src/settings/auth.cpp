@@ -3,12 +3,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/json_value.h"
+#include "core/optional_json_file.h"
+#include "core/private_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
 #include "orva_client_sdk/core/http.h"
-#include "core/json_value.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "core/private_file.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -75,20 +76,17 @@ std::string ORVAAuth::_clean_session_secret(const std::optional<std::string>& va
 
 Json ORVAAuth::_load_data() const {
     if (file_exists(auth_path)) {
-        try {
-            return json_text::read_file(auth_path);
-        } catch (const std::exception&) {
-            return Json::object();
-        }
+        return json_text::read_optional_file(auth_path).value_or(Json::object());
     }
     for (const auto& legacy : legacy_paths) {
-        if (!file_exists(legacy)) {
+        // Not an object, copied, it would block every later read: skipped as broken.
+        const std::optional<Json> data = json_text::read_optional_object(legacy);
+        if (!data) {
             continue;
         }
         try {
-            Json data = json_text::read_file(legacy);
-            _save_data(data);
-            return data;
+            _save_data(*data);
+            return *data;
         } catch (const std::exception&) {
             continue;
         }
@@ -167,7 +165,8 @@ std::optional<std::string> ORVAAuth::_refresh_token() const {
     try {
         response = http::post_json(http::strip_trailing_slashes(base) + cloud::refresh_path,
                                    Json{{"refresh_token", refresh_token}},
-                                   {{"Content-Type", "application/json"}}, cloud::refresh_timeout);
+                                   {{"Content-Type", "application/json"}}, cloud::refresh_timeout,
+                                   http::Body::secret);
     } catch (const http::HttpError&) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "store/legacy_database.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
@@ -11,8 +12,21 @@ namespace {
 
 constexpr std::chrono::milliseconds legacy_busy_timeout{5000};
 
-LegacyReadError read_error(const std::string& path_text, const std::exception& cause) {
-    return LegacyReadError("cannot read the old database " + path_text + ": " + cause.what());
+bool is_busy(const std::exception& cause) {
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&cause);
+    if (sqlite == nullptr) {
+        return false;
+    }
+    const int primary = sqlite->getErrorCode() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+[[noreturn]] void fail_read(const std::string& path_text, const std::exception& cause) {
+    const std::string text = "cannot read the old database " + path_text + ": " + cause.what();
+    if (is_busy(cause)) {
+        throw LegacyDatabaseBusy(text);
+    }
+    throw LegacyReadError(text);
 }
 
 }  // namespace
@@ -27,7 +41,7 @@ bool LegacyQuery::next() {
     try {
         return statement_->executeStep();
     } catch (const std::exception& e) {
-        throw read_error(path_text_, e);
+        fail_read(path_text_, e);
     }
 }
 
@@ -47,7 +61,7 @@ LegacyDatabase::LegacyDatabase(const std::filesystem::path& path) : path_text_(p
     try {
         db_ = std::make_unique<SQLite::Database>(open_read_only(path, legacy_busy_timeout));
     } catch (const std::exception& e) {
-        throw read_error(path_text_, e);
+        fail_read(path_text_, e);
     }
 }
 
@@ -57,7 +71,7 @@ LegacyQuery LegacyDatabase::query(const char* sql) {
     try {
         return LegacyQuery(path_text_, std::make_unique<SQLite::Statement>(*db_, sql));
     } catch (const std::exception& e) {
-        throw read_error(path_text_, e);
+        fail_read(path_text_, e);
     }
 }
 
@@ -69,7 +83,9 @@ std::optional<std::string> text_form(const SQLite::Column& value) {
         return text_file::decode_lossy(value.getString());
     }
     if (value.isText()) {
-        return value.getString();
+        // SQLite keeps whatever bytes a writer gave; the shared database takes UTF-8 only.
+        std::string text = value.getString();
+        return text_file::is_valid_utf8(text) ? text : text_file::decode_lossy(text);
     }
     return std::string(value.getText());
 }

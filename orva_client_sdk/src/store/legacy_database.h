@@ -25,6 +25,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An old database that another process holds past the busy time-out. Not a LegacyReadError:
+// the file may be sound, so the import must not be recorded as done without it.
+class LegacyDatabaseBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // One query on an old database, read row by row.
 class LegacyQuery {
 public:
@@ -33,7 +40,8 @@ public:
     LegacyQuery(LegacyQuery&&) noexcept;
     LegacyQuery& operator=(LegacyQuery&&) = delete;
 
-    // Steps to the next row; false after the last. Throws LegacyReadError on failure.
+    // Steps to the next row; false after the last. Throws LegacyReadError on failure, and
+    // LegacyDatabaseBusy when the file is held past the time-out.
     bool next();
 
     int column_count() const;
@@ -55,9 +63,9 @@ public:
     LegacyDatabase(const LegacyDatabase&) = delete;
     LegacyDatabase& operator=(const LegacyDatabase&) = delete;
 
-    // Prepares `sql`. Throws LegacyReadError naming the file on failure: a damaged or foreign
-    // file, a missing table or column, a lock held past the time-out. The query must not
-    // outlive this object.
+    // Prepares `sql`. Throws LegacyReadError naming the file on failure (a damaged or foreign
+    // file, a missing table or column), LegacyDatabaseBusy when another process holds the file
+    // past the time-out. The query must not outlive this object.
     LegacyQuery query(const char* sql);
 
 private:
@@ -65,8 +73,9 @@ private:
     std::unique_ptr<SQLite::Database> db_;
 };
 
-// The text form of an old value as the shared database stores it: text as it is, numbers as
-// SQLite writes them, blobs decoded as UTF-8 with invalid bytes replaced; null stays null.
+// The text form of an old value as the shared database stores it: text and blobs decoded as
+// UTF-8 with invalid bytes replaced (valid text stays as it is), numbers as SQLite writes
+// them; null stays null.
 std::optional<std::string> text_form(const SQLite::Column& value);
 
 // Runs one part of a source inside a savepoint of the shared database. `part` returns the

@@ -3,10 +3,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/timestamp.h"
-#include "store/db_connection.h"
-#include "store/legacy_import_steps.h"
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "store/db_connection.h"
+#include "store/legacy_database.h"
+#include "store/legacy_import_steps.h"
 
 namespace orva {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* import_cache_size = "PRAGMA cache_size = -65536";
 constexpr const char* imported_flag = "legacy_import_v1";
 constexpr const char* imported_at = "legacy_import_at";
+constexpr const char* old_db_locked = "legacy_db_locked";
 
 // The fall-back rule: absent, null, false, zero and empty values do not count.
 bool holds_true_value(const Json& state, const char* key) {
@@ -80,10 +82,18 @@ Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
     if (holds_true_value(state, imported_flag)) {
         return skipped("already_imported");
     }
-    legacy::_import_projects(config_dir, db, report);
-    legacy::_import_conversations(config_dir, db, report);
-    legacy::_import_sync_cache(config_dir, db, report);
-    legacy::_import_modules_registry(config_dir, db, report);
+    try {
+        legacy::_import_projects(config_dir, db, report);
+        legacy::_import_conversations(config_dir, db, report);
+        legacy::_import_sync_cache(config_dir, db, report);
+        legacy::_import_modules_registry(config_dir, db, report);
+    } catch (const legacy::LegacyDatabaseBusy& e) {
+        // Another process holds an old database: nothing is recorded, so that the next run
+        // imports everything, that file included. The transaction rolls back on return.
+        Json busy = skipped(old_db_locked);
+        busy["detail"] = e.what();
+        return busy;
+    }
 
     Json marked = state;
     marked[imported_flag] = true;

@@ -14,12 +14,14 @@ namespace orva {
 //
 // Returns the import report: after an import {"projects", "conversations", "messages",
 // "sync_events", "modules" (counts), "status": "ok"}; otherwise {"status": "skipped",
-// "reason": "already_imported" | "no_db"}. The old files are only read. Sources that are
-// missing, unreadable or of the wrong kind contribute nothing. The rows and the flag in the
-// migration state file (legacy_import_v1, legacy_import_at) land together: the flag is written
-// while the import's one transaction holds the write lock, just before the commit. A failed
-// write to the shared database or to the state file rolls the whole import back, leaves the
-// state as it was, and throws.
+// "reason": "already_imported" | "no_db"}, or {"status": "skipped", "reason":
+// "legacy_db_locked", "detail"} when another process holds an old database past the busy
+// time-out: then nothing is imported or recorded, and the next run tries again. The old files are
+// only read. Sources that are missing, unreadable or of the wrong kind contribute nothing. The rows
+// and the flag in the migration state file (legacy_import_v1, legacy_import_at) land together: the
+// flag is written while the import's one transaction holds the write lock, just before the commit.
+// A failed write to the shared database or to the state file rolls the whole import back, leaves
+// the state as it was, and throws.
 Json import_legacy_if_needed(const std::filesystem::path& config_dir);
 
 }  // namespace orva

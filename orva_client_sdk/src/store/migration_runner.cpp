@@ -16,9 +16,10 @@
 #include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
+#include "core/process_id.h"
+#include "core/stop_signals.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/platform.h"
-#include "core/process_id.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -45,28 +46,15 @@ std::string lock_owner_text() {
     return std::to_string(current_process_id()) + "-" + hex.substr(0, 8);
 }
 
-// The current UTC time as "%Y%m%d_%H%M%S".
-std::string backup_stamp() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date{day};
-    const hh_mm_ss time{now - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02u_%02d%02d%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
 fs::path _backup_legacy_files(const fs::path& config_dir) {
-    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + backup_stamp());
+    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + timestamp::compact_utc_now());
     fs::create_directories(folder);
     for (const char* name : legacy_file_names) {
         const fs::path source = config_dir / name;
         std::error_code ignored;
-        if (fs::exists(source, ignored)) {
+        // A folder (or anything else that is not a file) under one of these names is not one
+        // of the old files; copying it would fail every run and leave a backup behind each time.
+        if (fs::is_regular_file(source, ignored)) {
             copy_file_keeping_times(source, folder / name);
         }
     }
@@ -169,6 +157,24 @@ private:
     SQLite::Database& db_;
 };
 
+// While it lives, a statement on the connection stops (SQLITE_INTERRUPT) once SIGINT or
+// SIGTERM has arrived, so that a long script does not keep the process, and the lock, alive.
+// It must end before the lock is released, or the release would be stopped too.
+class InterruptOnStop {
+public:
+    explicit InterruptOnStop(SQLite::Database& db) : db_(db) {
+        sqlite3_progress_handler(db_.getHandle(), progress_steps, stop, nullptr);
+    }
+    ~InterruptOnStop() { sqlite3_progress_handler(db_.getHandle(), 0, nullptr, nullptr); }
+    InterruptOnStop(const InterruptOnStop&) = delete;
+    InterruptOnStop& operator=(const InterruptOnStop&) = delete;
+
+private:
+    static constexpr int progress_steps = 1000;  // virtual-machine steps between two looks
+    static int stop(void*) { return stop_requested() ? 1 : 0; }
+    SQLite::Database& db_;
+};
+
 // True when `schema_migrations` records `version`; a failing query (no such table yet)
 // counts as not applied.
 bool _is_applied(SQLite::Database& db, const std::string& version) {
@@ -208,6 +214,9 @@ void _mark_applied(SQLite::Database& db, const std::string& version) {
 
 void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) {
     for (const std::string& name : _list_pending_migrations(folder)) {
+        if (stop_requested()) {
+            throw std::runtime_error("the migration run was stopped by a signal");
+        }
         const std::string version = migration_version(name);
         if (_is_applied(db, version)) {
             continue;
@@ -253,11 +262,17 @@ Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& 
             // Nothing to serialise against yet: the files are idempotent and the first one
             // creates the tables that the lock and the records need.
             apply_pending(db, folder, applied);
-        } else if (_acquire_lock(db)) {
-            LockHold hold(db);
-            apply_pending(db, folder, applied);
         } else {
-            report["skipped"] = "lock_held";
+            // SIGINT or SIGTERM waits until the lock is given back; a lock left by a killed
+            // process stays until it is removed by hand.
+            const StopSignalDeferral stop_signals;
+            if (_acquire_lock(db)) {
+                const LockHold hold(db);
+                const InterruptOnStop interrupt(db);
+                apply_pending(db, folder, applied);
+            } else {
+                report["skipped"] = "lock_held";
+            }
         }
     } catch (const SQLite::Exception& e) {
         throw std::runtime_error("migrating " + paths::utf8(db_path) + ": " + e.what());

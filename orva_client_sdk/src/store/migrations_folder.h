@@ -6,10 +6,11 @@
 
 namespace orva {
 
-// The folder "migrations" beside the running executable: the build copies it into the
-// programs' folder (build/bin) and the install rules put it beside the installed programs.
-// Found from the executable's own path, never from the working directory. Returns an empty
-// path when the executable's path cannot be read; the caller then sees no migration files.
+// The data folder "migrations" of the running program (installed_data_dir): the build copies
+// the files there in the build tree and the install rules put them there in an installed
+// tree. Found from the executable's own path, never from the working directory. Returns an
+// empty path when the executable's path cannot be read; the caller then sees no migration
+// files.
 std::filesystem::path installed_migrations_dir();
 
 }  // namespace orva

@@ -9,15 +9,18 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/identity.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/core/environment.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
-#include "store/db_connection.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "store/db_connection.h"
 #include "store/sql_rows.h"
+#include "store/utf8_fields.h"
 
 namespace orva {
 
@@ -39,9 +42,6 @@ const std::vector<std::string> REQUIRED_CORE_TABLES = {"artifacts",
                                                        "workflow_executions"};
 
 namespace {
-
-constexpr const char* unknown_device = "unknown-device";
-constexpr const char* local_user = "local";
 
 // The required tables that the database lacks, sorted ascending.
 std::vector<std::string> missing_tables(const SharedStore& store) {
@@ -155,7 +155,9 @@ std::string SharedStore::current_module_id(std::string_view fallback) const {
 }
 
 Json SharedStore::register_project(std::string_view path) {
-    const std::string normal = paths::normal_form(path);
+    // A folder's name may hold bytes that are not UTF-8 (the file system allows them): the path
+    // is stored in its replaced form, so the project still registers.
+    const std::string normal = paths::normal_form(text_file::decode_lossy(path));
     const std::string id = _uid_for_path(normal);
     const std::string name = paths::last_component(normal);
     const std::string now = timestamp::utc_now();
@@ -187,6 +189,7 @@ Json SharedStore::list_projects() const {
 }
 
 std::string SharedStore::new_conversation(const std::optional<std::string>& title) {
+    require_utf8(title, "new_conversation: title");
     const std::string id = uuid::v4();
     const std::string now = timestamp::utc_now();
     SQLite::Database db = connect();
@@ -204,6 +207,9 @@ std::string SharedStore::new_conversation(const std::optional<std::string>& titl
 
 Json SharedStore::add_message(const std::string& conversation_id, const std::string& role,
                               const std::string& content) {
+    unicode::require_utf8(conversation_id, "add_message: conversation_id");
+    unicode::require_utf8(role, "add_message: role");
+    unicode::require_utf8(content, "add_message: content");
     const std::string id = uuid::v4();
     SQLite::Database db = connect();
     SQLite::Statement insert(db,

@@ -4,12 +4,14 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
 #include "store/sync_event_rows.h"
+#include "store/utf8_fields.h"
 
 namespace orva {
 namespace {
@@ -54,6 +56,13 @@ Json find(SQLite::Database& db, const std::string& event_id) {
 
 std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
                     const std::string& source_device_id, const std::string& now) {
+    unicode::require_utf8(input.user_id, "enqueue_sync_event: user_id");
+    unicode::require_utf8(input.event_id, "enqueue_sync_event: event_id");
+    unicode::require_utf8(input.event_type, "enqueue_sync_event: event_type");
+    unicode::require_utf8(input.entity_type, "enqueue_sync_event: entity_type");
+    unicode::require_utf8(input.entity_id, "enqueue_sync_event: entity_id");
+    unicode::require_utf8(source_device_id, "enqueue_sync_event: source_device_id");
+    require_utf8(input.parent_event_id, "enqueue_sync_event: parent_event_id");
     const std::string payload = json_text::column_text(input.payload);
     SQLite::Statement insert(
         db,
@@ -140,7 +149,8 @@ void SharedStore::mark_sync_event_sent(std::int64_t row_id) {
 }
 
 void SharedStore::increment_sync_event_retry(std::int64_t row_id, const std::string& err) {
-    const std::string kept = unicode::cut(err, last_error_max_chars);
+    // An error text may carry what a server or a library gave, bytes and all.
+    const std::string kept = unicode::cut(text_file::decode_lossy(err), last_error_max_chars);
     SQLite::Database db = connect();
     // One statement reads and raises the count, so concurrent failures are all counted.
     SQLite::Statement update(db,

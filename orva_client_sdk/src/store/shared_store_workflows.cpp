@@ -4,16 +4,18 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/identity.h"
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/uuid.h"
-#include "store/optional_bind.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "store/optional_bind.h"
 #include "store/sql_rows.h"
+#include "store/utf8_fields.h"
 
 namespace orva {
 namespace {
 
-constexpr const char* local_user = "local";
 constexpr const char* draft_state = "draft";
 constexpr const char* local_sync_state = "local";
 constexpr std::string_view definition_module_fallback = "orva_homebase";
@@ -22,6 +24,7 @@ constexpr std::string_view execution_module_fallback = "orva_weavery";
 }  // namespace
 
 std::string SharedStore::ensure_workflow(const std::string& name, const Json& graph) {
+    unicode::require_utf8(name, "ensure_workflow: name");
     const std::string id = uuid::v4();
     const std::string now = timestamp::utc_now();
     const std::string graph_text = json_text::column_text(graph);
@@ -43,12 +46,17 @@ Json SharedStore::list_workflows() const {
 }
 
 std::string SharedStore::upsert_workflow_definition(const WorkflowDefinitionInput& input) {
+    require_utf8(input.definition_id, "upsert_workflow_definition: definition_id");
+    unicode::require_utf8(input.name, "upsert_workflow_definition: name");
+    require_utf8(input.project_id, "upsert_workflow_definition: project_id");
+    require_utf8(input.description, "upsert_workflow_definition: description");
     const std::string id =
         input.definition_id && !input.definition_id->empty() ? *input.definition_id : uuid::v4();
     const std::string now = timestamp::utc_now();
     const std::string document = json_text::column_text(input.workflow_json);
     const std::string device_id = get_or_create_device_id();
     const std::string module_id = current_module_id(definition_module_fallback);
+    unicode::require_utf8(module_id, "ORVA_MODULE_ID");
     SQLite::Database db = connect();
     // The old row's created_at, sync_state and deleted are read by the same statement that
     // replaces the row, so no other writer can slip in between.
@@ -85,6 +93,10 @@ Json SharedStore::list_workflow_definitions() const {
 }
 
 std::string SharedStore::create_workflow_execution(const WorkflowExecutionInput& input) {
+    unicode::require_utf8(input.workflow_definition_id,
+                          "create_workflow_execution: workflow_definition_id");
+    unicode::require_utf8(input.name, "create_workflow_execution: name");
+    unicode::require_utf8(input.status, "create_workflow_execution: status");
     const std::string id = uuid::v4();
     const std::string now = timestamp::utc_now();
     const std::string graph_text = json_text::column_text(input.graph);
@@ -94,6 +106,11 @@ std::string SharedStore::create_workflow_execution(const WorkflowExecutionInput&
     }
     const std::string device_id = get_or_create_device_id();
     const std::string module_id = current_module_id(execution_module_fallback);
+    unicode::require_utf8(module_id, "ORVA_MODULE_ID");
+    std::optional<std::string> error;
+    if (input.error) {
+        error = text_file::decode_lossy(*input.error);  // what the failed run reported
+    }
     SQLite::Database db = connect();
     // The definition's version is looked up inside the insert itself: one statement, one
     // write lock, nothing to upgrade under contention.
@@ -107,7 +124,7 @@ std::string SharedStore::create_workflow_execution(const WorkflowExecutionInput&
     SQLite::bind(insert, id, local_user, input.name, graph_text, draft_state, now,
                  input.workflow_definition_id, device_id, module_id, input.status);
     bind_optional(insert, 11, result_text);
-    bind_optional(insert, 12, input.error);
+    bind_optional(insert, 12, error);
     insert.exec();
     return id;
 }

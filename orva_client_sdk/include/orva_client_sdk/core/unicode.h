@@ -4,11 +4,21 @@
 // valid UTF-8 (read through text_file); invalid bytes count as U+FFFD.
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orva::unicode {
+
+// Text that must be UTF-8 and is not. The message names the value, never its bytes.
+class InvalidUtf8Error : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Throws InvalidUtf8Error "<what> is not valid UTF-8" unless `text` is well-formed UTF-8.
+void require_utf8(std::string_view text, std::string_view what);
 
 // Code points of UTF-8 text, and back.
 std::u32string decode(std::string_view text);

@@ -28,6 +28,12 @@ namespace orva {
 Json ensure_migrated(const std::filesystem::path& config_dir,
                      const std::optional<std::filesystem::path>& migrations_dir = std::nullopt);
 
+// The lock row of `config_dir`'s shared database as {"locked_by_process", "locked_at"}, or
+// null when no run holds the lock (or there is no database or lock table yet). A row that
+// stays, because a process was killed while it held the lock, makes every later run skip;
+// it is removed by hand. Never creates the database; throws when it cannot be read.
+Json read_migration_lock(const std::filesystem::path& config_dir);
+
 // ensure_migrated, then import_legacy_if_needed for the same directory (also when the
 // migration run was skipped for the lock). Returns {"migrate": <migration report>,
 // "legacy_import": <import report>}. Errors of either step reach the caller.
