@@ -6,7 +6,8 @@
 //   BM_sync_pull_apply/N       one pull whose reply holds N page events, each applied, stored
 //                              in the queue and marked applied (N = 1,000 and 10,000)
 //
-// sync_compare.sh prints the figures side by side, with the cost per pulled event.
+// sync_compare.sh prints the figures side by side, with the cost per pulled event (CSV output
+// needs the same counters in every run, so it is computed there).
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "bench/migrated_workspace.h"
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/settings/auth.h"
-#include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "store/sync_event_rows.h"
@@ -90,33 +90,8 @@ LoopbackCloud& cloud() {
     return instance;
 }
 
-// Scratch configuration directories, each starting from one migrated empty database.
-class Workspace {
-public:
-    Workspace() : root_(fs::temp_directory_path() / ("sync_bench_" + orva::uuid::v4())) {
-        fs::create_directories(root_ / "template");
-        orva::ensure_migrated(root_ / "template");
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    fs::path fresh_config_dir() {
-        const fs::path dir = root_ / "run";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::copy_file(root_ / "template" / "data" / "orva_shared.db",
-                      dir / "data" / "orva_shared.db");
-        return dir;
-    }
-
-private:
-    fs::path root_;
-};
-
-Workspace& workspace() {
-    static Workspace instance;
+bench::MigratedWorkspace& workspace() {
+    static bench::MigratedWorkspace instance("sync_bench");
     return instance;
 }
 
@@ -247,10 +222,6 @@ void BM_sync_pull_apply(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["us_per_event"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * count),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::OneK::kIs1000);
 }
 
 }  // namespace
