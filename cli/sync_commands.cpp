@@ -5,8 +5,6 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/client_sdk.h"
-#include "orva_client_sdk/settings/auth.h"
-#include "orva_client_sdk/settings/sdk_config.h"
 #include "orva_client_sdk/sync/sync_client.h"
 
 namespace orva::cli {
@@ -47,8 +45,10 @@ void add_add_command(CLI::App& sync, CliContext& context) {
 void add_pull_command(CLI::App& sync, CliContext& context) {
     auto args = std::make_shared<PullArguments>();
     auto* pull = sync.add_subcommand("pull", "pull and apply remote events; prints the outcome");
-    pull->add_option("--since", args->since, "the since_event_id to send (default: none)");
-    pull->add_option("--limit", args->limit, "how many events to apply (default: 200)");
+    pull->add_option("--since", args->since, "the since_event_id to send (default: none)")
+        ->check(fits_int64());
+    pull->add_option("--limit", args->limit, "how many events to apply (default: 200)")
+        ->check(fits_int64());
     pull->callback([&context, args] {
         PullOptions options;
         options.since_event_id = args->since;

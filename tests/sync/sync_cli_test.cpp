@@ -61,6 +61,7 @@ TEST_F(SyncCli, BadCalls) {
         {{"sync"}, 2},
         {{"sync", "add", "upsert", "vault"}, 2},
         {{"sync", "pull", "--since", "x"}, 2},
+        {{"sync", "pull", "--limit", "99999999999999999999"}, 2},
         {{"sync", "add", "upsert", "vault", "v1", "[1]"}, 2},
         {{"sync", "add", "upsert", "vault", "v1", "{bad"}, 2},
         {{"sync", "add", "upsert", "vault", "v1", R"({"version": "three"})"}, 1},
