@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/core/diff_preview.h"
 #include "app/core/tool_result_text.h"
@@ -43,54 +45,47 @@ orva::Json QuillboxApp::_run_project_tool(const std::string& tool, const orva::J
     return tool_manager->run_tool(tool, parameters, options);
 }
 
-namespace {
-
-orva::Json command_parameters(const char* command, const std::filesystem::path& project_root) {
-    return orva::Json{{"command", command}, {"cwd", orva::paths::utf8(project_root)}};
-}
-
-}  // namespace
-
-void QuillboxApp::_git_status() {
+std::optional<orva::Json> QuillboxApp::_run_project_command(const char* command) {
     if (!project_root_) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
+        return std::nullopt;
+    }
+    const orva::Json parameters{{"command", command}, {"cwd", orva::paths::utf8(*project_root_)}};
+    return _run_project_tool("execute_command", parameters);
+}
+
+void QuillboxApp::_show_command_output(const char* command, QPlainTextEdit* pane,
+                                       std::string_view fallback) {
+    const std::optional<orva::Json> result = _run_project_command(command);
+    if (!result) {
         return;
     }
-    const orva::Json result = _run_project_tool(
-        "execute_command", command_parameters(GIT_STATUS_COMMAND, *project_root_));
+    set_text(pane, output_text(*result, fallback));
+    if (is_policy_refusal(*result)) {
+        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+    }
+}
+
+void QuillboxApp::_git_status() {
+    const std::optional<orva::Json> result = _run_project_command(GIT_STATUS_COMMAND);
+    if (!result) {
+        return;
+    }
     // Only this action shows a policy change at once; the others wait for the next refresh.
     _refresh_policy_label();
-    if (is_policy_refusal(result)) {
+    if (is_policy_refusal(*result)) {
         dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
         return;
     }
-    dialogs.information(QStringLiteral("git status"), qtext(output_text(result, "(empty)")));
+    dialogs.information(QStringLiteral("git status"), qtext(output_text(*result, "(empty)")));
 }
 
 void QuillboxApp::_git_diff() {
-    if (!project_root_) {
-        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
-        return;
-    }
-    const orva::Json result =
-        _run_project_tool("execute_command", command_parameters(GIT_DIFF_COMMAND, *project_root_));
-    set_text(diff_view, output_text(result, "(no diff)"));
-    if (is_policy_refusal(result)) {
-        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
-    }
+    _show_command_output(GIT_DIFF_COMMAND, diff_view, "(no diff)");
 }
 
 void QuillboxApp::_run_tests() {
-    if (!project_root_) {
-        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
-        return;
-    }
-    const orva::Json result =
-        _run_project_tool("execute_command", command_parameters(TESTS_COMMAND, *project_root_));
-    set_text(terminal, output_text(result, ""));
-    if (is_policy_refusal(result)) {
-        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
-    }
+    _show_command_output(TESTS_COMMAND, terminal, "");
 }
 
 void QuillboxApp::_apply_patch_confirm() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/core/document.h"
 #include "app/ui/dialogs.h"
@@ -108,6 +109,11 @@ private:
     void _ai_ask();
     // One tool request through the window's runner, as module "orva_quillbox", confirmed.
     orva::Json _run_project_tool(const std::string& tool, const orva::Json& parameters);
+    // `command` in the project folder; none, after the warning, when no project is open.
+    std::optional<orva::Json> _run_project_command(const char* command);
+    // The command's output text (else `fallback`) in `pane`, and the command warning after a
+    // refusal.
+    void _show_command_output(const char* command, QPlainTextEdit* pane, std::string_view fallback);
 
     QMainWindow* root;
     Dialogs dialogs;

@@ -158,8 +158,8 @@ TEST_F(DeveloperModeTest, EachCommandShowsItsOutputTextOrItsFallBack) {
         {R"({"success": false, "result": false, "error": "fatal: not a git repository"})",
          "fatal: not a git repository", "fatal: not a git repository",
          "fatal: not a git repository"},
-        {R"({"success": true, "result": {"lines": 2}})", "{\n  \"lines\": 2\n}",
-         "{\n  \"lines\": 2\n}", "{\n  \"lines\": 2\n}"},
+        {R"({"success": true, "result": {"lines": 2}})", R"({"lines": 2})", R"({"lines": 2})",
+         R"({"lines": 2})"},
     };
     open_two_file_project();
     for (const Case& c : cases) {
