@@ -65,6 +65,7 @@ void add_tools_commands(CLI::App& app, CliContext& context);
 void add_modules_commands(CLI::App& app, CliContext& context);
 void add_vault_commands(CLI::App& app, CliContext& context);
 void add_vault_cleanup_commands(CLI::App& vault, CliContext& context);
+void add_sync_commands(CLI::App& app, CliContext& context);
 
 // The commands that describe the command tree; they see every command added before or after.
 void add_help_command(CLI::App& app);

@@ -36,23 +36,21 @@ std::string SyncEngine::generate_event_id(const std::string& entity_type,
     return hash::sha256_hex(identity).substr(0, event_id_digits);
 }
 
-std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) {
+std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) const {
     const std::string event_id =
         generate_event_id(input.entity_type, input.entity_id, input.operation, input.version);
     if (!store_->get_sync_event_by_event_id(event_id).is_null()) {
         return event_id;
     }
-    SyncEventInput row;
-    row.user_id = user_id_;
-    row.event_id = event_id;
-    row.event_type = input.operation;
-    row.entity_type = input.entity_type;
-    row.entity_id = input.entity_id;
-    row.payload = input.payload;
-    row.entity_version = input.version;
-    row.source_device_id = device_id_;
-    row.parent_event_id = input.parent_event_id;
-    store_->enqueue_sync_event(row);
+    store_->enqueue_sync_event({.user_id = user_id_,
+                                .event_id = event_id,
+                                .event_type = input.operation,
+                                .entity_type = input.entity_type,
+                                .entity_id = input.entity_id,
+                                .payload = input.payload,
+                                .entity_version = input.version,
+                                .source_device_id = device_id_,
+                                .parent_event_id = input.parent_event_id});
     return event_id;
 }
 
@@ -68,6 +66,17 @@ http::Headers SyncEngine::_headers() const {
         return {};
     }
     return {{cloud::authorization_header, cloud::bearer_prefix + token}};
+}
+
+std::future<Json> SyncEngine::push_events(std::int64_t limit) const {
+    // The task owns a copy: the engine's fields are shared handles and texts.
+    return std::async(std::launch::async,
+                      [engine = *this, limit] { return engine._push_events_now(limit); });
+}
+
+std::future<Json> SyncEngine::pull_and_apply(PullOptions options) const {
+    return std::async(std::launch::async,
+                      [engine = *this, options] { return engine._pull_and_apply_now(options); });
 }
 
 }  // namespace orva

@@ -57,7 +57,7 @@ struct CreateSyncEventInput {
 
 // The arguments of SyncEngine::pull_and_apply.
 struct PullOptions {
-    std::optional<std::int64_t> since_event_id;  // sent only when given; 0 is sent
+    std::optional<std::int64_t> since_event_id = std::nullopt;  // sent only when given; 0 is sent
     std::int64_t limit = 200;
 };
 
@@ -74,14 +74,15 @@ public:
     // Records a local change in the queue under its derived event id and returns that id.
     // When the queue already holds the id, nothing is written and the new payload is dropped.
     // Database failures reach the caller.
-    std::string create_sync_event(const CreateSyncEventInput& input);
+    std::string create_sync_event(const CreateSyncEventInput& input) const;
 
     // {"Authorization": "Bearer <token>"} when the token store gives a non-empty token;
     // empty when the token is empty or its lookup fails. Never throws.
     http::Headers _headers() const;
 
-    // Pushes up to `limit` pending events of this user, one POST each, marking each accepted
-    // one sent and counting a failed attempt on its row otherwise. The future gives
+    // Pushes up to `limit` pending events of this user, one POST each over one kept
+    // connection, marking the accepted ones sent (together, a quarter second's worth per
+    // commit) and counting a failed attempt on each other row. The future gives
     // {"status": "ok", "sent", "total"}, also when every event failed; it holds an exception
     // only when listing the pending events fails.
     std::future<Json> push_events(std::int64_t limit = 100) const;
@@ -96,11 +97,12 @@ public:
     Json _push_events_now(std::int64_t limit) const;
     Json _pull_and_apply_now(const PullOptions& options) const;
 
-    // Applies one remote event: true when applied or already known, false after writing a
-    // conflict record. Throws on a version that is not an integer and on database failures.
+    // Applies one remote event in one transaction: true when applied or already known, false
+    // after writing a conflict record. Throws, writing nothing, on an event that is not an
+    // object, a version that is not an integer and on database failures.
     bool _apply_remote_event(const Json& event) const;
 
-    // Writes one remote upsert or soft delete in one transaction (see sync_entity_writes).
+    // One remote upsert or soft delete, each in a transaction of its own.
     void _apply_upsert(const std::string& entity_type, const std::string& entity_id,
                        const Json& payload, std::int64_t version) const;
     void _apply_delete(const std::string& entity_type, const std::string& entity_id,
