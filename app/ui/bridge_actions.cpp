@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,14 @@ orva::Json QuillboxApp::_run_project_tool(const std::string& tool, const orva::J
     orva::ToolRunOptions options;
     options.module_id = "orva_quillbox";
     options.confirmed = true;
-    return tool_manager->run_tool(tool, parameters, options);
+    try {
+        return tool_manager->run_tool(tool, parameters, options);
+    } catch (const orva::ToolAuditError& error) {
+        // The tool has run; its answer is shown, and the missing audit row is reported where
+        // the window reports what it does not catch.
+        std::cerr << "quillbox: " << tool << ": " << error.what() << std::endl;
+        return error.result();
+    }
 }
 
 std::optional<orva::Json> QuillboxApp::_run_project_command(const char* command) {
