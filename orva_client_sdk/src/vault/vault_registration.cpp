@@ -6,6 +6,7 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
@@ -65,9 +66,15 @@ void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
     }
 }
 
-std::string VaultManager::_register_vault_fs(const std::string& vault_type, const std::string& name,
-                                             const std::string& root_path,
+std::string VaultManager::_register_vault_fs(const std::string& vault_type,
+                                             const std::string& given_name,
+                                             const std::string& given_root_path,
                                              const std::optional<std::string>& project_id) {
+    // The root and the title come from a file system path, whose bytes need not be UTF-8:
+    // they are stored as paths are (each invalid sequence as U+FFFD), and page records look
+    // the vault up by the same form.
+    const std::string name = text_file::decode_lossy(given_name);
+    const std::string root_path = text_file::decode_lossy(given_root_path);
     const std::string vault_id = uuid::v5_url("vault:" + vault_type + ":" + root_path);
     const auto [device_id, module_id] = _device_module_ids();
     const std::string now = timestamp::utc_now();
