@@ -1,6 +1,7 @@
 // VaultManager: the vault row, the identities it carries and the sync events it queues.
 
 #include <exception>
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
@@ -44,7 +45,11 @@ std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
     if (device_id.empty()) {
         device_id = unknown_device;
     }
-    return {device_id, store_->current_module_id(vault_identity::module_fallback)};
+    // The module id comes from the environment, whose bytes need not be UTF-8; the rows that
+    // carry it are refused rather than made unreadable to the suite's other applications.
+    std::string module_id = store_->current_module_id(vault_identity::module_fallback);
+    unicode::require_utf8(module_id, "ORVA_MODULE_ID");
+    return {device_id, std::move(module_id)};
 }
 
 void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,

@@ -63,7 +63,8 @@ public:
     static std::string _project_uuid(std::string_view project_folder);
 
     // This device's id as the token file holds it (untrimmed; "unknown-device" when absent)
-    // and the module id (ORVA_MODULE_ID, else "orva_vault"), read anew on every call.
+    // and the module id (ORVA_MODULE_ID, else "orva_vault"), read anew on every call. A module
+    // id that is not UTF-8 throws unicode::InvalidUtf8Error, so that no row carries it.
     std::pair<std::string, std::string> _device_module_ids() const;
 
     // Queues an "upsert" sync event with a random event id; any failure is swallowed.
