@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Loading a 20 MB source file into the editor against handing the same text straight to its
-# text widget, in the same run: both times and their ratio (target: at most 1.5).
+# text widget, in the same run: both times and their ratio (target: at most 1.5). Then a file
+# of one 1 MB line and one of a 5 MB line without break opportunities: the time until the
+# window answers again, and whether the file was shown or refused (target: under 1000 ms).
 #
 #   bench/editor_load_compare.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -23,4 +25,9 @@ widget = runs["BM_text_widget_alone"]["real_time"]
 print(f"20 MB file: loading into the editor {load:.0f} ms, "
       f"the same text handed to the text widget {widget:.0f} ms")
 print(f"ratio editor / widget: {load / widget:.2f} (target: at most 1.5)")
+for size in (1, 5):
+    run = runs[f"BM_load_long_line<{size}>"]
+    outcome = "shown" if run.get("label", "") == "shown" else "refused"
+    print(f"one {size} MB line: the window answers after {run['real_time']:.0f} ms, "
+          f"{outcome} (target: under 1000 ms)")
 PY

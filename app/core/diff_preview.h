@@ -17,4 +17,12 @@ inline constexpr std::string_view NO_CHANGES = "(no changes)";
 // difference.
 std::string preview_diff_text(const std::filesystem::path& file, std::string_view editor_text);
 
+// The diff of preview_diff_text, and what saving would change in the file beyond the
+// differences it shows (see save_changes_note; empty when nothing).
+struct DiffPreview {
+    std::string text;
+    std::string save_note;
+};
+DiffPreview preview_diff(const std::filesystem::path& file, std::string_view editor_text);
+
 }  // namespace quillbox

@@ -1,27 +1,42 @@
 // The handlers of the project list and the editor: opening a project, loading, saving and
 // previewing files, and the question about unsaved edits.
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <cstdio>
 #include <exception>
-#include <stdexcept>
 #include <system_error>
-#include <utility>
 
 #include "app/core/diff_preview.h"
-#include "app/core/editable_text.h"
 #include "app/core/list_dir.h"
 #include "app/core/project_rows.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
 
 namespace fs = std::filesystem;
 
 namespace quillbox {
+
+namespace {
+
+// A row whose name is not UTF-8 (or not Unicode at all) shows U+FFFD in its text, which names
+// no file; such a row keeps the entry's own path here.
+constexpr int KEPT_PATH_ROLE = Qt::UserRole;
+
+bool name_survives_as_text(const fs::path& entry) {
+    const std::string name = orva::paths::utf8(entry.filename());
+    return QString::fromStdString(name).toStdString() == name &&
+           orva::paths::from_utf8(name) == entry.filename();
+}
+
+void show_note(QLabel* label, const std::string& note) {
+    label->setText(QString::fromStdString(note));
+    label->setVisible(!note.empty());
+}
+
+}  // namespace
 
 void QuillboxApp::_open_project() {
     std::optional<fs::path> chosen = dialogs.choose_folder();
@@ -32,29 +47,54 @@ void QuillboxApp::_open_project() {
 }
 
 void QuillboxApp::open_project(const fs::path& folder) {
-    project_root = folder;
+    project_root_ = folder;
     _refresh_tree();
 }
 
 void QuillboxApp::_refresh_tree() {
     tree->clear();
-    if (!project_root) {
+    if (!project_root_) {
         return;
     }
-    for (const fs::path& entry : _list_dir(*project_root)) {
-        tree->addItem(QString::fromStdString(row_text(entry, is_directory_entry(entry))));
+    std::vector<fs::path> entries;
+    try {
+        entries = _list_dir(*project_root_);
+    } catch (const fs::filesystem_error& error) {
+        dialogs.error(MESSAGE_TITLE,
+                      QString::fromStdString("The folder " + orva::paths::utf8(*project_root_) +
+                                             " cannot be listed: " + error.code().message()));
+        return;
+    }
+    for (const fs::path& entry : entries) {
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(row_text(entry, is_directory_entry(entry))), tree);
+        if (!name_survives_as_text(entry)) {
+            item->setData(KEPT_PATH_ROLE, QVariant::fromValue(entry));
+        }
     }
 }
 
+namespace {
+
+fs::path path_of_row(const fs::path& project_root, const QListWidgetItem* item) {
+    QVariant kept = item->data(KEPT_PATH_ROLE);
+    if (kept.isValid()) {
+        return kept.value<fs::path>();
+    }
+    return child_path_for_row(project_root, item->text().toStdString());
+}
+
+}  // namespace
+
 std::optional<fs::path> QuillboxApp::_selected_child_path() const {
-    if (!project_root) {
+    if (!project_root_) {
         return std::nullopt;
     }
     QList<QListWidgetItem*> selected = tree->selectedItems();
     if (selected.isEmpty()) {
         return std::nullopt;
     }
-    return child_path_for_row(*project_root, selected.front()->text().toStdString());
+    return path_of_row(*project_root_, selected.front());
 }
 
 void QuillboxApp::_on_open_file() {
@@ -64,45 +104,40 @@ void QuillboxApp::_on_open_file() {
         return;  // directories are neither opened nor expanded
     }
     if (!_settle_unsaved_edits()) {
+        _select_current_file_row();
         return;
     }
     _load_file(*file);
 }
 
-namespace {
-
-// Refuses a text that the editor would change on its own, so that a later save cannot.
-void check_editable(const fs::path& file, std::string_view text) {
-    if (auto character = first_character_the_editor_cannot_keep(text)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
-        throw std::runtime_error(orva::paths::utf8(file) + " holds the character " + code +
-                                 ", which the editor cannot keep; it was not opened, so that "
-                                 "saving cannot change it");
+void QuillboxApp::_select_current_file_row() {
+    if (project_root_ && current_file()) {
+        for (int i = 0; i < tree->count(); ++i) {
+            if (path_of_row(*project_root_, tree->item(i)) == *current_file()) {
+                tree->setCurrentRow(i);
+                return;
+            }
+        }
     }
+    tree->clearSelection();
 }
 
-}  // namespace
-
 void QuillboxApp::_load_file(const fs::path& file) {
+    // The preview never shows the differences of a file that is no longer in the editor.
+    diff_view->clear();
+    show_note(diff_note, {});
     try {
-        std::string text = orva::text_file::read_text(file);
-        check_editable(file, text);
-        set_text(editor, text);
-        current_file = file;
-        last_saved_text_ = std::move(text);
+        set_text(editor, document_.load(file));
+        show_note(file_note, document_.save_note());
     } catch (const std::exception& error) {
-        // No file stays current: a later save must not write the empty editor over a file
-        // whose content it never held.
         editor->clear();
-        current_file.reset();
-        last_saved_text_.clear();
+        show_note(file_note, {});
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }
 }
 
 void QuillboxApp::_save_file() {
-    if (!current_file) {
+    if (!current_file()) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("No file open."));
         return;
     }
@@ -110,36 +145,43 @@ void QuillboxApp::_save_file() {
 }
 
 bool QuillboxApp::_write_current_file() {
-    std::string text = text_of(editor);
+    if (!document_.save_note().empty() &&
+        !dialogs.ask_yes_no(MESSAGE_TITLE,
+                            QString::fromStdString(document_.save_note() + " Save anyway?"))) {
+        return false;
+    }
     try {
-        orva::text_file::write_text(*current_file, text);
+        document_.save(text_of(editor));
     } catch (const std::exception& error) {
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
         return false;
     }
-    last_saved_text_ = std::move(text);
     editor->document()->setModified(false);
+    show_note(file_note, {});
     return true;
 }
 
 void QuillboxApp::_preview_diff() {
-    if (!current_file) {
+    if (!current_file()) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a file first."));
         return;
     }
-    set_text(diff_view, preview_diff_text(*current_file, text_of(editor)));
+    DiffPreview preview = preview_diff(*current_file(), text_of(editor));
+    set_text(diff_view, preview.text);
+    show_note(diff_note, preview.save_note);
 }
 
 bool QuillboxApp::_has_unsaved_edits() const {
     // The document's own flag rules out most cases without copying a large text.
-    return current_file && editor->document()->isModified() && text_of(editor) != last_saved_text_;
+    return current_file() && editor->document()->isModified() &&
+           document_.has_unsaved_edits(text_of(editor));
 }
 
 bool QuillboxApp::_settle_unsaved_edits() {
     if (!_has_unsaved_edits()) {
         return true;
     }
-    QString name = QString::fromStdString(orva::paths::utf8(current_file->filename()));
+    QString name = QString::fromStdString(orva::paths::utf8(current_file()->filename()));
     switch (dialogs.ask_save_discard_cancel(MESSAGE_TITLE,
                                             QStringLiteral("Save changes to %1?").arg(name))) {
         case SaveChoice::save:

@@ -26,7 +26,7 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
 
-    project_root.reset();
+    project_root_.reset();
     _apply_style();
     _build();
     root->installEventFilter(this);
@@ -42,7 +42,9 @@ void QuillboxApp::_apply_style() {
 void QuillboxApp::_build() {
     WindowWidgets w = build_window_layout(root, {bg, fg, accent});
     tree = w.tree;
+    file_note = w.file_note;
     editor = w.editor;
+    diff_note = w.diff_note;
     diff_view = w.diff_view;
     ai_entry = w.ai_entry;
     ai_out = w.ai_out;
@@ -59,8 +61,6 @@ void QuillboxApp::_build() {
     _connect(w.execution_policy, "_show_policy_hint", &QuillboxApp::_show_policy_hint);
     _connect(w.ask, "_ai_ask", &QuillboxApp::_ai_ask);
     tree->viewport()->installEventFilter(this);
-
-    current_file.reset();
 }
 
 void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {

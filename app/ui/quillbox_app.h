@@ -1,7 +1,8 @@
 #pragma once
 
-// The editor window's application object: its state, its widgets and its handlers. The
-// layout and the logic that needs no widgets live in files of their own.
+// The editor window's application object: it lays out the window, wires its buttons and
+// shows what its handlers find. The document it edits, the layout and the rest of the logic
+// that needs no widgets live in files of their own.
 
 #include <QObject>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/document.h"
 #include "app/ui/dialogs.h"
 
 class QLabel;
@@ -37,18 +39,13 @@ public:
     // and what the start does with a folder given on the command line.
     void open_project(const std::filesystem::path& folder);
 
-    QMainWindow* root;
-    std::optional<std::filesystem::path> project_root;
-    std::optional<std::filesystem::path> current_file;
+    // The open project folder and the file in the editor; none until chosen.
+    const std::optional<std::filesystem::path>& project_root() const { return project_root_; }
+    const std::optional<std::filesystem::path>& current_file() const {
+        return document_.current_file();
+    }
+
     QString bg, fg, accent;
-    QListWidget* tree = nullptr;
-    QPlainTextEdit* editor = nullptr;
-    QPlainTextEdit* diff_view = nullptr;
-    QLineEdit* ai_entry = nullptr;
-    QPlainTextEdit* ai_out = nullptr;
-    QPlainTextEdit* terminal = nullptr;
-    QLabel* policy_label = nullptr;
-    Dialogs dialogs;
 
 protected:
     // Asks about unsaved edits before the window closes, and turns a double click of the
@@ -73,7 +70,11 @@ private:
     // and the Save/Discard/Cancel question; true when the caller may go on.
     bool _has_unsaved_edits() const;
     bool _settle_unsaved_edits();
+    // Writes the editor's text to the current file, asking first when the save would also
+    // change bytes the editor cannot hold; true when it was written.
     bool _write_current_file();
+    // Selects the row of the file in the editor, or no row when the list does not show it.
+    void _select_current_file_row();
 
     // The actions that go through the Local Bridge, the AI panel and the policy hint.
     void _git_status();
@@ -83,8 +84,19 @@ private:
     void _ai_ask();
     void _show_policy_hint();
 
-    std::string last_saved_text_;  // the editor's text when the current file was last loaded
-                                   // or saved
+    QMainWindow* root;
+    Dialogs dialogs;
+    std::optional<std::filesystem::path> project_root_;
+    Document document_;
+    QListWidget* tree = nullptr;
+    QLabel* file_note = nullptr;
+    QPlainTextEdit* editor = nullptr;
+    QLabel* diff_note = nullptr;
+    QPlainTextEdit* diff_view = nullptr;
+    QLineEdit* ai_entry = nullptr;
+    QPlainTextEdit* ai_out = nullptr;
+    QPlainTextEdit* terminal = nullptr;
+    QLabel* policy_label = nullptr;
 };
 
 }  // namespace quillbox

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <utility>
 
+#include "app/core/load_limits.h"
+
 namespace quillbox {
 
 TextArea::TextArea(int rows, const QString& name, std::optional<QColor> cursor_colour)
@@ -77,6 +79,9 @@ QString qstring_of_utf8(std::string_view text) {
 }
 
 void set_text(QPlainTextEdit* area, std::string_view text) {
+    // Set before the text goes in, so that the long line is never laid out wrapped.
+    area->setLineWrapMode(longest_line(text) > WRAP_LINE_LIMIT ? QPlainTextEdit::NoWrap
+                                                               : QPlainTextEdit::WidgetWidth);
     area->setPlainText(qstring_of_utf8(text));
 }
 

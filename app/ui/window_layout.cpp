@@ -99,7 +99,19 @@ void build_editor_pane(QFrame* ed_row, const WindowColours& colours, WindowWidge
     w.editor = new TextArea(EDITOR_ROWS, QStringLiteral("editor"), QColor(colours.fg));
     w.editor->setUndoRedoEnabled(true);
     row->addWidget(w.editor, 1);
-    row->addWidget(label(QString()), 0, Qt::AlignTop);
+    // The empty label gets what the editor leaves, which is nothing: any width here would
+    // move the editor's scroll bar out of line with the preview's.
+    QLabel* empty = label(QString());
+    empty->setFixedWidth(0);
+    row->addWidget(empty, 0, Qt::AlignTop);
+}
+
+// A label that stays hidden until it has something to say.
+QLabel* note(const char* name) {
+    QLabel* l = label(QString(), name);
+    l->setWordWrap(true);
+    l->hide();
+    return l;
 }
 
 void build_diff_pane(QFrame* diff_row, WindowWidgets& w) {
@@ -107,6 +119,8 @@ void build_diff_pane(QFrame* diff_row, WindowWidgets& w) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(label(QStringLiteral("Diff preview")), 0, Qt::AlignLeft);
+    w.diff_note = note("diff_note");
+    column->addWidget(w.diff_note);
     w.diff_view = new TextArea(DIFF_ROWS, QStringLiteral("diff_view"), QColor(DIFF_FOREGROUND));
     column->addWidget(w.diff_view, 1);
 }
@@ -116,6 +130,8 @@ void build_center(QFrame* center, const WindowColours& colours, WindowWidgets& w
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(label(QStringLiteral("Editor")), 0, Qt::AlignLeft);
+    w.file_note = note("file_note");
+    column->addWidget(w.file_note);
     w.split = new QSplitter;
     w.split->setObjectName(QStringLiteral("split"));
     w.split->setOrientation(Qt::Vertical);

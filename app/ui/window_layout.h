@@ -26,7 +26,9 @@ struct WindowWidgets {
     QPushButton* execution_policy;
     QListWidget* tree;
     QSplitter* split;
+    QLabel* file_note;  // what saving the loaded file would change beyond the edits
     QPlainTextEdit* editor;
+    QLabel* diff_note;  // the same for the file as the preview found it
     QPlainTextEdit* diff_view;
     QLineEdit* ai_entry;
     QPushButton* ask;

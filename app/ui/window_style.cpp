@@ -2,20 +2,34 @@
 
 namespace quillbox {
 
+// Every rule but the window's own background is scoped to the central widget: the message
+// boxes and the folder chooser are children of the window too, and would otherwise take its
+// label and button styles without its backgrounds.
 QString window_style_sheet(const WindowColours& c) {
     return QStringLiteral(R"(
 QMainWindow, QWidget#central, QFrame#top, QFrame#body, QFrame#left, QFrame#center,
 QFrame#right, QFrame#ed_row, QFrame#diff_row, QSplitter#split, QSplitter#split::handle {
     background-color: %1;
 }
-QLabel { color: %2; background-color: %1; }
-QLabel#policy_label { color: #94a3b8; }
-QPushButton { background-color: %3; color: white; border: none; padding: 5px 10px; }
-QPushButton:hover { background-color: #2ea043; }
-QPushButton:pressed { background-color: #196c2e; }
-QPushButton#policy_button { background-color: #64748b; }
-QPushButton#policy_button:hover { background-color: #74849b; }
-QPushButton#policy_button:pressed { background-color: #546274; }
+QWidget#central QLabel { color: %2; background-color: %1; }
+QWidget#central QLabel#policy_label { color: #94a3b8; }
+QWidget#central QLabel#file_note, QWidget#central QLabel#diff_note { color: #d29922; }
+QWidget#central QPushButton { background-color: %3; color: white; border: none; padding: 5px 10px; }
+QWidget#central QPushButton:hover { background-color: #2ea043; }
+QWidget#central QPushButton:pressed { background-color: #196c2e; }
+QWidget#central QPushButton#policy_button { background-color: #64748b; }
+QWidget#central QPushButton#policy_button:hover { background-color: #74849b; }
+QWidget#central QPushButton#policy_button:pressed { background-color: #546274; }
+QWidget#central QScrollBar { background-color: %1; border: none; }
+QWidget#central QScrollBar:vertical { width: 12px; }
+QWidget#central QScrollBar:horizontal { height: 12px; }
+QWidget#central QScrollBar::handle { background-color: #30363d; border-radius: 4px; }
+QWidget#central QScrollBar::handle:hover { background-color: #484f58; }
+QWidget#central QScrollBar::handle:vertical { min-height: 24px; margin: 2px; }
+QWidget#central QScrollBar::handle:horizontal { min-width: 24px; margin: 2px; }
+QWidget#central QScrollBar::add-line, QWidget#central QScrollBar::sub-line { width: 0; height: 0; }
+QWidget#central QScrollBar::add-page, QWidget#central QScrollBar::sub-page { background: none; }
+QWidget#central QAbstractScrollArea::corner { background-color: %1; }
 QListWidget#tree { color: %2; background-color: #161b22; border: none; }
 QListWidget#tree::item:selected { color: %2; background-color: #238636; }
 QLineEdit#ai_entry { color: %2; background-color: #161b22; border: none; padding: 3px; }

@@ -1,13 +1,16 @@
 // Loading, saving and previewing files through the window, with the text-file rules.
 
 #include <unistd.h>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
 #include <filesystem>
 #include <fstream>
 
+#include "orva_client_sdk/core/platform.h"
 #include "tests/app/window_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,7 @@ TEST_F(FileEditingTest, CrLfFileReadsAsLfPreviewsUnchangedAndSavesWithPlatformEn
     EXPECT_EQ(editor_text(), "a\nb\nlone\nc");
     click("Preview diff");
     EXPECT_EQ(diff_text(), "(no changes)");
+    yes_no_answers.push_back(true);  // saving changes the line ends; asked below
     click("Save file");
     EXPECT_EQ(orva::test::read_file(file), with_platform_ends("a\nb\nlone\nc"));
 }
@@ -41,16 +45,56 @@ TEST_F(FileEditingTest, UnchangedFilePreviewsAsNoChangesAlsoWithoutAFinalLineBre
     }
 }
 
-TEST_F(FileEditingTest, InvalidUtf8LoadsAsReplacementCharactersThatSavingWrites) {
-    auto file = load_new_file("latin1.txt", "caf\xe9 ok\n");
-    EXPECT_EQ(editor_text(), "caf\xef\xbf\xbd ok\n");
-    click("Save file");
-    EXPECT_EQ(orva::test::read_file(file), with_platform_ends("caf\xef\xbf\xbd ok\n"));
+// The editor holds UTF-8 with LF line ends; what a save would change beyond the edits is
+// said at loading and in the preview, and a save asks first.
+TEST_F(FileEditingTest, BytesTheEditorCannotHoldAreNamedAndASaveAsksFirst) {
+    const std::string lf(orva::platform::line_end);
+    struct Case {
+        std::string bytes;
+        std::string editor;
+        std::string note;  // empty: a save writes the same bytes, and nothing is said or asked
+    } cases[] = {
+        {"caf\xe9 ok\n", "caf\xef\xbf\xbd ok\n",
+         "1 byte sequence that is not UTF-8 becomes U+FFFD"},
+        {"\xff\xfe\xef\xbf\xbd x\n", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd x\n",
+         "2 byte sequences that are not UTF-8 become U+FFFD"},
+        {"a\rb\n", "a\nb\n",
+         "1 lone CR line end becomes " + std::string(lf == "\n" ? "LF" : "CR LF")},
+        {with_platform_ends("plain\ntext\n"), "plain\ntext\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        shown.clear();
+        auto file = load_new_file("odd.txt", c.bytes);
+        EXPECT_EQ(editor_text(), c.editor);
+        EXPECT_EQ(file_note()->isVisible(), !c.note.empty());
+        EXPECT_NE(file_note()->text().toStdString().find(c.note), std::string::npos);
+        click("Preview diff");
+        EXPECT_EQ(diff_text(), "(no changes)");
+        EXPECT_EQ(diff_note()->isVisible(), !c.note.empty());
+        EXPECT_NE(diff_note()->text().toStdString().find(c.note), std::string::npos);
+
+        click("Save file");  // answered no
+        EXPECT_EQ(orva::test::read_file(file), c.bytes);
+        if (c.note.empty()) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown_of("yes_no").size(), 1u);
+        EXPECT_EQ(shown_of("yes_no")[0].title, "Quillbox");
+        EXPECT_NE(shown_of("yes_no")[0].text.toStdString().find(c.note), std::string::npos);
+        yes_no_answers.push_back(true);
+        click("Save file");
+        EXPECT_EQ(orva::test::read_file(file), with_platform_ends(c.editor));
+        EXPECT_FALSE(file_note()->isVisible());
+        click("Save file");  // the file now holds what the editor writes: no question
+        EXPECT_EQ(shown_of("yes_no").size(), 2u);
+    }
 }
 
 TEST_F(FileEditingTest, ByteOrderMarkIsKeptThroughLoadAndSave) {
     auto file = load_new_file("bom.txt", "\xef\xbb\xbfhello\n");
-    EXPECT_EQ(app->editor->toPlainText().front(), QChar(0xFEFF));
+    EXPECT_EQ(editor()->toPlainText().front(), QChar(0xFEFF));
     edit_editor("\xef\xbb\xbfhello\nworld\n");
     click("Save file");
     EXPECT_EQ(orva::test::read_file(file), with_platform_ends("\xef\xbb\xbfhello\nworld\n"));
@@ -62,7 +106,9 @@ TEST_F(FileEditingTest, CharactersThatTextWidgetsLikeToReplaceSurvive) {
         "a\xc2\xa0"
         "b\xe2\x80\xa8"
         "c\td\n";
-    text += std::string(1, '\0') + "end\n";
+    text.append(8000, '.');  // past the bytes that mark a binary file
+    text.push_back('\0');
+    text.append("end\n");
     auto file = load_new_file("odd.txt", text);
     EXPECT_EQ(editor_text(), text);
     click("Preview diff");
@@ -94,14 +140,11 @@ TEST_F(FileEditingTest, PreviewAfterTheFileWasDeletedShowsEveryLineAdded) {
 }
 
 TEST_F(FileEditingTest, LoadingStartsAFreshUndoHistory) {
-    auto project = dir / "project";
-    orva::test::write_file(project / "a.txt", "alpha\n");
-    orva::test::write_file(project / "b.txt", "beta\n");
-    open_project(project);
+    auto project = open_two_file_project();
     double_click_row("a.txt");
     double_click_row("b.txt");
-    EXPECT_FALSE(app->editor->document()->isUndoAvailable());
-    app->editor->undo();
+    EXPECT_FALSE(editor()->document()->isUndoAvailable());
+    editor()->undo();
     EXPECT_EQ(editor_text(), "beta\n");
 }
 
@@ -137,7 +180,7 @@ TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
     EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
     EXPECT_NE(shown_of("error")[0].text.toStdString().find("locked.txt"), std::string::npos);
     EXPECT_EQ(editor_text(), "");
-    EXPECT_FALSE(app->current_file);
+    EXPECT_FALSE(app->current_file());
     // Saving the empty editor can reach neither file.
     click("Save file");
     EXPECT_EQ(shown.back().text, "No file open.");
@@ -157,7 +200,7 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
         auto file = load_new_file("para.txt", bytes);
         ASSERT_EQ(shown_of("error").size(), 1u) << c.code;
         EXPECT_NE(shown_of("error")[0].text.toStdString().find(c.code), std::string::npos);
-        EXPECT_FALSE(app->current_file);
+        EXPECT_FALSE(app->current_file());
         click("Save file");
         EXPECT_EQ(orva::test::read_file(file), bytes);
     }
@@ -174,6 +217,27 @@ TEST_F(FileEditingTest, AFailedSaveIsReportedAndKeepsTheText) {
     EXPECT_NE(shown_of("error")[0].text.toStdString().find("notes.txt"), std::string::npos);
     EXPECT_EQ(editor_text(), "new\n");
     EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST_F(FileEditingTest, ASaveThatFailsPartWayKeepsEveryByteOfTheFile) {
+    const std::string original = "the original text, which must survive\n";
+    auto file = load_new_file("notes.txt", original);
+    edit_editor(std::string(100000, 'x'));
+    {
+        orva::test::FileSizeLimit disk_full_after(1000);
+        click("Save file");
+    }
+    ASSERT_EQ(shown_of("error").size(), 1u);
+    const std::string message = shown_of("error")[0].text.toStdString();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("writing the temporary file"), std::string::npos) << message;
+    EXPECT_EQ(orva::test::read_file(file), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+    // The edits are still unsaved.
+    save_answers.push_back(SaveChoice::discard);
+    EXPECT_TRUE(root->close());
+    EXPECT_EQ(shown_of("save_discard_cancel").size(), 1u);
 }
 
 }  // namespace

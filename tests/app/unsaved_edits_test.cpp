@@ -15,10 +15,7 @@ class UnsavedEditsTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        project = dir / "project";
-        orva::test::write_file(project / "a.txt", "alpha\n");
-        orva::test::write_file(project / "b.txt", "beta\n");
-        open_project(project);
+        project = open_two_file_project();
         double_click_row("a.txt");
     }
 
@@ -28,7 +25,7 @@ protected:
             return root->close();
         }
         double_click_row("b.txt");
-        return app->current_file == project / "b.txt";
+        return app->current_file() == project / "b.txt";
     }
 
     fs::path project;
@@ -65,7 +62,7 @@ TEST_F(UnsavedEditsTest, EachAnswerDoesWhatItSays) {
                   c.answer == SaveChoice::save ? with_platform_ends("edited\n") : "alpha\n");
         if (!c.leaves) {
             EXPECT_EQ(editor_text(), "edited\n");
-            EXPECT_EQ(app->current_file, project / "a.txt");
+            EXPECT_EQ(app->current_file(), project / "a.txt");
             EXPECT_TRUE(root->isVisible());
         }
         if (c.leaves && !c.by_closing) {
@@ -92,7 +89,7 @@ TEST_F(UnsavedEditsTest, SavedTextLeavesWithoutAQuestion) {
 
 TEST_F(UnsavedEditsTest, UndoBackToTheLoadedTextCountsAsUnchanged) {
     edit_editor("edited\n");
-    app->editor->undo();
+    editor()->undo();
     EXPECT_TRUE(leave(false));
     EXPECT_TRUE(shown.empty());
 }
@@ -115,6 +112,21 @@ TEST_F(UnsavedEditsTest, AFailedSaveKeepsTheWindowAndTheText) {
     EXPECT_EQ(shown[1].kind, "error");
     EXPECT_TRUE(root->isVisible());
     EXPECT_EQ(editor_text(), "edited\n");
+}
+
+TEST_F(UnsavedEditsTest, SavingAFileTheEditorCannotHoldAsksAgainBeforeLeaving) {
+    orva::test::write_file(project / "latin1.txt", "caf\xe9\n");
+    open_project(project);
+    double_click_row("latin1.txt");
+    edit_editor("edited\n");
+    for (bool save_anyway : {false, true}) {
+        save_answers.push_back(SaveChoice::save);
+        yes_no_answers.push_back(save_anyway);
+        EXPECT_EQ(root->close(), save_anyway);
+        EXPECT_EQ(orva::test::read_file(project / "latin1.txt"),
+                  save_anyway ? with_platform_ends("edited\n") : "caf\xe9\n");
+    }
+    EXPECT_EQ(shown_of("yes_no").size(), 2u);
 }
 
 using NoFileTest = WindowTest;

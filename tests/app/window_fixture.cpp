@@ -1,5 +1,7 @@
 #include "tests/app/window_fixture.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,7 +49,12 @@ Dialogs WindowTest::recording_dialogs() {
     dialogs.error = message("error");
     dialogs.ask_yes_no = [this](const QString& title, const QString& text) {
         shown.push_back({"yes_no", title, text});
-        return false;
+        if (yes_no_answers.empty()) {
+            return false;
+        }
+        bool answer = yes_no_answers.front();
+        yes_no_answers.pop_front();
+        return answer;
     };
     dialogs.ask_save_discard_cancel = [this](const QString& title, const QString& text) {
         shown.push_back({"save_discard_cancel", title, text});
@@ -70,19 +77,27 @@ void WindowTest::open_project(const std::filesystem::path& folder) {
 
 std::vector<std::string> WindowTest::rows() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < app->tree->count(); ++i) {
-        texts.push_back(app->tree->item(i)->text().toStdString());
+    for (int i = 0; i < tree()->count(); ++i) {
+        texts.push_back(tree()->item(i)->text().toStdString());
     }
     return texts;
 }
 
 void WindowTest::double_click_row(const std::string& row) {
-    auto items = app->tree->findItems(QString::fromStdString(row), Qt::MatchExactly);
+    auto items = tree()->findItems(QString::fromStdString(row), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << "no single row " << row;
-    app->tree->scrollToItem(items.front());
-    QPoint where = app->tree->visualItemRect(items.front()).center();
-    QTest::mouseDClick(app->tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    tree()->scrollToItem(items.front());
+    QPoint where = tree()->visualItemRect(items.front()).center();
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, where);
     QCoreApplication::processEvents();  // the window loads the file once the click is handled
+}
+
+std::filesystem::path WindowTest::open_two_file_project() {
+    auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    orva::test::write_file(project / "b.txt", "beta\n");
+    open_project(project);
+    return project;
 }
 
 std::filesystem::path WindowTest::load_new_file(const std::string& name, std::string_view bytes) {
@@ -104,6 +119,46 @@ QPushButton* WindowTest::button(const QString& text) const {
     return nullptr;
 }
 
+namespace {
+
+template <typename Widget>
+Widget* named(const QMainWindow* root, const char* name) {
+    auto* widget = root->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << "no widget " << name;
+    return widget;
+}
+
+}  // namespace
+
+QListWidget* WindowTest::tree() const {
+    return named<QListWidget>(root.get(), "tree");
+}
+QPlainTextEdit* WindowTest::editor() const {
+    return named<QPlainTextEdit>(root.get(), "editor");
+}
+QPlainTextEdit* WindowTest::diff_view() const {
+    return named<QPlainTextEdit>(root.get(), "diff_view");
+}
+QLineEdit* WindowTest::ai_entry() const {
+    return named<QLineEdit>(root.get(), "ai_entry");
+}
+QPlainTextEdit* WindowTest::ai_out() const {
+    return named<QPlainTextEdit>(root.get(), "ai_out");
+}
+QPlainTextEdit* WindowTest::terminal() const {
+    return named<QPlainTextEdit>(root.get(), "terminal");
+}
+QLabel* WindowTest::policy_label() const {
+    return named<QLabel>(root.get(), "policy_label");
+}
+
+QLabel* WindowTest::file_note() const {
+    return named<QLabel>(root.get(), "file_note");
+}
+QLabel* WindowTest::diff_note() const {
+    return named<QLabel>(root.get(), "diff_note");
+}
+
 void WindowTest::click(const QString& button_text) {
     if (QPushButton* b = button(button_text)) {
         QTest::mouseClick(b, Qt::LeftButton);
@@ -111,17 +166,17 @@ void WindowTest::click(const QString& button_text) {
 }
 
 void WindowTest::edit_editor(const std::string& text) {
-    QTextCursor cursor(app->editor->document());
+    QTextCursor cursor(editor()->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(qstring_of_utf8(text));
 }
 
 std::string WindowTest::editor_text() const {
-    return text_of(app->editor);
+    return text_of(editor());
 }
 
 std::string WindowTest::diff_text() const {
-    return text_of(app->diff_view);
+    return text_of(diff_view());
 }
 
 std::vector<ShownDialog> WindowTest::shown_of(const std::string& kind) const {

@@ -16,6 +16,10 @@
 #include "app/ui/quillbox_app.h"
 #include "tests/support/temp_dir.h"
 
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quillbox::test {
@@ -42,10 +46,23 @@ protected:
     std::vector<std::string> rows() const;
     // Double-clicks the row with exactly this text with the left mouse button.
     void double_click_row(const std::string& row);
+    // Opens the folder "project", with a.txt ("alpha\n") and b.txt ("beta\n") added to
+    // whatever it holds already; returns its path.
+    std::filesystem::path open_two_file_project();
     // Writes `bytes` to `name` in a fresh project, opens it and loads the file.
     std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
     void click(const QString& button_text);
     QPushButton* button(const QString& text) const;
+    // The window's widgets, found by the object names that its style sheet matches.
+    QListWidget* tree() const;
+    QPlainTextEdit* editor() const;
+    QPlainTextEdit* diff_view() const;
+    QLineEdit* ai_entry() const;
+    QPlainTextEdit* ai_out() const;
+    QPlainTextEdit* terminal() const;
+    QLabel* policy_label() const;
+    QLabel* file_note() const;
+    QLabel* diff_note() const;
     // Replaces the editor's text as a user's edit would (undoable, marks the text changed).
     void edit_editor(const std::string& text);
     std::string editor_text() const;
@@ -56,6 +73,7 @@ protected:
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;
+    std::deque<bool> yes_no_answers;  // "no" once they run out
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
 };

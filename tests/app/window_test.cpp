@@ -1,8 +1,10 @@
 // The window as it opens: title, size, widgets, colours and the split.
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,14 +29,14 @@ TEST_F(WindowLayoutTest, OpensEmptyWithTitleAndSize) {
     EXPECT_EQ(root->windowTitle(), "ORVA Quillbox");
     EXPECT_EQ(root->size(), QSize(1280, 760));
     EXPECT_EQ(root->menuWidget(), nullptr);
-    EXPECT_EQ(app->tree->count(), 0);
-    for (QPlainTextEdit* area : {app->editor, app->diff_view, app->ai_out, app->terminal}) {
+    EXPECT_EQ(tree()->count(), 0);
+    for (QPlainTextEdit* area : {editor(), diff_view(), ai_out(), terminal()}) {
         EXPECT_TRUE(area->toPlainText().isEmpty()) << area->objectName().toStdString();
     }
-    EXPECT_TRUE(app->ai_entry->text().isEmpty());
-    EXPECT_TRUE(app->policy_label->text().isEmpty());
-    EXPECT_FALSE(app->project_root);
-    EXPECT_FALSE(app->current_file);
+    EXPECT_TRUE(ai_entry()->text().isEmpty());
+    EXPECT_TRUE(policy_label()->text().isEmpty());
+    EXPECT_FALSE(app->project_root());
+    EXPECT_FALSE(app->current_file());
 }
 
 TEST_F(WindowLayoutTest, ButtonsStandInOrderAlongTheTop) {
@@ -46,7 +48,7 @@ TEST_F(WindowLayoutTest, ButtonsStandInOrderAlongTheTop) {
         QPushButton* b = button(text);
         ASSERT_NE(b, nullptr);
         EXPECT_GT(b->mapTo(root.get(), QPoint()).x(), previous_x) << text.toStdString();
-        EXPECT_LT(b->mapTo(root.get(), QPoint()).y(), app->tree->mapTo(root.get(), QPoint()).y());
+        EXPECT_LT(b->mapTo(root.get(), QPoint()).y(), tree()->mapTo(root.get(), QPoint()).y());
         previous_x = b->mapTo(root.get(), QPoint()).x();
     }
     EXPECT_NE(button("Ask"), nullptr);
@@ -59,19 +61,19 @@ TEST_F(WindowLayoutTest, ColoursFollowTheStyle) {
     EXPECT_EQ(colour(button("Open project"), QPalette::Button), "#238636");
     EXPECT_EQ(colour(button("Open project"), QPalette::ButtonText), "#ffffff");
     EXPECT_EQ(colour(button("Execution Policy"), QPalette::Button), "#64748b");
-    EXPECT_EQ(colour(app->tree, QPalette::Base), "#161b22");
-    EXPECT_EQ(colour(app->tree, QPalette::Text), "#e6edf3");
-    EXPECT_EQ(colour(app->editor, QPalette::Base), "#161b22");
-    EXPECT_EQ(colour(app->editor, QPalette::Text), "#e6edf3");
-    EXPECT_EQ(colour(app->diff_view, QPalette::Base), "#0b1220");
-    EXPECT_EQ(colour(app->diff_view, QPalette::Text), "#cbd5e1");
-    EXPECT_EQ(colour(app->ai_out, QPalette::Base), "#161b22");
-    EXPECT_EQ(colour(app->ai_entry, QPalette::Base), "#161b22");
-    EXPECT_EQ(colour(app->terminal, QPalette::Base), "#020617");
-    EXPECT_EQ(colour(app->terminal, QPalette::Text), "#e2e8f0");
-    EXPECT_EQ(colour(app->policy_label, QPalette::WindowText), "#94a3b8");
+    EXPECT_EQ(colour(tree(), QPalette::Base), "#161b22");
+    EXPECT_EQ(colour(tree(), QPalette::Text), "#e6edf3");
+    EXPECT_EQ(colour(editor(), QPalette::Base), "#161b22");
+    EXPECT_EQ(colour(editor(), QPalette::Text), "#e6edf3");
+    EXPECT_EQ(colour(diff_view(), QPalette::Base), "#0b1220");
+    EXPECT_EQ(colour(diff_view(), QPalette::Text), "#cbd5e1");
+    EXPECT_EQ(colour(ai_out(), QPalette::Base), "#161b22");
+    EXPECT_EQ(colour(ai_entry(), QPalette::Base), "#161b22");
+    EXPECT_EQ(colour(terminal(), QPalette::Base), "#020617");
+    EXPECT_EQ(colour(terminal(), QPalette::Text), "#e2e8f0");
+    EXPECT_EQ(colour(policy_label(), QPalette::WindowText), "#94a3b8");
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (label != app->policy_label) {
+        if (label != policy_label() && label != file_note() && label != diff_note()) {
             EXPECT_EQ(colour(label, QPalette::WindowText), "#e6edf3");
         }
     }
@@ -101,8 +103,8 @@ TEST_F(WindowLayoutTest, TextCursorsTakeTheirColours) {
         QPlainTextEdit* area;
         std::string background, cursor;
     } cases[] = {
-        {app->editor, "#161b22", "#e6edf3"},
-        {app->diff_view, "#0b1220", "#cbd5e1"},
+        {editor(), "#161b22", "#e6edf3"},
+        {diff_view(), "#0b1220", "#cbd5e1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area->objectName().toStdString());
@@ -112,26 +114,26 @@ TEST_F(WindowLayoutTest, TextCursorsTakeTheirColours) {
 }
 
 TEST_F(WindowLayoutTest, ColumnsHaveTheirWidthsAndTheCentreGrows) {
-    EXPECT_EQ(app->tree->parentWidget()->width(), 240);
-    EXPECT_EQ(app->ai_out->parentWidget()->width(), 360);
-    int centre = app->editor->width();
+    EXPECT_EQ(tree()->parentWidget()->width(), 240);
+    EXPECT_EQ(ai_out()->parentWidget()->width(), 360);
+    int centre = editor()->width();
     root->resize(1500, 760);
     QTest::qWait(20);
-    EXPECT_EQ(app->tree->parentWidget()->width(), 240);
-    EXPECT_GT(app->editor->width(), centre + 150);
+    EXPECT_EQ(tree()->parentWidget()->width(), 240);
+    EXPECT_GT(editor()->width(), centre + 150);
 }
 
 TEST_F(WindowLayoutTest, EveryTextAreaIsEditableWithUndoInTheEditor) {
-    for (QPlainTextEdit* area : {app->editor, app->diff_view, app->ai_out, app->terminal}) {
+    for (QPlainTextEdit* area : {editor(), diff_view(), ai_out(), terminal()}) {
         EXPECT_FALSE(area->isReadOnly());
     }
-    app->editor->setFocus();
-    QTest::keyClicks(app->editor, "hello");
+    editor()->setFocus();
+    QTest::keyClicks(editor(), "hello");
     EXPECT_EQ(editor_text(), "hello");
-    app->editor->undo();
+    editor()->undo();
     EXPECT_EQ(editor_text(), "");
-    QTest::keyClicks(app->diff_view, "typed");
-    EXPECT_EQ(app->diff_view->toPlainText(), "typed");
+    QTest::keyClicks(diff_view(), "typed");
+    EXPECT_EQ(diff_view()->toPlainText(), "typed");
 }
 
 TEST_F(WindowLayoutTest, DraggingTheDividerResizesBothPanesThatKeepTheirScrollBars) {
@@ -139,10 +141,10 @@ TEST_F(WindowLayoutTest, DraggingTheDividerResizesBothPanesThatKeepTheirScrollBa
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->orientation(), Qt::Vertical);
     EXPECT_EQ(split->handleWidth(), 6);
-    EXPECT_TRUE(split->widget(0)->isAncestorOf(app->editor));
-    EXPECT_TRUE(split->widget(1)->isAncestorOf(app->diff_view));
-    const int editor_height = app->editor->height();
-    const int diff_height = app->diff_view->height();
+    EXPECT_TRUE(split->widget(0)->isAncestorOf(editor()));
+    EXPECT_TRUE(split->widget(1)->isAncestorOf(diff_view()));
+    const int editor_height = editor()->height();
+    const int diff_height = diff_view()->height();
 
     QWidget* handle = split->handle(1);
     QPoint start = handle->rect().center();
@@ -153,9 +155,9 @@ TEST_F(WindowLayoutTest, DraggingTheDividerResizesBothPanesThatKeepTheirScrollBa
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(start.x(), start.y() - 120));
 
-    EXPECT_NEAR(app->editor->height(), editor_height - 120, 2);
-    EXPECT_NEAR(app->diff_view->height(), diff_height + 120, 2);
-    for (QPlainTextEdit* area : {app->editor, app->diff_view}) {
+    EXPECT_NEAR(editor()->height(), editor_height - 120, 2);
+    EXPECT_NEAR(diff_view()->height(), diff_height + 120, 2);
+    for (QPlainTextEdit* area : {editor(), diff_view()}) {
         EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     }
 }
@@ -165,12 +167,60 @@ TEST_F(WindowLayoutTest, ScrollBarsFollowTheirTextAreas) {
     for (int i = 0; i < 500; ++i)
         long_text += "line " + std::to_string(i) + "\n";
     edit_editor(long_text);
-    QScrollBar* bar = app->editor->verticalScrollBar();
+    QScrollBar* bar = editor()->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
-    EXPECT_GT(app->editor->cursorForPosition(QPoint(5, 5)).blockNumber(), 100);
-    app->editor->moveCursor(QTextCursor::Start);
-    app->editor->ensureCursorVisible();
+    EXPECT_GT(editor()->cursorForPosition(QPoint(5, 5)).blockNumber(), 100);
+    editor()->moveCursor(QTextCursor::Start);
+    editor()->ensureCursorVisible();
     EXPECT_EQ(bar->value(), 0);
+}
+
+// How dark a widget looks: the mean of its pixels' lightness, 0 to 255.
+int mean_lightness(QWidget* widget) {
+    QImage shot = widget->grab().toImage();
+    long long sum = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            sum += QColor(shot.pixel(x, y)).lightness();
+    }
+    return shot.isNull() ? 255 : static_cast<int>(sum / (shot.width() * shot.height()));
+}
+
+TEST_F(WindowLayoutTest, EveryPaneHasDarkScrollBarsThatLineUp) {
+    auto project = dir / "project";
+    for (int i = 0; i < 100; ++i)
+        orva::test::write_file(project / ("f" + std::to_string(i)), "");
+    open_project(project);
+    QTest::qWait(20);  // the list shows its bar once its rows are laid out
+    for (QAbstractScrollArea* pane : std::initializer_list<QAbstractScrollArea*>{
+             tree(), editor(), diff_view(), ai_out(), terminal()}) {
+        SCOPED_TRACE(pane->objectName().toStdString());
+        ASSERT_TRUE(pane->verticalScrollBar()->isVisible());
+        EXPECT_LT(mean_lightness(pane->verticalScrollBar()), 60);
+    }
+    QScrollBar* editor_bar = editor()->verticalScrollBar();
+    QScrollBar* diff_bar = diff_view()->verticalScrollBar();
+    EXPECT_EQ(editor_bar->mapTo(root.get(), QPoint()).x(),
+              diff_bar->mapTo(root.get(), QPoint()).x());
+    EXPECT_EQ(editor_bar->width(), diff_bar->width());
+}
+
+// The window's dark label and button styles stay inside it: the message boxes and the folder
+// chooser, which are its children too, keep the standard look throughout.
+TEST_F(WindowLayoutTest, TheWindowsStylesDoNotReachItsDialogs) {
+    QMessageBox box(QMessageBox::Warning, "Quillbox", "No file open.", QMessageBox::Ok, root.get());
+    QFileDialog chooser(root.get());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    QMessageBox plain(QMessageBox::Warning, "Quillbox", "No file open.", QMessageBox::Ok);
+    const QString standard_text = colour(plain.findChild<QLabel*>(), QPalette::WindowText);
+    const QString standard_button = colour(plain.findChild<QPushButton*>(), QPalette::Button);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&box, &chooser}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            EXPECT_EQ(colour(label, QPalette::WindowText), standard_text);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            EXPECT_EQ(colour(b, QPalette::Button), standard_button);
+    }
 }
 
 }  // namespace

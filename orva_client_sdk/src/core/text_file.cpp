@@ -6,10 +6,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/atomic_file.h"
+#include "core/utf8_scan.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/platform.h"
 #include "orva_client_sdk/core/unicode.h"
-#include "core/utf8_scan.h"
 
 namespace orva::text_file {
 namespace {
@@ -210,14 +211,7 @@ void write_text(const std::filesystem::path& path, std::string_view text) {
 }
 
 void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw std::runtime_error("cannot write " + paths::utf8(path) + ": " + errno_text());
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write " + paths::utf8(path) + ": " + errno_text());
+    atomic_file::replace(path, bytes);
 }
 
 }  // namespace orva::text_file

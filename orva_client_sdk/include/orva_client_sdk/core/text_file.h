@@ -53,12 +53,16 @@ std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_
 // file cannot be read or is not valid UTF-8; line breaks are read as LF.
 std::string read_text_strict(const std::filesystem::path& path);
 
-// Replaces the file with `text` as UTF-8, each LF written as the platform's line end.
-// The file is rewritten in place (not renamed over), so that links, permission bits and
-// ownership stay as they were. Throws std::runtime_error naming the path on failure.
+// Replaces the file with `text` as UTF-8, each LF written as the platform's line end, as
+// write_bytes does.
 void write_text(const std::filesystem::path& path, std::string_view text);
 
-// Replaces the file with exactly `bytes`. Throws std::runtime_error naming the path.
+// Replaces the file with exactly `bytes`, never leaving it torn: the bytes go to a temporary
+// file in the same folder, flushed to the disk and renamed over the file. The permission bits
+// stay (and the owner, where the system lets this process keep it); for a link, the file it
+// leads to is replaced and the link stays. A folder or another kind of entry that is not a
+// regular file is refused. On any failure the file stays byte for byte as it was, and
+// std::runtime_error names the path and the step that failed.
 void write_bytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace orva::text_file

@@ -1,0 +1,62 @@
+#include "app/core/document.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "app/core/editable_text.h"
+#include "app/core/load_limits.h"
+#include "app/core/save_changes.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/platform.h"
+#include "orva_client_sdk/core/text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace quillbox {
+
+namespace {
+
+void check_editable(const fs::path& file, std::string_view text) {
+    if (auto character = first_character_the_editor_cannot_keep(text)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*character));
+        throw std::runtime_error(orva::paths::utf8(file) + " holds the character " + code +
+                                 ", which the editor cannot keep; it was not opened, so that "
+                                 "saving cannot change it");
+    }
+}
+
+}  // namespace
+
+std::string Document::load(const fs::path& file) {
+    current_file_.reset();
+    last_saved_text_.clear();
+    save_note_.clear();
+    check_loadable_size(file);
+    const std::string bytes = orva::text_file::read_bytes(file);
+    check_not_binary(file, bytes);
+    std::string text = orva::text_file::normalize_newlines(orva::text_file::decode_lossy(bytes));
+    check_line_lengths(file, text);
+    check_editable(file, text);
+    save_note_ =
+        save_changes_note(orva::paths::utf8(file.filename()), bytes, orva::platform::line_end);
+    current_file_ = file;
+    last_saved_text_ = text;
+    return text;
+}
+
+void Document::save(std::string text) {
+    if (!current_file_) {
+        throw std::logic_error("no file is open to save");
+    }
+    orva::text_file::write_text(*current_file_, text);
+    last_saved_text_ = std::move(text);
+    save_note_.clear();
+}
+
+bool Document::has_unsaved_edits(std::string_view editor_text) const {
+    return current_file_ && editor_text != last_saved_text_;
+}
+
+}  // namespace quillbox

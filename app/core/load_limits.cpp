@@ -1,0 +1,76 @@
+#include "app/core/load_limits.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+#include "orva_client_sdk/core/path_forms.h"
+
+namespace fs = std::filesystem;
+
+namespace quillbox {
+
+std::string readable_size(std::uintmax_t bytes) {
+    if (bytes < 1024) {
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    }
+    const char* units[] = {"KiB", "MiB", "GiB", "TiB", "PiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
+}
+
+void check_loadable_size(const fs::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (!error && size > MAX_FILE_BYTES) {
+        throw std::runtime_error(orva::paths::utf8(file) + " is " + readable_size(size) + " (" +
+                                 std::to_string(size) + " bytes); the editor opens files of at " +
+                                 "most " + readable_size(MAX_FILE_BYTES) +
+                                 ", so it was not opened");
+    }
+}
+
+void check_not_binary(const fs::path& file, std::string_view bytes) {
+    const std::size_t probe = std::min(bytes.size(), BINARY_PROBE_BYTES);
+    if (std::memchr(bytes.data(), '\0', probe) != nullptr) {
+        throw std::runtime_error(orva::paths::utf8(file) + " is a binary file (it holds a NUL " +
+                                 "byte among its first " + std::to_string(BINARY_PROBE_BYTES) +
+                                 " bytes); it was not opened");
+    }
+}
+
+std::size_t longest_line(std::string_view text) {
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+void check_line_lengths(const fs::path& file, std::string_view text) {
+    const std::size_t longest = longest_line(text);
+    if (longest > MAX_LINE_BYTES) {
+        throw std::runtime_error(orva::paths::utf8(file) + " has a line of " +
+                                 readable_size(longest) + "; the editor opens lines of at most " +
+                                 readable_size(MAX_LINE_BYTES) +
+                                 ", since a longer one would stall the window, so it was not "
+                                 "opened");
+    }
+}
+
+}  // namespace quillbox

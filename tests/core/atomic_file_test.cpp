@@ -1,0 +1,120 @@
+#include "core/atomic_file.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "orva_client_sdk/core/text_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace orva::atomic_file {
+namespace {
+
+unsigned mode_of(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicFile, ReplacesTheContentAndKeepsThePermissionBits) {
+    test::TempDir dir;
+    for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
+        const auto path = dir / "kept.txt";
+        test::write_file(path, "an older and much longer text\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        text_file::write_bytes(path, "new\n");
+        EXPECT_EQ(test::read_file(path), "new\n");
+        EXPECT_EQ(mode_of(path), mode);
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"kept.txt"});
+    }
+    // A new file gets the usual default, as the umask narrows it.
+    const mode_t mask = ::umask(027);
+    text_file::write_bytes(dir / "fresh.txt", "x");
+    ::umask(mask);
+    EXPECT_EQ(mode_of(dir / "fresh.txt"), 0640u);
+}
+
+TEST(AtomicFile, OwnerOnlyNarrowsTheModeFromTheStart) {
+    test::TempDir dir;
+    const auto path = dir / "session.token";
+    test::write_file(path, "old secret");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    replace(path, "new secret", Access::owner_only);
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(test::read_file(path), "new secret");
+}
+
+TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+    test::TempDir dir;
+    test::write_file(dir / "real" / "target.txt", "old\n");
+    fs::create_directories(dir / "links");
+    // A relative link to a relative link, and one that leads to a file not made yet.
+    fs::create_symlink("../real/target.txt", dir / "links" / "first");
+    fs::create_symlink("first", dir / "links" / "second");
+    fs::create_symlink("../real/later.txt", dir / "links" / "dangling");
+
+    text_file::write_bytes(dir / "links" / "second", "new\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "first"));
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "second"));
+    EXPECT_EQ(test::read_file(dir / "real" / "target.txt"), "new\n");
+
+    text_file::write_bytes(dir / "links" / "dangling", "made\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "links" / "dangling"));
+    EXPECT_EQ(test::read_file(dir / "real" / "later.txt"), "made\n");
+    EXPECT_EQ(names_in(dir / "real"), (std::vector<std::string>{"later.txt", "target.txt"}));
+}
+
+// Each failure names the path and its step, and leaves every byte and no temporary file.
+TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
+    test::TempDir dir;
+    const std::string original = "the original text, which must survive\n";
+    const auto path = dir / "precious.txt";
+    test::write_file(path, original);
+    fs::create_symlink("loop_b", dir / "loop_a");
+    fs::create_symlink("loop_a", dir / "loop_b");
+    fs::create_directories(dir / "folder");
+    struct Case {
+        fs::path path;
+        std::string step;
+        std::size_t limit;  // a file size limit that makes the write fail part way
+    } cases[] = {
+        {path, "writing the temporary file", 10},
+        {dir / "no_such_folder" / "x.txt", "creating a temporary file in", 0},
+        {dir / "loop_a", "loop", 0},
+        {dir / "folder", "it is a folder", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.limit > 0)
+                limit.emplace(c.limit);
+            text_file::write_bytes(c.path, std::string(100000, 'x'));
+            ADD_FAILURE() << "the write succeeded";
+        } catch (const std::runtime_error& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(c.step), std::string::npos) << text;
+        }
+        EXPECT_EQ(test::read_file(path), original);
+        EXPECT_EQ(names_in(dir.path()),
+                  (std::vector<std::string>{"folder", "loop_a", "loop_b", "precious.txt"}));
+    }
+}
+
+}  // namespace
+}  // namespace orva::atomic_file
