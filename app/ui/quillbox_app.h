@@ -22,6 +22,7 @@ class QPushButton;
 
 namespace quillbox {
 
+class CodeEditor;
 struct WindowWidgets;
 
 inline const QString WINDOW_TITLE = QStringLiteral("ORVA Quillbox");
@@ -56,6 +57,8 @@ private:
     void _apply_style();
     void _build();
     void _connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)());
+    // Ctrl+S saves and Ctrl+O opens a project, wherever the focus is in the window.
+    void _add_keys();
 
     // Project list and files.
     void _open_project();
@@ -90,7 +93,7 @@ private:
     Document document_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
-    QPlainTextEdit* editor = nullptr;
+    CodeEditor* editor = nullptr;
     QLabel* diff_note = nullptr;
     QPlainTextEdit* diff_view = nullptr;
     QLineEdit* ai_entry = nullptr;

@@ -13,6 +13,7 @@
 
 #include <set>
 
+#include "app/ui/code_editor.h"
 #include "tests/app/window_fixture.h"
 
 namespace quillbox::test {
@@ -103,7 +104,8 @@ TEST_F(WindowLayoutTest, TextCursorsTakeTheirColours) {
         QPlainTextEdit* area;
         std::string background, cursor;
     } cases[] = {
-        {editor(), "#161b22", "#e6edf3"},
+        // The editor marks the cursor's line with a background of its own.
+        {editor(), CURRENT_LINE_BACKGROUND.name().toStdString(), "#e6edf3"},
         {diff_view(), "#0b1220", "#cbd5e1"},
     };
     for (const Case& c : cases) {
