@@ -1,5 +1,6 @@
 // orva context ...: the machine and project context that the suite adds to its AI requests.
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +63,10 @@ void add_project_commands(CLI::App& group) {
                      "deepest folder level scanned")
         ->capture_default_str();
     project->callback([project_options] {
-        print_json(
-            summit_module::collect_project_context(project_options->path, project_options->limits));
+        // Written as it is built: a large project's record is never held whole in memory.
+        summit_module::write_project_context(project_options->path, project_options->limits,
+                                             std::cout);
+        std::cout << '\n';
     });
 
     auto tree_options = std::make_shared<TreeOptions>();

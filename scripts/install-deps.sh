@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build git patch diffutils findutils procps sqlite3 python3
+  build-essential cmake ninja-build git patch diffutils findutils procps time sqlite3 python3
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev libutf8proc-dev libre2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -18,18 +18,27 @@ struct Entry {
     std::string name;
     fs::path path;
     bool is_directory;
+    bool opened;  // a directory whose entries may be listed
 };
 
+// A folder link that leads out of the project is shown, but what lies outside is not listed.
+bool leaves_project(const fs::directory_entry& entry, const fs::path& root) {
+    std::error_code error;
+    return entry.is_symlink(error) &&
+           !orva::paths::is_within(orva::paths::canonical_absolute(entry.path()), root);
+}
+
 // The folder's entries sorted by name (UTF-8 byte order is code-point order); std::nullopt
-// when the folder cannot be listed.
-std::optional<std::vector<Entry>> sorted_entries(const fs::path& folder) {
+// when the folder cannot be listed. `root` is the canonical project folder.
+std::optional<std::vector<Entry>> sorted_entries(const fs::path& folder, const fs::path& root) {
     std::vector<Entry> entries;
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::error_code ignored;
-        entries.push_back(
-            {name_text(it->path().filename()), it->path(), it->is_directory(ignored)});
+        const bool is_directory = it->is_directory(ignored);
+        entries.push_back({name_text(it->path().filename()), it->path(), is_directory,
+                           is_directory && !leaves_project(*it, root)});
     }
     if (error) {
         return std::nullopt;
@@ -43,8 +52,9 @@ std::string line_of(const std::string& indent, const Entry& entry) {
     return indent + entry.name + (entry.is_directory ? "/" : "");
 }
 
-void add_third_level(const fs::path& folder, std::vector<std::string>& lines) {
-    const auto entries = sorted_entries(folder);
+void add_third_level(const fs::path& folder, const fs::path& root,
+                     std::vector<std::string>& lines) {
+    const auto entries = sorted_entries(folder, root);
     if (!entries) {
         return;
     }
@@ -54,8 +64,9 @@ void add_third_level(const fs::path& folder, std::vector<std::string>& lines) {
     }
 }
 
-void add_second_level(const Entry& directory, int max_depth, std::vector<std::string>& lines) {
-    const auto entries = sorted_entries(directory.path);
+void add_second_level(const Entry& directory, const fs::path& root, int max_depth,
+                      std::vector<std::string>& lines) {
+    const auto entries = sorted_entries(directory.path, root);
     if (!entries) {
         lines.push_back(directory.name + " (нет доступа)");
         return;
@@ -64,14 +75,15 @@ void add_second_level(const Entry& directory, int max_depth, std::vector<std::st
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& entry = (*entries)[i];
         lines.push_back(line_of("  ", entry));
-        if (entry.is_directory && max_depth > 2) {
-            add_third_level(entry.path, lines);
+        if (entry.opened && max_depth > 2) {
+            add_third_level(entry.path, root, lines);
         }
     }
 }
 
 std::vector<std::string> listing_lines(const fs::path& folder, int max_entries, int max_depth) {
-    const auto entries = sorted_entries(folder);
+    const fs::path root = orva::paths::canonical_absolute(folder);
+    const auto entries = sorted_entries(folder, root);
     if (!entries) {
         return {"(нет доступа к папке)"};
     }
@@ -81,8 +93,8 @@ std::vector<std::string> listing_lines(const fs::path& folder, int max_entries, 
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& entry = (*entries)[i];
         lines.push_back(line_of("", entry));
-        if (entry.is_directory && max_depth > 1) {
-            add_second_level(entry, max_depth, lines);
+        if (entry.opened && max_depth > 1) {
+            add_second_level(entry, root, max_depth, lines);
         }
     }
     return lines;

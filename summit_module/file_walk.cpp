@@ -1,17 +1,15 @@
 #include "summit_module/file_walk.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
+#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
-#include "summit_module/decimal_round.h"
 #include "summit_module/file_categories.h"
 #include "summit_module/file_facts.h"
 #include "summit_module/json_object.h"
@@ -30,16 +28,34 @@ struct PendingDirectory {
     int depth;
 };
 
+// The categories that have a list of their own, with the list's key in the record.
+struct CategoryList {
+    std::string_view category;
+    std::string_view key;
+    std::vector<FileRecord> WalkedFiles::*records;
+};
+constexpr CategoryList category_lists[] = {
+    {"binary", "binary_files", &WalkedFiles::binary_files},
+    {"image", "images", &WalkedFiles::images},
+    {"audio", "audio_files", &WalkedFiles::audio_files},
+    {"video", "video_files", &WalkedFiles::video_files},
+    {"font", "fonts", &WalkedFiles::fonts},
+};
+
 bool is_skipped(const fs::path& name) {
     return contains(SKIP_DIRS, name_text(name));
 }
 
 class FileWalk {
 public:
-    FileWalk(int max_files, int max_file_size_kb)
-        : max_files_(max_files), size_limit_(static_cast<std::int64_t>(max_file_size_kb) * 1024) {}
+    FileWalk(int max_files, int max_file_size_kb,
+             const std::function<void(const FileRecord&)>& on_file)
+        : max_files_(max_files),
+          size_limit_(static_cast<std::int64_t>(max_file_size_kb) * 1024),
+          on_file_(on_file) {}
 
     void run(const fs::path& root, int max_depth) {
+        root_ = orva::paths::canonical_absolute(root);
         std::vector<PendingDirectory> pending{{root, fs::path(), 0}};
         while (!pending.empty()) {
             PendingDirectory directory = std::move(pending.back());
@@ -61,21 +77,7 @@ public:
         }
     }
 
-    orva::Json result() && {
-        orva::Json info = object_with_room(11);
-        info["project_files"] = std::move(project_files_);
-        info["project_tree"] = std::move(project_tree_);
-        info["file_contents"] = std::move(file_contents_);
-        info["file_previews"] = std::move(file_previews_);
-        info["binary_files"] = std::move(binary_files_);
-        info["images"] = std::move(images_);
-        info["audio_files"] = std::move(audio_files_);
-        info["video_files"] = std::move(video_files_);
-        info["fonts"] = std::move(fonts_);
-        info["total_files"] = total_files_;
-        info["total_size_bytes"] = total_size_bytes_;
-        return info;
-    }
+    WalkedFiles result() && { return std::move(walked_); }
 
 private:
     // Records the directory and its files as they are listed, and collects the sub-directories
@@ -103,16 +105,10 @@ private:
         return !reached_file_limit();
     }
 
-    bool reached_file_limit() const {
-        return static_cast<std::int64_t>(project_files_.size()) >= max_files_;
-    }
+    bool reached_file_limit() const { return walked_.total_files >= max_files_; }
 
     void add_directory_record(const PendingDirectory& directory) {
-        orva::Json record = object_with_room(3);
-        record["path"] = name_text(directory.relative);
-        record["depth"] = directory.depth;
-        record["type"] = "directory";
-        project_tree_.push_back(std::move(record));
+        walked_.project_tree.push_back({name_text(directory.relative), directory.depth});
     }
 
     void add_file(const fs::directory_entry& file, const fs::path& relative_folder) {
@@ -120,33 +116,32 @@ private:
         if (!facts) {
             return;
         }
-        const std::uintmax_t size = facts->size_bytes;
-        const std::string name = name_text(file.path().filename());
-        const std::string relative = name_text(relative_folder / file.path().filename());
-        const std::string extension = file_extension(name);
-        const std::string category = _classify_file_extension(extension);
-
-        orva::Json record = object_with_room(7);
-        record["path"] = relative;
-        record["name"] = name;
-        record["extension"] = extension;
-        record["type"] = category;
-        record["size_bytes"] = size;
-        record["size_kb"] = round_decimal(static_cast<double>(size) / 1024.0, 2);
-        record["modified"] = orva::timestamp::format_local(facts->modified);
-
-        if (orva::Json* list = category_list(category)) {
-            list->push_back(record);
-        }
-        project_files_.push_back(std::move(record));
-        ++total_files_;
-        total_size_bytes_ += size;
+        FileRecord record;
+        record.path = name_text(relative_folder / file.path().filename());
+        record.name = name_text(file.path().filename());
+        record.extension = file_extension(record.name);
+        record.type = _classify_file_extension(record.extension);
+        record.size_bytes = facts->size_bytes;
+        record.modified = facts->modified;
+        on_file_(record);
+        ++walked_.total_files;
+        walked_.total_size_bytes += record.size_bytes;
 
         // A pipe or a device is listed like any file but never opened: it would block or
-        // never end.
-        if (category == "text" && facts->regular) {
-            read_text_parts(file.path(), relative, size);
+        // never end. Nor is a link that leads out of the project opened: what lies outside
+        // (a private key, a system file) must not reach the record.
+        if (record.type == "text" && facts->regular && !leaves_project(file)) {
+            read_text_parts(file.path(), record.path, record.size_bytes);
         }
+        if (std::vector<FileRecord>* list = category_list_of(record.type)) {
+            list->push_back(std::move(record));
+        }
+    }
+
+    bool leaves_project(const fs::directory_entry& file) const {
+        std::error_code error;
+        return file.is_symlink(error) &&
+               !orva::paths::is_within(orva::paths::canonical_absolute(file.path()), root_);
     }
 
     void read_text_parts(const fs::path& path, const std::string& relative, std::uintmax_t size) {
@@ -166,71 +161,74 @@ private:
             }
         }
         if (!preview.empty()) {
-            add_member(file_previews_, preview_keys_, relative, std::move(preview));
+            walked_.file_previews.add(relative, std::move(preview));
         }
         if (!body.empty()) {
             budget_ -= std::min(budget_, orva::unicode::length(body));
-            add_member(file_contents_, content_keys_, relative, std::move(body));
+            walked_.file_contents.add(relative, std::move(body));
         }
     }
 
-    // Appends to a map without the member search of operator[], which would make the walk
-    // quadratic in the number of text files. Relative paths are unique, except when two names
-    // that are not UTF-8 read the same; those keep the later text, as operator[] would.
-    static void add_member(orva::Json& map, std::unordered_set<std::string>& keys,
-                           const std::string& key, std::string text) {
-        if (!keys.insert(key).second) {
-            map[key] = std::move(text);
-            return;
-        }
-        map.get_ref<orva::Json::object_t&>().emplace_back(key, std::move(text));
-    }
-
-    orva::Json* category_list(const std::string& category) {
-        if (category == "binary") {
-            return &binary_files_;
-        }
-        if (category == "image") {
-            return &images_;
-        }
-        if (category == "audio") {
-            return &audio_files_;
-        }
-        if (category == "video") {
-            return &video_files_;
-        }
-        if (category == "font") {
-            return &fonts_;
+    std::vector<FileRecord>* category_list_of(const std::string& category) {
+        for (const CategoryList& list : category_lists) {
+            if (category == list.category) {
+                return &(walked_.*list.records);
+            }
         }
         return nullptr;
     }
 
+    fs::path root_;  // canonical
     std::int64_t max_files_;
     std::int64_t size_limit_;
     std::size_t budget_ = BODY_CHARACTER_BUDGET;
-    std::unordered_set<std::string> preview_keys_;
-    std::unordered_set<std::string> content_keys_;
-
-    orva::Json project_files_ = orva::Json::array();
-    orva::Json project_tree_ = orva::Json::array();
-    orva::Json file_contents_ = orva::Json::object();
-    orva::Json file_previews_ = orva::Json::object();
-    orva::Json binary_files_ = orva::Json::array();
-    orva::Json images_ = orva::Json::array();
-    orva::Json audio_files_ = orva::Json::array();
-    orva::Json video_files_ = orva::Json::array();
-    orva::Json fonts_ = orva::Json::array();
-    std::int64_t total_files_ = 0;
-    std::uintmax_t total_size_bytes_ = 0;
+    const std::function<void(const FileRecord&)>& on_file_;
+    WalkedFiles walked_;
 };
 
 }  // namespace
 
-orva::Json _collect_files_info(const fs::path& root, int max_files, int max_file_size_kb,
-                               int max_depth) {
-    FileWalk walk(max_files, max_file_size_kb);
+const std::vector<FileRecord>* category_list(const WalkedFiles& walked, std::string_view key) {
+    for (const CategoryList& list : category_lists) {
+        if (key == list.key) {
+            return &(walked.*list.records);
+        }
+    }
+    return nullptr;
+}
+
+WalkedFiles walk_project_files(const fs::path& root, int max_files, int max_file_size_kb,
+                               int max_depth,
+                               const std::function<void(const FileRecord&)>& on_file) {
+    FileWalk walk(max_files, max_file_size_kb, on_file);
     walk.run(root, max_depth);
     return std::move(walk).result();
+}
+
+orva::Json _collect_files_info(const fs::path& root, int max_files, int max_file_size_kb,
+                               int max_depth) {
+    orva::Json project_files = orva::Json::array();
+    WalkedFiles walked = walk_project_files(
+        root, max_files, max_file_size_kb, max_depth,
+        [&](const FileRecord& record) { project_files.push_back(file_record_json(record)); });
+    orva::Json info = object_with_room(11);
+    info["project_files"] = std::move(project_files);
+    info["project_tree"] = orva::Json::array();
+    for (const DirectoryRecord& directory : walked.project_tree) {
+        info["project_tree"].push_back(directory_record_json(directory));
+    }
+    info["file_contents"] = walked.file_contents.json();
+    info["file_previews"] = walked.file_previews.json();
+    for (const CategoryList& category : category_lists) {
+        orva::Json list = orva::Json::array();
+        for (const FileRecord& record : walked.*category.records) {
+            list.push_back(file_record_json(record));
+        }
+        info[std::string(category.key)] = std::move(list);
+    }
+    info["total_files"] = walked.total_files;
+    info["total_size_bytes"] = walked.total_size_bytes;
+    return info;
 }
 
 }  // namespace summit_module

@@ -54,6 +54,18 @@ TEST_F(ListingTree, TheEntryLimitCountsTheTopLevelOnly) {
     EXPECT_EQ(list(-3), Lines{});
 }
 
+TEST_F(ListingTree, FolderLinksThatLeaveTheProjectAreShownButNotOpened) {
+    TempDir outside;
+    write_file(outside / "secret" / "key", "");
+    fs::create_directory_symlink(outside.path(), folder / "escape");
+    fs::create_directory_symlink(fs::path("..") / ".." / outside.path().filename(),
+                                 folder / "a" / "relative-escape");
+    fs::create_directory_symlink(folder / "a" / "d", folder / "inner");
+    EXPECT_EQ(list(),
+              (Lines{"B.txt", "a/", "  c.txt", "  d/", "    e.txt", "    f/", "  relative-escape/",
+                     "b.txt", "escape/", "inner/", "  e.txt", "  f/", "    g.txt"}));
+}
+
 TEST(DirectoryListing, NotADirectoryGivesNothing) {
     TempDir folder;
     write_file(folder / "file.txt", "");

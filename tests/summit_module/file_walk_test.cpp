@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +207,28 @@ TEST(FileWalk, SymbolicLinksToDirectoriesAreNotFollowed) {
     EXPECT_EQ(tree_paths(info), (std::vector<std::string>{"", "real"}));
     EXPECT_EQ(file_paths(info), (std::set<std::string>{(fs::path("real") / "kept.txt").string(),
                                                        "target.txt", "file-link.txt"}));
+}
+
+TEST(FileWalk, FileLinksThatLeaveTheProjectAreListedButNotRead) {
+    TempDir project;
+    TempDir outside;
+    write_file(outside / "id_rsa.txt", "private key");
+    write_file(project / "inside.txt", "inside");
+    fs::create_symlink(outside / "id_rsa.txt", project / "absolute.txt");
+    fs::create_symlink(fs::path("..") / outside.path().filename() / "id_rsa.txt",
+                       project / "relative.txt");
+    fs::create_symlink(project / "absolute.txt", project / "chained.txt");
+    fs::create_symlink("inside.txt", project / "inner-link.txt");
+
+    const orva::Json info = walk(project.path());
+    EXPECT_EQ(file_paths(info),
+              (std::set<std::string>{"absolute.txt", "relative.txt", "chained.txt", "inside.txt",
+                                     "inner-link.txt"}));
+    EXPECT_EQ(info["total_size_bytes"], 3 * 11 + 2 * 6);
+    const std::map<std::string, std::string> read = {{"inside.txt", "inside"},
+                                                     {"inner-link.txt", "inside"}};
+    EXPECT_EQ((info["file_previews"].get<std::map<std::string, std::string>>()), read);
+    EXPECT_EQ((info["file_contents"].get<std::map<std::string, std::string>>()), read);
 }
 
 TEST(FileWalk, AFolderThatCannotBeListedIsLeftOut) {

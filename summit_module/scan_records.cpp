@@ -1,0 +1,53 @@
+#include "summit_module/scan_records.h"
+
+#include <string_view>
+
+#include "summit_module/decimal_round.h"
+#include "summit_module/json_object.h"
+
+namespace summit_module {
+
+orva::Json file_record_json(const FileRecord& record) {
+    orva::Json json = object_with_room(7);
+    json["path"] = record.path;
+    json["name"] = record.name;
+    json["extension"] = record.extension;
+    json["type"] = record.type;
+    json["size_bytes"] = record.size_bytes;
+    json["size_kb"] = round_decimal(static_cast<double>(record.size_bytes) / 1024.0, 2);
+    json["modified"] = orva::timestamp::format_local(record.modified);
+    return json;
+}
+
+orva::Json directory_record_json(const DirectoryRecord& record) {
+    orva::Json json = object_with_room(3);
+    json["path"] = record.path;
+    json["depth"] = record.depth;
+    json["type"] = "directory";
+    return json;
+}
+
+void PathTexts::add(std::string path, std::string text) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    if (path.find(replacement) != std::string::npos) {
+        const auto [it, added] = replaced_names_.emplace(path, items_.size());
+        if (!added) {
+            items_[it->second].second = std::move(text);
+            return;
+        }
+    }
+    items_.emplace_back(std::move(path), std::move(text));
+}
+
+orva::Json PathTexts::json() const {
+    orva::Json json = object_with_room(items_.size());
+    // Appended without the member search of operator[], which would make a scan quadratic
+    // in the number of text files; the paths are unique.
+    auto& members = json.get_ref<orva::Json::object_t&>();
+    for (const auto& [path, text] : items_) {
+        members.emplace_back(path, text);
+    }
+    return json;
+}
+
+}  // namespace summit_module

@@ -1,0 +1,78 @@
+#include "summit_module/project_context_writer.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "orva_client_sdk/core/json_text.h"
+#include "tests/summit_module/context_fixtures.h"
+
+namespace summit_module {
+namespace {
+
+namespace fs = std::filesystem;
+using orva::test::TempDir;
+using orva::test::write_file;
+
+// The record's text with its scan time blanked: two scans never run at the same instant.
+std::string without_scan_time(std::string text) {
+    const std::string member = "\"scan_time\": \"";
+    const std::size_t start = text.find(member);
+    if (start != std::string::npos) {
+        const std::size_t value = start + member.size();
+        text.erase(value, text.find('"', value) - value);
+    }
+    return text;
+}
+
+std::string written(const std::string& path, const ScanLimits& limits) {
+    std::ostringstream out;
+    write_project_context(path, limits, out);
+    return without_scan_time(out.str());
+}
+
+std::string built(const std::string& path, const ScanLimits& limits) {
+    return without_scan_time(orva::json_text::file_text(collect_project_context(path, limits)));
+}
+
+// Every kind of member: files of all categories, names and texts that need escaping or are
+// not ASCII, a nested tree, previews and bodies, empty lists, a git record.
+TEST(ProjectContextWriter, WritesTheRecordThatCollectingBuilds) {
+    test::GitRepository repository;
+    repository.commit_file("main.cpp", "int main() {}\n", "start");
+    const fs::path root = repository.path();
+    write_file(root / "src" / "ünï \"quoted\".txt", "line one\r\nline two\ttab \x01 \"q\"");
+    write_file(root / "src" / "deep" / "er" / "notes.md", std::string(9000, 'n'));
+    write_file(root / "logo.png", "png");
+    write_file(root / "blob.bin", std::string(1536, 'b'));
+    write_file(root / "font.woff2", "");
+    write_file(root / "README", "no extension");
+    write_file(root /
+                   "bad\xff"
+                   ".txt",
+               "a name that is not UTF-8");
+
+    TempDir empty;
+    TempDir parent;
+    const struct {
+        std::string path;
+        ScanLimits limits;
+    } cases[] = {
+        {repository.text(), {}},
+        {repository.text(), {.max_files = 3, .max_file_size_kb = 1, .max_depth = 1}},
+        {repository.text(), {.max_files = 0}},
+        {repository.text() + "/", {.max_depth = -1}},
+        {empty.path().string(), {}},
+        {(parent / "missing").string(), {}},
+        {"", {}},
+    };
+    for (const auto& scan : cases) {
+        EXPECT_EQ(written(scan.path, scan.limits), built(scan.path, scan.limits))
+            << scan.path << " with at most " << scan.limits.max_files << " files";
+    }
+}
+
+}  // namespace
+}  // namespace summit_module
