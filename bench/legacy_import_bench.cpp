@@ -19,8 +19,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_client_sdk/core/uuid.h"
-#include "store/legacy_import.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "store/legacy_import.h"
 
 namespace fs = std::filesystem;
 

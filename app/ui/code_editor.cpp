@@ -67,7 +67,7 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
 
 void CodeEditor::set_language(Language language) {
     highlighter_->set_language(language);
-    colour_visible_lines();
+    viewport()->update();
 }
 
 Language CodeEditor::language() const {
@@ -84,7 +84,11 @@ int CodeEditor::gutter_width() const {
 }
 
 void CodeEditor::update_gutter_width() {
-    setViewportMargins(gutter_width(), 0, 0, 0);
+    // Setting the margins lays the viewport out again, even when they stay as they were.
+    const int width = gutter_width();
+    if (width != viewportMargins().left()) {
+        setViewportMargins(width, 0, 0, 0);
+    }
 }
 
 void CodeEditor::resizeEvent(QResizeEvent* event) {
@@ -109,10 +113,16 @@ void CodeEditor::on_update_request(const QRect& rect, int dy) {
     if (rect.contains(viewport()->rect())) {
         update_gutter_width();
     }
-    colour_visible_lines();
     if (find_bar_->isVisible()) {
         place_find_bar();
     }
+}
+
+void CodeEditor::paintEvent(QPaintEvent* event) {
+    // Coloured here, never while the document is changing: a line's layout marked as changed
+    // in the middle of an edit makes the document lay out every line again.
+    colour_visible_lines();
+    TextArea::paintEvent(event);
 }
 
 void CodeEditor::colour_visible_lines() {
@@ -136,7 +146,12 @@ void CodeEditor::mark_current_line() {
     line.cursor = textCursor();
     line.cursor.clearSelection();
     setExtraSelections({line});
-    gutter_->update();
+    // The numbers change colour only when the cursor moves to another line.
+    const int current = line.cursor.blockNumber();
+    if (current != numbered_line_) {
+        numbered_line_ = current;
+        gutter_->update();
+    }
 }
 
 void CodeEditor::paint_line_numbers(QPaintEvent* event) {

@@ -35,6 +35,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class LineNumbers;
@@ -48,6 +49,7 @@ private:
     QWidget* gutter_;
     QColor gutter_colour_;
     VisibleHighlighter* highlighter_;
+    int numbered_line_ = -1;  // the line whose number the gutter shows as current
     FindBar* find_bar_;
 };
 

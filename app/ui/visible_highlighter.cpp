@@ -3,6 +3,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace quillbox {
@@ -13,13 +14,23 @@ std::u16string_view view_of(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-QTextCharFormat format_of(TokenKind kind) {
+QTextCharFormat make_format(TokenKind kind) {
     QTextCharFormat format;
     format.setForeground(token_colour(kind));
     if (kind == TokenKind::comment) {
         format.setFontItalic(true);
     }
     return format;
+}
+
+// Made once: the formats share their data, so comparing a line's formats with the ones it
+// had is cheap.
+const QTextCharFormat& format_of(TokenKind kind) {
+    static const std::array<QTextCharFormat, 5> formats = {
+        make_format(TokenKind::keyword), make_format(TokenKind::string),
+        make_format(TokenKind::comment), make_format(TokenKind::number),
+        make_format(TokenKind::meta)};
+    return formats[static_cast<std::size_t>(kind)];
 }
 
 }  // namespace
