@@ -34,19 +34,25 @@ inline std::string source_text() {
 }
 
 struct EditorWindow {
-    std::filesystem::path folder;
+    std::filesystem::path base;    // holds the project and the SDK's configuration directory
+    std::filesystem::path folder;  // the project
     std::filesystem::path file;
     std::string refusal;  // the error box's text after a refused load
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
     QListWidget* tree = nullptr;
+    QListWidgetItem* row = nullptr;  // the file's
     QPlainTextEdit* editor = nullptr;
 
     EditorWindow(const std::string& name, const std::string& text) {
-        folder =
+        base =
             std::filesystem::temp_directory_path() /
             ("quillbox_bench_" + std::to_string(QCoreApplication::applicationPid()) + "_" + name);
+        folder = base / "project";
         std::filesystem::create_directories(folder);
+        // The window registers the project in the shared database: a scratch one, never the
+        // user's.
+        qputenv("APPDATA", QByteArray::fromStdString((base / "appdata").string()));
         file = folder / name;
         orva::text_file::write_bytes(file, text);
         root = std::make_unique<QMainWindow>();
@@ -64,12 +70,14 @@ struct EditorWindow {
         }
         tree = root->findChild<QListWidget*>("tree");
         editor = root->findChild<QPlainTextEdit*>("editor");
-        tree->setCurrentRow(0);
+        // Opening the project lays out its vault's folder, listed before the file.
+        row = tree->findItems(QString::fromStdString(name), Qt::MatchExactly).value(0);
+        tree->setCurrentItem(row);
     }
-    ~EditorWindow() { std::filesystem::remove_all(folder); }
+    ~EditorWindow() { std::filesystem::remove_all(base); }
 
     void double_click_row() {
-        QListWidgetItem* item = tree->item(0);
+        QListWidgetItem* item = row;
         QPointF at = tree->visualItemRect(item).center();
         QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
