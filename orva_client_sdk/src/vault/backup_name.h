@@ -13,10 +13,8 @@ namespace orva::backup_name {
 // left, the first 16 hexadecimal digits of UUID v5 (URL namespace) of the entity id.
 std::string slug(std::string_view entity_id);
 
-// The UTC time as YYYYMMDD_HHMMSS.
-std::string utc_second();
-
-// "<scope>_<slug>_<second>", or "<scope>_<second>" without an entity id.
+// "<scope>_<slug>_<second>", or "<scope>_<second>" without an entity id; `second` is the
+// compact UTC form (timestamp::compact_utc_now).
 std::string folder_name(std::string_view scope, const std::optional<std::string>& entity_id,
                         std::string_view second);
 

@@ -58,7 +58,8 @@ fs::path VaultCleanupManager::global_vault() const {
 fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
                                                  const std::optional<std::string>& entity_id) {
     create_folder(backup_dir_);
-    const std::string name = backup_name::folder_name(scope, entity_id, backup_name::utc_second());
+    const std::string name =
+        backup_name::folder_name(scope, entity_id, timestamp::compact_utc_now());
     fs::path folder = backup_dir_ / paths::from_utf8(name);
     // A second backup within the same second must not mix its files into the first one.
     for (int suffix = 2; !claim_folder(folder); ++suffix) {
