@@ -36,7 +36,7 @@ std::int64_t event_version(const Json& payload) {
     if (!payload.is_object()) {
         return 1;
     }
-    const Json& version = sync_values::member(payload, "version");
+    const Json& version = json_value::member(payload, "version");
     return json_value::is_unset(version) ? 1 : sync_values::to_version(version);
 }
 
@@ -66,7 +66,7 @@ std::int64_t SyncClient::add_event(const std::string& event_type, const std::str
     input.payload = payload;
     input.version = event_version(payload);
     const Json row = _store->get_sync_event_by_event_id(_engine.create_sync_event(input));
-    const Json& id = sync_values::member(row, "id");
+    const Json& id = json_value::member(row, "id");
     return id.is_number_integer() ? id.get<std::int64_t>() : 0;
 }
 
@@ -80,7 +80,7 @@ std::future<Json> SyncClient::push_events(const std::string& /*device_id*/) cons
     return std::async(std::launch::async, [engine = _engine] {
         const Json outcome = engine._push_events_now(push_limit);
         Json result = Json::object();
-        result["status"] = sync_values::member(outcome, "status");
+        result["status"] = json_value::member(outcome, "status");
         result["pushed"] = outcome.value("sent", 0);
         result["total"] = outcome.value("total", 0);
         return result;

@@ -62,20 +62,18 @@ std::string text_or(const Json& payload, std::initializer_list<std::string_view>
 // A payload member for a nullable column: null when absent or null, a text as it is, any
 // other value in the column form.
 void bind_nullable(SQLite::Statement& statement, int index, const Json& payload, const char* key) {
-    const Json& value = sync_values::member(payload, key);
+    const Json& value = json_value::member(payload, key);
     if (value.is_null()) {
         statement.bind(index);
-    } else if (value.is_string()) {
-        statement.bind(index, value.get<std::string>());
     } else {
-        statement.bind(index, json_text::column_text(value));
+        statement.bind(index, json_value::text_form(value));
     }
 }
 
 // The workflow document: `workflow_json`, else `workflow`, else an empty object; a text is
 // read as JSON, and one that does not parse gives an empty object.
 std::string workflow_document(const Json& payload) {
-    Json document = sync_values::first_set(payload, {"workflow_json", "workflow"});
+    Json document = json_value::first_set(payload, {"workflow_json", "workflow"});
     if (document.is_null()) {
         document = Json::object();
     } else if (document.is_string()) {

@@ -43,7 +43,7 @@ Json remote_events(const std::string& body, const std::string& url) {
     if (!reply.is_object()) {
         throw std::runtime_error("the reply of " + url + " is JSON but not an object");
     }
-    const Json& events = sync_values::member(reply, "events");
+    const Json& events = json_value::member(reply, "events");
     if (json_value::is_unset(events)) {
         return Json::array();
     }
@@ -57,7 +57,7 @@ Json remote_events(const std::string& body, const std::string& url) {
 // The payload of a remote event: an object as it is; any other value read as JSON text, and
 // an empty object when that text is not JSON or not an object.
 Json remote_payload(const Json& event) {
-    const Json& value = sync_values::first_set(event, {"payload_json", "payload"});
+    const Json& value = json_value::first_set(event, {"payload_json", "payload"});
     if (value.is_object()) {
         return value;
     }
@@ -70,7 +70,7 @@ Json remote_payload(const Json& event) {
 }
 
 std::int64_t remote_version(const Json& event) {
-    const Json& value = sync_values::first_set(event, {"entity_version", "version"});
+    const Json& value = json_value::first_set(event, {"entity_version", "version"});
     return value.is_null() ? 1 : sync_values::to_version(value);
 }
 
@@ -85,10 +85,10 @@ struct RemoteEvent {
 // integer.
 RemoteEvent read_remote_event(const Json& event) {
     RemoteEvent remote;
-    remote.entity_type = sync_values::trimmed_text(sync_values::member(event, "entity_type"));
-    remote.entity_id = sync_values::trimmed_text(sync_values::member(event, "entity_id"));
+    remote.entity_type = sync_values::trimmed_text(json_value::member(event, "entity_type"));
+    remote.entity_id = sync_values::trimmed_text(json_value::member(event, "entity_id"));
     remote.operation =
-        sync_values::trimmed_text(sync_values::first_set(event, {"event_type", "operation"}));
+        sync_values::trimmed_text(json_value::first_set(event, {"event_type", "operation"}));
     if (remote.operation.empty()) {
         remote.operation = "upsert";
     }
@@ -105,7 +105,7 @@ bool is_delete(const std::string& operation) {
 void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string& user_id,
                      const Json& event, const std::string& event_id, const RemoteEvent& remote,
                      const std::string& now) {
-    const std::string parent = json_value::to_text(sync_values::member(event, "parent_event_id"));
+    const std::string parent = json_value::to_text(json_value::member(event, "parent_event_id"));
     const SyncEventInput row{
         .user_id = user_id,
         .event_id = event_id,
@@ -117,7 +117,7 @@ void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string
         .source_device_id = std::nullopt,
         .parent_event_id = parent.empty() ? std::nullopt : std::optional<std::string>(parent)};
     // Without a source device the queue records this device, as the store's enqueue does.
-    std::string source = json_value::to_text(sync_values::member(event, "source_device_id"));
+    std::string source = json_value::to_text(json_value::member(event, "source_device_id"));
     if (source.empty()) {
         source = store.get_or_create_device_id();
     }
@@ -172,7 +172,7 @@ bool SyncEngine::_apply_remote_event(const Json& event) const {
         throw std::invalid_argument("a remote event is " + std::string(event.type_name()) +
                                     ", not an object");
     }
-    const std::string event_id = sync_values::trimmed_text(sync_values::member(event, "event_id"));
+    const std::string event_id = sync_values::trimmed_text(json_value::member(event, "event_id"));
     const std::string now = timestamp::utc_now();
     SQLite::Database db = store_->connect();
     // One transaction for the whole event: the check of what is known, the version comparison,

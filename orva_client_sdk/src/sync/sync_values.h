@@ -20,12 +20,6 @@ std::int64_t to_version(const Json& value);
 // values.
 std::string trimmed_text(const Json& value);
 
-// `object[key]`, or null when `object` is not an object or lacks the key.
-const Json& member(const Json& object, const char* key);
-
-// The first of `keys` whose member is set (see json_value::is_unset), or null.
-const Json& first_set(const Json& object, std::initializer_list<const char*> keys);
-
 // Throws http::HttpError naming the URL and status when `reply` has a status of 400 or above.
 void require_accepted(const http::Response& reply, const std::string& url);
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/json_value.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
@@ -21,11 +22,8 @@ Json error_result(const std::string& message) {
 
 // The scope as the message names it: its text, nothing for an absent one.
 std::string scope_text(const Json& manifest) {
-    const auto found = manifest.find("scope");
-    if (found == manifest.end() || found->is_null()) {
-        return {};
-    }
-    return found->is_string() ? found->get<std::string>() : json_text::column_text(*found);
+    const Json& scope = json_value::member(manifest, "scope");
+    return scope.is_null() ? std::string() : json_value::text_form(scope);
 }
 
 }  // namespace
