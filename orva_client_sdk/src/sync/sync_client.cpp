@@ -5,8 +5,8 @@
 #include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include "core/json_value.h"
 
+#include "core/json_value.h"
 #include "orva_client_sdk/core/http.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
