@@ -16,6 +16,7 @@
 #include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
+#include "core/file_copy.h"
 #include "core/process_id.h"
 #include "core/stop_signals.h"
 #include "orva_client_sdk/core/path_forms.h"
@@ -25,7 +26,6 @@
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "store/db_connection.h"
-#include "store/file_copy.h"
 #include "store/migrations_folder.h"
 
 namespace orva {

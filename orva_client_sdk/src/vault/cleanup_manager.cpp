@@ -14,9 +14,9 @@
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/database_copy.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
-#include "vault/database_copy.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
 

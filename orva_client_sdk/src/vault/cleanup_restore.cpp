@@ -6,8 +6,8 @@
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "store/database_copy.h"
 #include "vault/contained_path.h"
-#include "vault/database_copy.h"
 #include "vault/tree_copy.h"
 
 namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/file_copy.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
@@ -12,7 +13,6 @@
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
-#include "store/file_copy.h"
 #include "vault/contained_path.h"
 #include "vault/page_record.h"
 #include "vault/vault_identity.h"
