@@ -10,6 +10,7 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
+#include "store/sync_entities.h"
 #include "store/sync_event_rows.h"
 #include "store/utf8_fields.h"
 
@@ -25,17 +26,19 @@ bool present(const std::optional<std::string>& value) {
 // The version lookup for an entity type; nullptr for types that keep no version here. Each
 // query is fixed text: the type only chooses among them.
 const char* version_query(const std::string& entity_type) {
-    if (entity_type == "vault" || entity_type == "vaults") {
-        return "SELECT 1 FROM vaults WHERE id = ?1 LIMIT 1";
+    const std::optional<SyncEntity> entity = sync_entity_of(entity_type);
+    if (!entity) {
+        return nullptr;
     }
-    if (entity_type == "vault_page" || entity_type == "vault_pages") {
-        return "SELECT version FROM vault_pages WHERE id = ?1 LIMIT 1";
-    }
-    if (entity_type == "artifact" || entity_type == "artifacts") {
-        return "SELECT version FROM artifacts WHERE id = ?1 LIMIT 1";
-    }
-    if (entity_type == "workflow_definition" || entity_type == "workflow_definitions") {
-        return "SELECT version FROM workflow_definitions WHERE id = ?1 LIMIT 1";
+    switch (*entity) {
+        case SyncEntity::vault:
+            return "SELECT 1 FROM vaults WHERE id = ?1 LIMIT 1";
+        case SyncEntity::vault_page:
+            return "SELECT version FROM vault_pages WHERE id = ?1 LIMIT 1";
+        case SyncEntity::artifact:
+            return "SELECT version FROM artifacts WHERE id = ?1 LIMIT 1";
+        case SyncEntity::workflow_definition:
+            return "SELECT version FROM workflow_definitions WHERE id = ?1 LIMIT 1";
     }
     return nullptr;
 }

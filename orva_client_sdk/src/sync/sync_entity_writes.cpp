@@ -10,47 +10,11 @@
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/sync_entities.h"
 #include "sync/entity_writes.h"
-#include "sync/sync_values.h"
 
 namespace orva {
 namespace {
-
-enum class EntityKind { workflow_definition, vault, vault_page, artifact, other };
-
-// Each kind under its two names, exact and case-sensitive.
-EntityKind kind_of(const std::string& entity_type) {
-    if (entity_type == "workflow_definition" || entity_type == "workflow_definitions") {
-        return EntityKind::workflow_definition;
-    }
-    if (entity_type == "vault" || entity_type == "vaults") {
-        return EntityKind::vault;
-    }
-    if (entity_type == "vault_page" || entity_type == "vault_pages") {
-        return EntityKind::vault_page;
-    }
-    if (entity_type == "artifact" || entity_type == "artifacts") {
-        return EntityKind::artifact;
-    }
-    return EntityKind::other;
-}
-
-// The kind only chooses among fixed table names; no outside text reaches the SQL.
-const char* table_of(EntityKind kind) {
-    switch (kind) {
-        case EntityKind::workflow_definition:
-            return "workflow_definitions";
-        case EntityKind::vault:
-            return "vaults";
-        case EntityKind::vault_page:
-            return "vault_pages";
-        case EntityKind::artifact:
-            return "artifacts";
-        case EntityKind::other:
-            break;
-    }
-    return nullptr;
-}
 
 // A payload member as text, or `fallback` when it is unset.
 std::string text_or(const Json& payload, std::initializer_list<std::string_view> keys,
@@ -179,33 +143,35 @@ namespace entity_writes {
 void upsert(SQLite::Database& db, const std::string& entity_type, const std::string& entity_id,
             const Json& payload, std::int64_t version, const std::string& device_id,
             const std::string& now) {
+    const std::optional<SyncEntity> entity = sync_entity_of(entity_type);
+    if (!entity) {
+        return;  // other entity types write nothing here
+    }
     const UpsertContext context{db, entity_id, payload, version, device_id, now};
-    switch (kind_of(entity_type)) {
-        case EntityKind::workflow_definition:
+    switch (*entity) {
+        case SyncEntity::workflow_definition:
             upsert_workflow_definition(context);
             break;
-        case EntityKind::vault:
+        case SyncEntity::vault:
             upsert_vault(context);
             break;
-        case EntityKind::vault_page:
+        case SyncEntity::vault_page:
             upsert_vault_page(context);
             break;
-        case EntityKind::artifact:
+        case SyncEntity::artifact:
             update_artifact(context);
-            break;
-        case EntityKind::other:
             break;
     }
 }
 
 void soft_delete(SQLite::Database& db, const std::string& entity_type, const std::string& entity_id,
                  const std::string& now) {
-    const char* table = table_of(kind_of(entity_type));
-    if (table == nullptr) {
+    const std::optional<SyncEntity> entity = sync_entity_of(entity_type);
+    if (!entity) {
         return;
     }
-    SQLite::Statement write(
-        db, std::string("UPDATE ") + table + " SET deleted = 1, updated_at = ?2 WHERE id = ?1");
+    SQLite::Statement write(db, std::string("UPDATE ") + table_of(*entity) +
+                                    " SET deleted = 1, updated_at = ?2 WHERE id = ?1");
     write.bind(1, entity_id);
     write.bind(2, now);
     write.exec();
