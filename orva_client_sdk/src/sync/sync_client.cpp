@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "core/identity.h"
 #include "core/json_value.h"
 #include "orva_client_sdk/core/http.h"
 #include "orva_client_sdk/core/path_forms.h"
@@ -26,7 +27,7 @@ SyncEngine build_engine(const std::shared_ptr<SharedStore>& store,
     config.store = store;
     config.auth = std::move(auth);
     config.server_url = server_url;
-    config.user_id = "local";
+    config.user_id = local_user;
     config.device_id = store->get_or_create_device_id();
     config.request_timeout = request_timeout;
     return SyncEngine(std::move(config));

@@ -144,8 +144,7 @@ void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel
                      or_else(previous ? previous->created_device_id : "", created_device),
                      or_else(previous ? previous->created_module_id : "", created_module),
                      or_else(previous ? previous->created_at : "", now), updated_device,
-                     updated_module, now, static_cast<int64_t>(version),
-                     vault_identity::local_sync_state);
+                     updated_module, now, static_cast<int64_t>(version), local_sync_state);
         insert.exec();
         transaction.commit();
     }

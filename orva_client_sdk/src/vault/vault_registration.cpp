@@ -63,7 +63,7 @@ std::string VaultManager::_register_vault_fs(const std::string& vault_type, cons
             "created_device_id, created_module_id, created_at, updated_at, sync_state, archived, "
             "deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0)");
         SQLite::bind(insert, vault_id, local_user, vault_type, std::string(), name, root_path,
-                     device_id, module_id, now, now, vault_identity::local_sync_state);
+                     device_id, module_id, now, now, local_sync_state);
         bind_optional(insert, 4, project_id);
         insert.exec();
         transaction.commit();
