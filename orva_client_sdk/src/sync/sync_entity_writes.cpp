@@ -6,12 +6,13 @@
 
 #include "core/json_value.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "store/sync_entities.h"
 #include "sync/entity_writes.h"
+#include "vault/page_record.h"
+#include "vault/vault_layout.h"
 
 namespace orva {
 namespace {
@@ -87,7 +88,7 @@ void upsert_vault(const UpsertContext& c) {
     write.bind(1, c.entity_id);
     write.bind(2, text_or(c.payload, {"vault_type"}, "global"));
     bind_nullable(write, 3, c.payload, "project_id");
-    write.bind(4, text_or(c.payload, {"name"}, "ORVA Vault"));
+    write.bind(4, text_or(c.payload, {"name"}, std::string(vault_layout::default_title)));
     write.bind(5, text_or(c.payload, {"root_path"}, ""));
     write.bind(6, text_or(c.payload, {"created_device_id"}, c.device_id));
     write.bind(7, text_or(c.payload, {"created_module_id"}, "sync"));
@@ -113,7 +114,7 @@ void upsert_vault_page(const UpsertContext& c) {
     write.bind(6, text_or(c.payload, {"rel_path"}, c.entity_id));
     write.bind(7, content);
     bind_nullable(write, 8, c.payload, "summary");
-    write.bind(9, static_cast<int64_t>(unicode::split_whitespace(content).size()));
+    write.bind(9, static_cast<int64_t>(page_record::word_count(content)));
     write.bind(10, text_or(c.payload, {"created_device_id"}, c.device_id));
     write.bind(11, text_or(c.payload, {"created_module_id"}, "sync"));
     write.bind(12, c.now);
