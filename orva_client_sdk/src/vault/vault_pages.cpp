@@ -9,7 +9,6 @@
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
@@ -88,10 +87,6 @@ std::string page_content(const fs::path& file) {
     }
 }
 
-std::string hot_page_text(std::string_view summary) {
-    return "---\nupdated: " + timestamp::utc_now() + "\n---\n\n" + unicode::trim(summary) + "\n";
-}
-
 std::string with_forward_slashes(std::string text) {
     for (char& c : text) {
         if (c == '\\') {
@@ -106,7 +101,8 @@ std::string with_forward_slashes(std::string text) {
 Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
     const fs::path rel = paths::from_utf8(vault_layout::hot_page);
     fs::create_directories(contained::resolve_inside(root, "wiki"));
-    text_file::write_text(contained::resolve_inside(root, rel), hot_page_text(summary));
+    text_file::write_text(contained::resolve_inside(root, rel),
+                          vault_layout::hot_page_text(summary));
     _touch_page_record(root, vault_layout::hot_page);
     return Json{{"status", "ok"}, {"path", paths::utf8(root / rel)}};
 }
