@@ -1,12 +1,18 @@
 #pragma once
 
-// The names of backup folders: scope, a slug of the entity id, and the UTC second.
+// The names of backup folders (scope, a slug of the entity id, and the UTC second) and of
+// what a backup folder holds.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace orva::backup_name {
+
+inline constexpr const char* manifest_file = "manifest.json";
+inline constexpr const char* global_vault_copy = "vault_global";
+inline constexpr const char* project_vault_copy = "vault_project";
+inline constexpr const char* database_copy = "orva_shared.db";
 
 // Letters and digits of any script, "-", "_" and "." stay, everything else becomes "_";
 // then "." and "_" go from both ends, and the first 80 characters are kept. When nothing is

@@ -26,8 +26,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* manifest_name = "manifest.json";
-
 std::shared_ptr<SharedStore> required(std::shared_ptr<SharedStore> store) {
     if (!store) {
         throw std::invalid_argument("VaultCleanupManager needs a shared store");
@@ -77,7 +75,7 @@ void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const s
     manifest["created_at"] = timestamp::utc_now();
     manifest["created_device_id"] = device_id_;
     manifest["created_module_id"] = module_id_;
-    json_text::write_file(backup_folder / manifest_name, manifest);
+    json_text::write_file(backup_folder / backup_name::manifest_file, manifest);
 }
 
 std::string VaultCleanupManager::backup_global_vault() {
@@ -86,10 +84,10 @@ std::string VaultCleanupManager::backup_global_vault() {
     _write_manifest(folder, scope, std::nullopt);
     std::error_code error;
     if (fs::exists(global_vault(), error)) {
-        copy_tree(global_vault(), folder / "vault_global", ExistingFiles::replace);
+        copy_tree(global_vault(), folder / backup_name::global_vault_copy, ExistingFiles::replace);
     }
     if (fs::exists(store_->db_path(), error)) {
-        const fs::path copy = folder / "orva_shared.db";
+        const fs::path copy = folder / backup_name::database_copy;
         copy_database(store_->db_path(), copy);
         // The copy's time is the database's, as with a plain copy of the file.
         fs::last_write_time(copy, fs::last_write_time(store_->db_path()));
