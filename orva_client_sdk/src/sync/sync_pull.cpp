@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "cloud/cloud_reply.h"
 #include "core/json_value.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/shared_store.h"
@@ -41,7 +42,7 @@ Json remote_events(const std::string& body, const std::string& url) {
         return Json::array();
     }
     if (!reply.is_object()) {
-        throw std::runtime_error("the reply of " + url + " is JSON but not an object");
+        throw cloud_reply::not_an_object(url);
     }
     const Json& events = json_value::member(reply, "events");
     if (json_value::is_unset(events)) {
@@ -137,7 +138,7 @@ Json SyncEngine::_pull_and_apply_now(const PullOptions& options) const {
             body["since_event_id"] = *options.since_event_id;
         }
         const http::Response reply = http::post_json(url, body, _headers(), request_timeout_);
-        sync_values::require_accepted(reply, url);
+        cloud_reply::require_accepted(reply, url);
         events = remote_events(reply.body, url);
     } catch (const std::exception& failure) {
         return pull_error(failure.what());

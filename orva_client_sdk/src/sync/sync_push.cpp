@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "cloud/cloud_reply.h"
 #include "core/json_value.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
@@ -112,7 +113,7 @@ Json SyncEngine::_push_events_now(std::int64_t limit) const {
             body["device_id"] = device_id_;
             body["events"] = Json::array({outgoing_event(row, device_id_)});
             const http::Response reply = session.post_json(url, body, _headers(), request_timeout_);
-            sync_values::require_accepted(reply, url);
+            cloud_reply::require_accepted(reply, url);
             marks.add(row_id);
         } catch (const std::exception& failure) {
             record_failed_attempt(*store_, row_id, failure.what());

@@ -60,11 +60,4 @@ std::string trimmed_text(const Json& value) {
     return unicode::trim(json_value::to_text(value));
 }
 
-void require_accepted(const http::Response& reply, const std::string& url) {
-    if (reply.status >= 400) {
-        throw http::HttpError("HTTP POST " + url + " answered with status " +
-                              std::to_string(reply.status));
-    }
-}
-
 }  // namespace orva::sync_values

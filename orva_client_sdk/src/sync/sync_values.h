@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "orva_client_sdk/core/http.h"
 #include "orva_client_sdk/core/json_text.h"
 
 namespace orva::sync_values {
@@ -19,8 +18,5 @@ std::int64_t to_version(const Json& value);
 // `value` as text trimmed of surrounding white space; empty for null and the other unset
 // values.
 std::string trimmed_text(const Json& value);
-
-// Throws http::HttpError naming the URL and status when `reply` has a status of 400 or above.
-void require_accepted(const http::Response& reply, const std::string& url);
 
 }  // namespace orva::sync_values
