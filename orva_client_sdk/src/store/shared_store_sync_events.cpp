@@ -57,6 +57,11 @@ Json find(SQLite::Database& db, const std::string& event_id) {
     return row_map(query);
 }
 
+std::string source_device_of(const SyncEventInput& input, const SharedStore& store) {
+    return present(input.source_device_id) ? *input.source_device_id
+                                           : store.get_or_create_device_id();
+}
+
 std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
                     const std::string& source_device_id, const std::string& now) {
     unicode::require_utf8(input.user_id, "enqueue_sync_event: user_id");
@@ -129,8 +134,7 @@ Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& e
 
 std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
     const std::string now = timestamp::utc_now();
-    const std::string source_device =
-        present(input.source_device_id) ? *input.source_device_id : get_or_create_device_id();
+    const std::string source_device = sync_event_rows::source_device_of(input, *this);
     SQLite::Database db = connect();
     return sync_event_rows::insert(db, input, source_device, now);
 }

@@ -115,14 +115,9 @@ void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string
         .entity_id = remote.entity_id,
         .payload = remote.payload,
         .entity_version = remote.version,
-        .source_device_id = std::nullopt,
+        .source_device_id = json_value::member_text(event, "source_device_id"),
         .parent_event_id = parent.empty() ? std::nullopt : std::optional<std::string>(parent)};
-    // Without a source device the queue records this device, as the store's enqueue does.
-    std::string source = json_value::to_text(json_value::member(event, "source_device_id"));
-    if (source.empty()) {
-        source = store.get_or_create_device_id();
-    }
-    sync_event_rows::insert(db, row, source, now);
+    sync_event_rows::insert(db, row, sync_event_rows::source_device_of(row, store), now);
     sync_event_rows::set_applied(db, event_id, now);
 }
 
