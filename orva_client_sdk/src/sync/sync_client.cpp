@@ -33,20 +33,6 @@ SyncEngine build_engine(const std::shared_ptr<SharedStore>& store,
     return SyncEngine(std::move(config));
 }
 
-std::int64_t event_version(const Json& payload) {
-    if (!payload.is_object()) {
-        return 1;
-    }
-    const Json& version = json_value::member(payload, "version");
-    return json_value::is_unset(version) ? 1 : sync_values::to_version(version);
-}
-
-std::int64_t count(SQLite::Database& db, const char* sql) {
-    SQLite::Statement query(db, sql);
-    query.executeStep();
-    return query.getColumn(0).getInt64();
-}
-
 }  // namespace
 
 SyncClient::SyncClient(std::filesystem::path dir, std::shared_ptr<const ORVAAuth> auth_store,
@@ -65,7 +51,7 @@ std::int64_t SyncClient::add_event(const std::string& event_type, const std::str
     input.entity_id = entity_id;
     input.operation = event_type;
     input.payload = payload;
-    input.version = event_version(payload);
+    input.version = sync_values::version_or_one(json_value::member(payload, "version"));
     const Json row = _store->get_sync_event_by_event_id(_engine.create_sync_event(input));
     const Json& id = json_value::member(row, "id");
     return id.is_number_integer() ? id.get<std::int64_t>() : 0;
@@ -106,8 +92,9 @@ Json SyncClient::get_sync_status() const {
     SQLite::Database db = _store->connect();
     // One read transaction, so the two counts describe one state of the queue.
     SQLite::Transaction transaction(db);
-    const std::int64_t pending = count(db, "SELECT COUNT(*) FROM sync_events WHERE pushed = 0");
-    const std::int64_t total = count(db, "SELECT COUNT(*) FROM sync_events");
+    const std::int64_t pending =
+        db.execAndGet("SELECT COUNT(*) FROM sync_events WHERE pushed = 0").getInt64();
+    const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM sync_events").getInt64();
     transaction.commit();
     Json result = Json::object();
     result["status"] = "ok";

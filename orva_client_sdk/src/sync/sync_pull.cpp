@@ -70,11 +70,6 @@ Json remote_payload(const Json& event) {
     return parsed;
 }
 
-std::int64_t remote_version(const Json& event) {
-    const Json& value = json_value::first_set(event, {"entity_version", "version"});
-    return value.is_null() ? 1 : sync_values::to_version(value);
-}
-
 struct RemoteEvent {
     std::string entity_type;
     std::string entity_id;
@@ -93,7 +88,8 @@ RemoteEvent read_remote_event(const Json& event) {
     if (remote.operation.empty()) {
         remote.operation = "upsert";
     }
-    remote.version = remote_version(event);
+    remote.version =
+        sync_values::version_or_one(json_value::first_set(event, {"entity_version", "version"}));
     remote.payload = remote_payload(event);
     return remote;
 }

@@ -23,8 +23,8 @@ Json outgoing_event(const Json& row, const std::string& device_id) {
     for (const char* name : {"event_id", "event_type", "entity_type", "entity_id"}) {
         event[name] = json_value::member(row, name);
     }
-    const Json& version = json_value::member(row, "entity_version");
-    event["entity_version"] = json_value::is_unset(version) ? 1 : sync_values::to_version(version);
+    event["entity_version"] =
+        sync_values::version_or_one(json_value::member(row, "entity_version"));
     const Json& payload = json_value::member(row, "payload_json");
     event["payload_json"] = json_value::is_unset(payload) ? "{}" : json_value::to_text(payload);
     const Json& source = json_value::member(row, "source_device_id");

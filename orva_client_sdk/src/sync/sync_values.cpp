@@ -56,6 +56,10 @@ std::int64_t to_version(const Json& value) {
                                 " is not an integer");
 }
 
+std::int64_t version_or_one(const Json& value) {
+    return json_value::is_unset(value) ? 1 : to_version(value);
+}
+
 std::string trimmed_text(const Json& value) {
     return unicode::trim(json_value::to_text(value));
 }

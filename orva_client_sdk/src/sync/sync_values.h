@@ -15,6 +15,9 @@ namespace orva::sync_values {
 // a number out of range).
 std::int64_t to_version(const Json& value);
 
+// to_version of a set value; 1 for null and the other unset values (json_value::is_unset).
+std::int64_t version_or_one(const Json& value);
+
 // `value` as text trimmed of surrounding white space; empty for null and the other unset
 // values.
 std::string trimmed_text(const Json& value);
