@@ -23,24 +23,11 @@ bool present(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-// The version lookup for an entity type; nullptr for types that keep no version here. Each
-// query is fixed text: the type only chooses among them.
-const char* version_query(const std::string& entity_type) {
-    const std::optional<SyncEntity> entity = sync_entity_of(entity_type);
-    if (!entity) {
-        return nullptr;
-    }
-    switch (*entity) {
-        case SyncEntity::vault:
-            return "SELECT 1 FROM vaults WHERE id = ?1 LIMIT 1";
-        case SyncEntity::vault_page:
-            return "SELECT version FROM vault_pages WHERE id = ?1 LIMIT 1";
-        case SyncEntity::artifact:
-            return "SELECT version FROM artifacts WHERE id = ?1 LIMIT 1";
-        case SyncEntity::workflow_definition:
-            return "SELECT version FROM workflow_definitions WHERE id = ?1 LIMIT 1";
-    }
-    return nullptr;
+// The version lookup of an entity, built from fixed text only. A vault row keeps no version:
+// while it exists it counts as version 1.
+std::string version_query(SyncEntity entity) {
+    const char* column = entity == SyncEntity::vault ? "1" : "version";
+    return std::string("SELECT ") + column + " FROM " + table_of(entity) + " WHERE id = ?1 LIMIT 1";
 }
 
 }  // namespace
@@ -110,11 +97,12 @@ std::int64_t entity_version(SQLite::Database& db, const std::string& entity_type
                             const std::string& entity_id) {
     const std::string type = unicode::trim(entity_type);
     const std::string id = unicode::trim(entity_id);
-    const char* sql = type.empty() || id.empty() ? nullptr : version_query(type);
-    if (sql == nullptr) {
+    const std::optional<SyncEntity> entity =
+        type.empty() || id.empty() ? std::nullopt : sync_entity_of(type);
+    if (!entity) {
         return 0;
     }
-    SQLite::Statement query(db, sql);
+    SQLite::Statement query(db, version_query(*entity));
     query.bind(1, id);
     if (!query.executeStep() || query.getColumn(0).isNull()) {
         return 0;
@@ -181,7 +169,7 @@ std::int64_t SharedStore::get_entity_version(const std::optional<std::string>& e
                                              const std::optional<std::string>& entity_id) const {
     const std::string type = unicode::trim(entity_type.value_or(""));
     const std::string id = unicode::trim(entity_id.value_or(""));
-    if (type.empty() || id.empty() || version_query(type) == nullptr) {
+    if (type.empty() || id.empty() || !sync_entity_of(type)) {
         // Nothing to look up: the database is not opened.
         return 0;
     }
