@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     orva::cli::add_bridge_commands(app, context);
     orva::cli::add_tools_commands(app, context);
     orva::cli::add_modules_commands(app, context);
-    orva::cli::add_vault_commands(app, context);
     orva::cli::add_sync_commands(app, context);
+    orva::cli::add_vault_commands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/settings/auth.h"
-#include "orva_client_sdk/settings/sdk_config.h"
+#include "orva_client_sdk/client_sdk.h"
 #include "orva_client_sdk/sync/sync_client.h"
 
 namespace orva::cli {
@@ -23,11 +22,8 @@ struct PullArguments {
     std::optional<std::int64_t> limit;
 };
 
-// Built as the facade builds its sync member: the settings' cloud URL, the token store.
-SyncClient sync_client(const CliContext& context) {
-    const auto config_dir = context.config_dir();
-    return SyncClient(config_dir, std::make_shared<ORVAAuth>(config_dir),
-                      sdk_config::server_url(sdk_config::load(config_dir)));
+SyncClient& sync_client(const CliContext& context) {
+    return context.sdk().sync;
 }
 
 void add_add_command(CLI::App& sync, CliContext& context) {

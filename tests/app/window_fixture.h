@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/ui/quillbox_app.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
 class QLabel;
@@ -70,6 +72,9 @@ protected:
     std::vector<ShownDialog> shown_of(const std::string& kind) const;
 
     orva::test::TempDir dir;
+    // The SDK's state in a folder of the test's own, and no Local Bridge to reach.
+    orva::test::EnvGuard appdata{"APPDATA", orva::paths::utf8(dir / "appdata")};
+    orva::test::EnvGuard bridge_url{"ORVA_LOCAL_BRIDGE_URL", "http://127.0.0.1:1"};
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;

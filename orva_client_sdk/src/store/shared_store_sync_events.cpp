@@ -51,6 +51,7 @@ std::string source_device_of(const SyncEventInput& input, const SharedStore& sto
 
 std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
                     const std::string& source_device_id, const std::string& now) {
+    // Only UTF-8 reaches the shared database, whichever way the event comes in.
     unicode::require_utf8(input.user_id, "enqueue_sync_event: user_id");
     unicode::require_utf8(input.event_id, "enqueue_sync_event: event_id");
     unicode::require_utf8(input.event_type, "enqueue_sync_event: event_type");
