@@ -1,5 +1,6 @@
 // VaultManager: the hot page, files copied into a vault, and the page records they make.
 
+#include <algorithm>
 #include <optional>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -88,11 +89,7 @@ std::string page_content(const fs::path& file) {
 }
 
 std::string with_forward_slashes(std::string text) {
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
+    std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
 
@@ -173,10 +170,10 @@ Json VaultManager::cleanup_hot_cache(const fs::path& root, bool reset_template) 
     const fs::path template_file =
         templates_.empty() ? fs::path() : templates_ / (global ? "global" : "project") / hot_rel;
     const fs::path hot = contained::resolve_inside(root, hot_rel);
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(hot, error))) {
+    if (contained::exists_here(hot)) {
         fs::remove(hot);
     }
+    std::error_code error;
     if (reset_template && !template_file.empty() && fs::is_regular_file(template_file, error)) {
         fs::create_directories(contained::resolve_inside(root, "wiki"));
         copy_file_keeping_times(template_file, hot);
