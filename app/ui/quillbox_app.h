@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/core/document.h"
+#include "app/ui/code_editor.h"  // the handlers use the editor as a text area
 #include "app/ui/dialogs.h"
 #include "orva_client_sdk/core/json_text.h"
 
@@ -81,6 +83,10 @@ private:
     void _apply_style();
     void _build();
     void _connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)());
+    // Ctrl+S saves and Ctrl+O opens a project, wherever the focus is in the window.
+    void _add_keys();
+    // `handler` run as the event loop runs a handler (see handler_guard.h).
+    std::function<void()> _as_handler(const char* name, void (QuillboxApp::*handler)());
 
     // Project list and files.
     void _open_project();
@@ -127,7 +133,7 @@ private:
     Document document_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
-    QPlainTextEdit* editor = nullptr;
+    CodeEditor* editor = nullptr;
     QLabel* diff_note = nullptr;
     QPlainTextEdit* diff_view = nullptr;
     QLineEdit* ai_entry = nullptr;
