@@ -13,6 +13,8 @@ class QWidget;
 namespace quillbox {
 
 enum class SaveChoice { save, discard, cancel };
+// What to do with the editor's unsaved text when another program changed the file.
+enum class ReloadChoice { reload, keep };
 
 struct Dialogs {
     using Message = std::function<void(const QString& title, const QString& text)>;
@@ -22,6 +24,7 @@ struct Dialogs {
     Message error;
     std::function<bool(const QString& title, const QString& text)> ask_yes_no;
     std::function<SaveChoice(const QString& title, const QString& text)> ask_save_discard_cancel;
+    std::function<ReloadChoice(const QString& title, const QString& text)> ask_reload_or_keep;
     // The folder the user chose in the system's folder chooser; std::nullopt on cancel.
     std::function<std::optional<std::filesystem::path>()> choose_folder;
 };

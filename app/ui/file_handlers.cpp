@@ -128,12 +128,12 @@ void QuillboxApp::_load_file(const fs::path& file) {
     show_note(diff_note, {});
     try {
         set_text(editor, document_.load(file));
-        show_note(file_note, document_.save_note());
     } catch (const std::exception& error) {
         editor->clear();
-        show_note(file_note, {});
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }
+    _watch_current_file();
+    _show_file_note();
 }
 
 void QuillboxApp::_save_file() {
@@ -145,6 +145,9 @@ void QuillboxApp::_save_file() {
 }
 
 bool QuillboxApp::_write_current_file() {
+    if (!_settle_disk_change_before_save()) {
+        return false;
+    }
     if (!document_.save_note().empty() &&
         !dialogs.ask_yes_no(MESSAGE_TITLE,
                             QString::fromStdString(document_.save_note() + " Save anyway?"))) {
@@ -157,7 +160,8 @@ bool QuillboxApp::_write_current_file() {
         return false;
     }
     editor->document()->setModified(false);
-    show_note(file_note, {});
+    _watch_current_file();
+    _show_file_note();
     return true;
 }
 
@@ -173,8 +177,8 @@ void QuillboxApp::_preview_diff() {
 
 bool QuillboxApp::_has_unsaved_edits() const {
     // The document's own flag rules out most cases without copying a large text.
-    return current_file() && editor->document()->isModified() &&
-           document_.has_unsaved_edits(text_of(editor));
+    return current_file() && (text_not_on_disk_ || (editor->document()->isModified() &&
+                                                    document_.has_unsaved_edits(text_of(editor))));
 }
 
 bool QuillboxApp::_settle_unsaved_edits() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <utility>
 
+#include "app/ui/file_watch.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/window_layout.h"
 #include "app/ui/window_style.h"
@@ -30,6 +31,9 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     _apply_style();
     _build();
     root->installEventFilter(this);
+    file_watch_ = new FileWatch(this);
+    connect(file_watch_, &FileWatch::touched, this,
+            [this] { run_handler("file changed on disk", [this] { _on_disk_touched(); }); });
 }
 
 void QuillboxApp::_apply_style() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/disk_baseline.h"
 #include "app/core/document.h"
 #include "app/ui/dialogs.h"
 
@@ -22,6 +23,7 @@ class QPushButton;
 
 namespace quillbox {
 
+class FileWatch;
 struct WindowWidgets;
 
 inline const QString WINDOW_TITLE = QStringLiteral("ORVA Quillbox");
@@ -76,6 +78,19 @@ private:
     // Selects the row of the file in the editor, or no row when the list does not show it.
     void _select_current_file_row();
 
+    // The file in the editor changed on disk by another program (disk_change_handlers.cpp).
+    // Starts watching the current file as it is now on disk, or stops when there is none.
+    void _watch_current_file();
+    void _on_disk_touched();
+    // Reloads the changed file, or asks first when the editor holds unsaved edits; true when
+    // a save that is about to start (`before_save`) may write the editor's text.
+    bool _take_disk_change(bool before_save);
+    // Before a save: a change on disk that the user has not been asked about is taken first;
+    // true when the save may go on.
+    bool _settle_disk_change_before_save();
+    // The note over the editor: what happened on disk, then what a save would change.
+    void _show_file_note();
+
     // The actions that go through the Local Bridge, the AI panel and the policy hint.
     void _git_status();
     void _git_diff();
@@ -88,6 +103,13 @@ private:
     Dialogs dialogs;
     std::optional<std::filesystem::path> project_root_;
     Document document_;
+    DiskBaseline disk_;
+    FileWatch* file_watch_ = nullptr;
+    // The editor holds text that is not on disk although it may equal the text last loaded:
+    // kept over another program's change, or of a file that was deleted.
+    bool text_not_on_disk_ = false;
+    bool asking_about_disk_ = false;
+    std::string disk_note_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
     QPlainTextEdit* editor = nullptr;

@@ -66,6 +66,16 @@ Dialogs WindowTest::recording_dialogs() {
         save_answers.pop_front();
         return answer;
     };
+    dialogs.ask_reload_or_keep = [this](const QString& title, const QString& text) {
+        shown.push_back({"reload_or_keep", title, text});
+        if (reload_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return ReloadChoice::keep;
+        }
+        ReloadChoice answer = reload_answers.front();
+        reload_answers.pop_front();
+        return answer;
+    };
     dialogs.choose_folder = [this] { return folder_answer; };
     return dialogs;
 }

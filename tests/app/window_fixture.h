@@ -28,7 +28,8 @@ namespace quillbox::test {
 std::string with_platform_ends(std::string_view text);
 
 struct ShownDialog {
-    std::string kind;  // "information", "warning", "error", "yes_no", "save_discard_cancel"
+    // "information", "warning", "error", "yes_no", "save_discard_cancel", "reload_or_keep"
+    std::string kind;
     QString title;
     QString text;
 };
@@ -74,6 +75,7 @@ protected:
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;
     std::deque<bool> yes_no_answers;  // "no" once they run out
+    std::deque<ReloadChoice> reload_answers;
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
 };
