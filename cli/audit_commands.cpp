@@ -27,7 +27,7 @@ struct ListArguments {
 // Reading must not bring the shared database into being: its first creation is what tells
 // the migration runner to back up the previous layout.
 AuditLogger& existing_audit_logger() {
-    const std::filesystem::path db_path = appdata_config_dir() / data_dir_name / db_file_name;
+    const std::filesystem::path db_path = db_path_in(appdata_config_dir());
     std::error_code error;
     if (!std::filesystem::exists(db_path, error)) {
         throw std::runtime_error("no audit log yet: " + paths::utf8(db_path) + " does not exist");

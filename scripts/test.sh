@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors, runs every test, then
-# builds the Debian package from the same build and checks what it holds.
+# Installs what is needed, builds everything with warnings as errors, checks that the sources
+# compile for Windows, runs every test, then builds the Debian package from the same build and
+# checks what it holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,8 @@ cd "$(dirname "$0")/.."
 build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
+# The Windows halves of the platform rules, compiled (not linked) with MinGW-w64.
+./scripts/windows-syntax-check.sh "$build"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
 deb=$(./scripts/build-deb.sh "$build")
 ./scripts/check-deb.sh "$deb" "$build"

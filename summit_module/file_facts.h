@@ -1,23 +1,13 @@
 #pragma once
 
-// What the project scanner records of a file, asked of the system in one call.
+// What the project scanner records of a file, asked of the system in one call through the
+// SDK's platform layer.
 
-#include <cstdint>
-#include <filesystem>
-#include <optional>
-
-#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/file_facts.h"
 
 namespace summit_module {
 
-struct FileFacts {
-    std::uintmax_t size_bytes;
-    orva::timestamp::Micros modified;  // to the nearest microsecond
-    bool regular;                      // false for a pipe, a socket or a device
-};
-
-// Size and modification time of a file, links followed; std::nullopt for a folder and when the
-// file cannot be examined (a broken link among them). Never throws.
-std::optional<FileFacts> file_facts(const std::filesystem::path& path);
+using orva::file_facts;
+using orva::FileFacts;
 
 }  // namespace summit_module

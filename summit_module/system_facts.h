@@ -1,45 +1,24 @@
 #pragma once
 
-// Facts about this machine and this process, read from the operating system's own interfaces.
-// This is the one place where the Windows and POSIX ways of asking differ; everything else
-// in the package asks these functions.
+// Facts about this machine and this process. The operating system is asked through the SDK's
+// platform layer (orva_client_sdk/core/system_facts.h, where each function's contract is);
+// everything else in the package asks these names.
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "orva_client_sdk/core/system_facts.h"
 
 namespace summit_module::system_facts {
 
-// The operating system's name: "Windows", "Linux", "Darwin", ... Throws std::runtime_error
-// when the system does not tell.
-std::string os_name();
-
-// The operating system's version text: the kernel release on POSIX systems (for example
-// "6.1.0-18-amd64"), "major.minor.build" on Windows. Throws std::runtime_error on failure.
-std::string os_version();
-
-// Total physical memory in bytes. Throws std::runtime_error when it cannot be read.
-std::uint64_t total_memory_bytes();
-
-// Number of logical processors available to the system. Throws std::runtime_error when it
-// cannot be read.
-unsigned logical_processor_count();
+using orva::system_facts::environment_variables;
+using orva::system_facts::folder_is_writable;
+using orva::system_facts::home_directory;
+using orva::system_facts::logical_processor_count;
+using orva::system_facts::os_name;
+using orva::system_facts::os_version;
+using orva::system_facts::total_memory_bytes;
 
 // `USERNAME` when set and not empty, else `USER`, else the empty text.
 std::string user_name();
-
-// The user's home folder. Throws std::runtime_error when neither the environment nor the
-// user database names one.
-std::filesystem::path home_directory();
-
-// True when `folder` is an existing directory in which this process may create files.
-// Never throws: any failure of the test answers false.
-bool folder_is_writable(const std::filesystem::path& folder);
-
-// Every environment variable of this process as (name, value) UTF-8 texts, in the order the
-// system keeps them. Bytes that are not UTF-8 come out as U+FFFD.
-std::vector<std::pair<std::string, std::string>> environment_variables();
 
 }  // namespace summit_module::system_facts

@@ -210,4 +210,44 @@ TEST(PathFormsTest, IsWithinComparesComponents) {
     }
 }
 
+TEST(PathFormsTest, IsWithinInTheWindowsStyleIgnoresCaseAndSlashDirection) {
+    struct Case {
+        fs::path path;
+        fs::path root;
+        bool within;
+    };
+    const Case cases[] = {
+        {"C:\\Work\\Src\\a.cpp", "c:/work/src", true},
+        {"C:\\Work\\\u00c4rger", "C:\\work\\\u00e4rger\\", true},
+        {"C:\\Work2", "C:\\Work", false},
+        {"D:\\Work", "C:\\Work", false},
+        {"\\\\Server\\Share\\x", "\\\\server\\share", true},
+        {"\\\\server\\other\\x", "\\\\server\\share", false},
+        {"Work\\x", "C:\\Work", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string() + " in " + c.root.string());
+        EXPECT_EQ(orva::paths::is_within(c.path, c.root, Style::windows), c.within);
+    }
+}
+
+TEST(PathFormsTest, SamePathComparesNormalFormsByStyle) {
+    struct Case {
+        std::string_view a;
+        std::string_view b;
+        bool windows;
+        bool posix;
+    };
+    const Case cases[] = {
+        {"/a/b/", "/a//./b", true, true},        {"C:/Work/", "c:\\work", true, false},
+        {"/\u00c4/b", "/\u00e4/b", true, false}, {"/a/b", "/a/c", false, false},
+        {"/a/../b", "/b", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + std::string(c.b));
+        EXPECT_EQ(orva::paths::same_path(c.a, c.b, Style::windows), c.windows);
+        EXPECT_EQ(orva::paths::same_path(c.a, c.b, Style::posix), c.posix);
+    }
+}
+
 }  // namespace

@@ -29,6 +29,16 @@ TEST(TimestampTest, FormatUtcWritesMicrosecondsOnlyWhenNotZero) {
         EXPECT_EQ(format_utc(t), text);
 }
 
+TEST(TimestampTest, CompactFormDropsTheFraction) {
+    const std::pair<Micros, std::string_view> cases[] = {
+        {at(2024, 3, 9, 7, 5, 3, 999999), "20240309_070503"},
+        {at(1969, 12, 31, 23, 59, 59, 500000), "19691231_235959"},
+        {at(1, 1, 1, 0, 0, 0), "00010101_000000"},
+    };
+    for (const auto& [t, text] : cases)
+        EXPECT_EQ(format_compact_utc(t), text);
+}
+
 TEST(TimestampTest, FormatLocalUsesTheMachinesZone) {
     test::EnvGuard tz("TZ", "UTC-02:30");  // POSIX: 2h30 east of UTC
     tzset();

@@ -14,6 +14,7 @@
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {
@@ -93,24 +94,20 @@ TEST(ConcurrentWriters, EightProcessesStartingOnAnOldLayoutImportItOnce) {
     test::TempDir dir;
     test::write_file(dir / "projects.json", R"([{"path": "/old/a"}, {"path": "/old/b"}])");
     test::write_file(dir / "modules_registry.json", R"({"m1": {}, "m2": {"x": 1}})");
-    {
-        SQLite::Database old((dir / "conversations.db").string(),
-                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        old.exec(
-            "CREATE TABLE conversations (id INTEGER PRIMARY KEY, title TEXT, created_at TEXT);"
-            "CREATE TABLE messages (id INTEGER PRIMARY KEY, conversation_id INTEGER,"
-            "  role TEXT, content TEXT, created_at TEXT);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
-            "  INSERT INTO messages SELECT i, i % 50, 'user', 'm' || i, '2024' FROM n;"
-            "INSERT INTO conversations SELECT DISTINCT conversation_id, 't', '2024'"
-            "  FROM messages;");
-        SQLite::Database cache((dir / "sync_cache.db").string(),
-                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        cache.exec(
-            "CREATE TABLE sync_events (id INTEGER PRIMARY KEY, payload TEXT, event_type TEXT);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)"
-            "  INSERT INTO sync_events (payload, event_type) SELECT '{}', 'upsert' FROM n;");
-    }
+    test::exec_sql(
+        dir / "conversations.db",
+        "CREATE TABLE conversations (id INTEGER PRIMARY KEY, title TEXT, created_at TEXT);"
+        "CREATE TABLE messages (id INTEGER PRIMARY KEY, conversation_id INTEGER,"
+        "  role TEXT, content TEXT, created_at TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+        "  INSERT INTO messages SELECT i, i % 50, 'user', 'm' || i, '2024' FROM n;"
+        "INSERT INTO conversations SELECT DISTINCT conversation_id, 't', '2024'"
+        "  FROM messages;");
+    test::exec_sql(
+        dir / "sync_cache.db",
+        "CREATE TABLE sync_events (id INTEGER PRIMARY KEY, payload TEXT, event_type TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)"
+        "  INSERT INTO sync_events (payload, event_type) SELECT '{}', 'upsert' FROM n;");
     const std::string start = start_soon();
 
     run_workers([&](int) { return std::vector<std::string>{"ready", dir.path().string(), start}; });

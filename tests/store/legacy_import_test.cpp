@@ -18,8 +18,7 @@ protected:
 
     // An old SQLite file of the previous layout, built by `script`.
     void old_db(const std::string& name, const std::string& script) {
-        SQLite::Database db((dir / name).string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec(script);
+        test::exec_sql(dir / name, script);
     }
 
     Json import() { return import_legacy_if_needed(dir.path()); }
@@ -204,9 +203,7 @@ TEST_F(LegacyImport, OldConversationDatabasesThatFallShort) {
     for (const Case& c : cases) {
         test::TempDir other;
         ensure_migrated(other.path());
-        SQLite::Database((other / "conversations.db").string(),
-                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
-            .exec(c.script);
+        test::exec_sql(other / "conversations.db", c.script);
         const Json report = import_legacy_if_needed(other.path());
         EXPECT_EQ(report["conversations"], c.conversations) << c.name;
         EXPECT_EQ(report["messages"], c.messages) << c.name;

@@ -13,8 +13,8 @@
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "store/migrations_folder.h"
-#include "tests/store/store_test_db.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {

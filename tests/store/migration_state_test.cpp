@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/migration_runner.h"
-#include "tests/store/store_test_db.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "store/db_connection.h"
 #include "orva_client_sdk/store/migration_runner.h"
-#include "tests/store/store_test_db.h"
+#include "store/db_connection.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {

@@ -1,6 +1,9 @@
 // The store's start-up check, its connections, identity and the process-wide store.
 
 #include <filesystem>
+#include <future>
+#include <latch>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,8 +11,8 @@
 
 #include "orva_client_sdk/store/migration_runner.h"
 #include "store/migrations_folder.h"
-#include "tests/store/store_test_db.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {
@@ -186,6 +189,48 @@ TEST(ProcessWideStore, FollowsTheLastDirectoryAskedFor) {
     EXPECT_EQ(second->config_dir(), second_dir.path());
     EXPECT_EQ(get_shared_store(), second);
     EXPECT_EQ(first->list_projects(), Json::array()) << "earlier holders keep their store";
+}
+
+// Push and pull ask for the store from threads of their own.
+TEST(ProcessWideStore, ThreadsAskingAtOnceGetOneStorePerDirectory) {
+    test::TempDir first_dir;
+    test::TempDir second_dir;
+    constexpr int threads = 8;
+    std::latch start(threads);
+    auto ask = [&](const fs::path& dir) {
+        start.arrive_and_wait();
+        std::vector<std::shared_ptr<SharedStore>> stores;
+        for (int i = 0; i < 5; ++i) {
+            stores.push_back(get_shared_store(dir));
+        }
+        return stores;
+    };
+    std::vector<std::future<std::vector<std::shared_ptr<SharedStore>>>> calls;
+    for (int i = 0; i < threads; ++i) {
+        calls.push_back(std::async(std::launch::async, ask,
+                                   i < threads / 2 ? first_dir.path() : second_dir.path()));
+    }
+    for (int i = 0; i < threads; ++i) {
+        const fs::path asked = i < threads / 2 ? first_dir.path() : second_dir.path();
+        for (const auto& store : calls[i].get()) {
+            EXPECT_EQ(store->config_dir(), asked);
+        }
+    }
+
+    test::TempDir third_dir;
+    std::latch again(threads);
+    std::vector<std::future<std::shared_ptr<SharedStore>>> same;
+    for (int i = 0; i < threads; ++i) {
+        same.push_back(std::async(std::launch::async, [&] {
+            again.arrive_and_wait();
+            return get_shared_store(third_dir.path());
+        }));
+    }
+    std::set<SharedStore*> distinct;
+    for (auto& call : same) {
+        distinct.insert(call.get().get());
+    }
+    EXPECT_EQ(distinct.size(), 1u) << "one store for one directory asked for at once";
 }
 
 TEST(ProcessWideStore, AFailedConstructionKeepsTheEarlierStore) {

@@ -30,6 +30,7 @@
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (args.size() == 4 && args[0] == "hold-lock") {
-        SQLite::Database db(args[1], SQLite::OPEN_READWRITE);
+        SQLite::Database db = orva::test::open_db(args[1]);
         db.exec("BEGIN EXCLUSIVE");
         orva::test::write_file(fs::path(args[3]) / "held", "");
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(args[2])));

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/shared_store.h"
-#include "store/sql_rows.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva::test {
 
@@ -29,25 +29,17 @@ protected:
     }
 
     // A connection of its own to the store's database.
-    SQLite::Database raw() {
-        return SQLite::Database((dir / "data" / "orva_shared.db").string(), SQLite::OPEN_READWRITE);
-    }
+    SQLite::Database raw() { return open_db(dir / "data" / "orva_shared.db"); }
 
     // Every row of `sql`, with text parameters bound in order, as the store's listings
     // give them.
     Json rows(const std::string& sql, const std::vector<std::string>& values = {}) {
-        SQLite::Database db = raw();
-        SQLite::Statement query(db, sql);
-        bind_all(query, values);
-        return all_rows(query);
+        return query_rows(dir / "data" / "orva_shared.db", sql, values);
     }
 
     // Runs `sql` with text parameters bound in order.
     void exec(const std::string& sql, const std::vector<std::string>& values = {}) {
-        SQLite::Database db = raw();
-        SQLite::Statement statement(db, sql);
-        bind_all(statement, values);
-        statement.exec();
+        exec_sql(dir / "data" / "orva_shared.db", sql, values);
     }
 
     void write_device_id(const std::string& device_id) {
@@ -59,12 +51,6 @@ protected:
     EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
 
 private:
-    static void bind_all(SQLite::Statement& statement, const std::vector<std::string>& values) {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            statement.bind(static_cast<int>(i + 1), values[i]);
-        }
-    }
-
     std::unique_ptr<SharedStore> store_;
 };
 

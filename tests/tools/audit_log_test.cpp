@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "orva_client_sdk/tools/audit.h"
 #include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/tools/audit.h"
+#include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
-#include "tests/tools/audit_test_db.h"
 
 namespace orva {
 namespace {
@@ -91,7 +91,7 @@ TEST_F(AuditLog, ConstructionKeepsRowsAndAddsAMissingIndex) {
     test::open_db(env.db_path()).exec("DROP INDEX idx_audit_v522_created_at");
     const AuditLogger again;
     EXPECT_EQ(test::schema_count(env.db_path(), "index", "idx_audit_v522_created_at"), 1);
-    EXPECT_EQ(test::row_count(env.db_path()), 1);
+    EXPECT_EQ(test::row_count(env.db_path(), "audit_log_v522"), 1);
 }
 
 TEST_F(AuditLog, EmptyIdsTakeTheirDefaults) {
@@ -252,7 +252,7 @@ TEST_F(AuditLog, WaitsForAnotherConnectionsLock) {
     });
     EXPECT_NO_THROW(logger.log_action(blocked("read_file")));
     release.join();
-    EXPECT_EQ(test::row_count(env.db_path()), 1);
+    EXPECT_EQ(test::row_count(env.db_path(), "audit_log_v522"), 1);
 }
 
 TEST_F(AuditLog, FailuresReachTheCallerNamingTheDatabase) {
@@ -269,7 +269,7 @@ TEST_F(AuditLog, FailuresReachTheCallerNamingTheDatabase) {
             << e.what();
         EXPECT_NE(std::string(e.what()).find("refused by trigger"), std::string::npos);
     }
-    EXPECT_EQ(test::row_count(env.db_path()), 0);
+    EXPECT_EQ(test::row_count(env.db_path(), "audit_log_v522"), 0);
 
     test::open_db(env.db_path()).exec("DROP TABLE audit_log_v522");
     EXPECT_THROW(logger.get_actions(), std::runtime_error);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "orva_client_sdk/core/process.h"
+#include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
-#include "tests/tools/audit_test_db.h"
 
 namespace orva {
 namespace {
@@ -42,7 +42,7 @@ TEST(AuditSchemaRace, TwoProcessesLeaveOneTableAndOneIndex) {
         }
         EXPECT_EQ(test::schema_count(env.db_path(), "table", "audit_log_v522"), 1);
         EXPECT_EQ(test::schema_count(env.db_path(), "index", "idx_audit_v522_created_at"), 1);
-        EXPECT_EQ(test::row_count(env.db_path()), 2);
+        EXPECT_EQ(test::row_count(env.db_path(), "audit_log_v522"), 2);
     }
 }
 

@@ -64,26 +64,22 @@ Parts split(std::string_view path, Style style) {
     return parts;
 }
 
-bool same_component(const fs::path& a, const fs::path& b) {
-    if constexpr (platform::paths_ignore_case) {
-        // Unicode case folding, as for every other case-blind comparison of the system.
-        return unicode::to_lower(utf8(a)) == unicode::to_lower(utf8(b));
-    } else {
-        return a.native() == b.native();
+// The head of `parts` for comparing roots: a share is its own root, with or without the
+// separator after it.
+std::string_view root_of(const Parts& parts) {
+    std::string_view head = parts.head;
+    if (head.starts_with("\\\\") && head.size() > 2 && head.back() == '\\') {
+        head.remove_suffix(1);
     }
+    return head;
 }
 
-// Components of a path, without the empty one that a trailing separator leaves.
-std::vector<fs::path> components_of(const fs::path& path) {
-    fs::path preferred = path;
-    preferred.make_preferred();
-    std::vector<fs::path> out;
-    for (const auto& component : preferred) {
-        if (!component.empty()) {
-            out.push_back(component);
-        }
+bool same_text(std::string_view a, std::string_view b, Style style) {
+    if (style == Style::windows) {
+        // Unicode case folding, as for every other case-blind comparison of the system.
+        return unicode::to_lower(a) == unicode::to_lower(b);
     }
-    return out;
+    return a == b;
 }
 
 fs::path without_trailing_separator(fs::path path) {
@@ -195,14 +191,24 @@ fs::path canonical_absolute(const fs::path& path) {
     return without_trailing_separator(canonical);
 }
 
-bool is_within(const fs::path& path, const fs::path& root) {
-    const std::vector<fs::path> root_parts = components_of(root);
-    const std::vector<fs::path> path_parts = components_of(path);
-    if (root_parts.empty() || path_parts.size() < root_parts.size()) {
+bool same_path(std::string_view a, std::string_view b, Style style) {
+    return same_text(normal_form(a, style), normal_form(b, style), style);
+}
+
+bool is_within(const fs::path& path, const fs::path& root, Style style) {
+    const std::string path_text = utf8(path);
+    const std::string root_text = utf8(root);
+    const Parts path_parts = split(path_text, style);
+    const Parts root_parts = split(root_text, style);
+    if (root_parts.head.empty() && root_parts.components.empty()) {
         return false;
     }
-    for (size_t i = 0; i < root_parts.size(); ++i) {
-        if (!same_component(path_parts[i], root_parts[i])) {
+    if (path_parts.components.size() < root_parts.components.size() ||
+        !same_text(root_of(path_parts), root_of(root_parts), style)) {
+        return false;
+    }
+    for (size_t i = 0; i < root_parts.components.size(); ++i) {
+        if (!same_text(path_parts.components[i], root_parts.components[i], style)) {
             return false;
         }
     }

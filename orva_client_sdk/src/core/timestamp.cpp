@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/local_time.h"
+
 namespace orva::timestamp {
 
 using namespace std::chrono;
@@ -111,12 +113,7 @@ std::string format_local(Micros t) {
     // Not system_clock::to_time_t: its nanosecond time_point overflows before 1677 and
     // after 2262, and file times reach further.
     const auto seconds_since_epoch = static_cast<std::time_t>(whole.time_since_epoch().count());
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &seconds_since_epoch);
-#else
-    localtime_r(&seconds_since_epoch, &local);
-#endif
+    const std::tm local = local_calendar(seconds_since_epoch);
     return format_fields(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday),
                          local.tm_hour, local.tm_min, local.tm_sec,
                          static_cast<long>((t - whole).count()));
@@ -128,6 +125,22 @@ std::string utc_now() {
 
 std::string local_now() {
     return format_local(now());
+}
+
+std::string format_compact_utc(Micros t) {
+    const auto whole = floor<seconds>(t);
+    const auto day = floor<days>(whole);
+    const year_month_day date{day};
+    const hh_mm_ss clock{whole - day};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d%02u%02u_%02ld%02ld%02ld", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), long(clock.hours().count()),
+                  long(clock.minutes().count()), long(clock.seconds().count()));
+    return buffer;
+}
+
+std::string compact_utc_now() {
+    return format_compact_utc(now());
 }
 
 std::optional<IsoTime> parse_iso(std::string_view text) {

@@ -12,26 +12,6 @@ utf8proc_int32_t as_utf8proc(char32_t c) {
     return c > 0x10FFFF ? -1 : static_cast<utf8proc_int32_t>(c);
 }
 
-void append(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = utf8::replacement;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::u32string decode(std::string_view text) {
@@ -46,13 +26,13 @@ std::string encode(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char32_t c : text)
-        append(out, c);
+        utf8::append(out, c);
     return out;
 }
 
 std::string encode(char32_t code_point) {
     std::string out;
-    append(out, code_point);
+    utf8::append(out, code_point);
     return out;
 }
 
@@ -81,7 +61,7 @@ std::string to_lower(std::string_view text) {
         } else if (c == 0x0130) {
             out += "i\xCC\x87";  // capital I with dot above: the one lower-casing to two
         } else {
-            append(out, static_cast<char32_t>(utf8proc_tolower(as_utf8proc(c))));
+            utf8::append(out, static_cast<char32_t>(utf8proc_tolower(as_utf8proc(c))));
         }
     }
     return out;

@@ -4,6 +4,7 @@
 // bytes the same way.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace orva::utf8 {
@@ -67,6 +68,27 @@ inline char32_t next(std::string_view s, std::size_t& pos, bool& valid) {
 inline char32_t next(std::string_view s, std::size_t& pos) {
     bool valid = true;
     return next(s, pos, valid);
+}
+
+// Appends the UTF-8 form of `c`; a surrogate or a value past U+10FFFF is written as U+FFFD.
+inline void append(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = replacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 }  // namespace orva::utf8

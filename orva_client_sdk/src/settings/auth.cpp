@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/json_value.h"
+#include "core/optional_json_file.h"
 #include "core/private_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
@@ -75,23 +76,17 @@ std::string ORVAAuth::_clean_session_secret(const std::optional<std::string>& va
 
 Json ORVAAuth::_load_data() const {
     if (file_exists(auth_path)) {
-        try {
-            return json_text::read_file(auth_path);
-        } catch (const std::exception&) {
-            return Json::object();
-        }
+        return json_text::read_optional_file(auth_path).value_or(Json::object());
     }
     for (const auto& legacy : legacy_paths) {
-        if (!file_exists(legacy)) {
+        // Not an object, copied, it would block every later read: skipped as broken.
+        const std::optional<Json> data = json_text::read_optional_object(legacy);
+        if (!data) {
             continue;
         }
         try {
-            Json data = json_text::read_file(legacy);
-            if (!data.is_object()) {
-                continue;  // copied, it would block every later read: skipped as broken
-            }
-            _save_data(data);
-            return data;
+            _save_data(*data);
+            return *data;
         } catch (const std::exception&) {
             continue;
         }

@@ -22,6 +22,12 @@ SQLite::Database open_connection(const std::filesystem::path& db_path,
                                  std::chrono::milliseconds busy_timeout,
                                  ForeignKeys foreign_keys = ForeignKeys::on);
 
+// Opens the existing `db_path` for reading and writing as open_connection does, but creates
+// nothing: a missing file throws SQLite::Exception naming it.
+SQLite::Database open_existing(const std::filesystem::path& db_path,
+                               std::chrono::milliseconds busy_timeout,
+                               ForeignKeys foreign_keys = ForeignKeys::on);
+
 // Opens an existing database file for reading only, without foreign-key enforcement (the
 // previous layout's files). Throws SQLite::Exception when it cannot be opened.
 SQLite::Database open_read_only(const std::filesystem::path& db_path,

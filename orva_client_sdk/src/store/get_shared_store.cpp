@@ -1,41 +1,42 @@
+#include <mutex>
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 
 namespace orva {
 
 namespace {
 
-// The process-wide store; replaced when a caller asks for another directory.
-std::shared_ptr<SharedStore>& process_store() {
-    static std::shared_ptr<SharedStore> store;
-    return store;
-}
+// The process-wide store; replaced when a caller asks for another directory. Push and pull
+// ask for it from threads of their own, so every look at it holds the lock.
+struct ProcessStore {
+    std::mutex lock;
+    std::shared_ptr<SharedStore> store;
+};
 
-// Path equality as the platform has it: on Windows without regard to letter case or slash
-// direction; repeated separators, "." components and a trailing separator never count.
-std::string comparable(const std::filesystem::path& path) {
-    std::string text = paths::normal_form(paths::utf8(path));
-    return platform::paths_ignore_case ? unicode::to_lower(text) : text;
+ProcessStore& process_store() {
+    static ProcessStore process;
+    return process;
 }
 
 }  // namespace
 
 std::shared_ptr<SharedStore> get_shared_store(
     const std::optional<std::filesystem::path>& config_dir) {
-    std::shared_ptr<SharedStore>& store = process_store();
+    ProcessStore& process = process_store();
+    const std::lock_guard<std::mutex> guard(process.lock);
+    std::shared_ptr<SharedStore>& store = process.store;
     // Only a call without a directory takes the existing store as it is; an empty directory
-    // names the default one, which the existing store may not be.
-    if (store && (!config_dir || comparable(*config_dir) == comparable(store->config_dir()))) {
+    // names the default one, which the existing store may not be. Repeated separators, "."
+    // components, a trailing separator and (on Windows) letter case never make a difference.
+    if (store && (!config_dir ||
+                  paths::same_path(paths::utf8(*config_dir), paths::utf8(store->config_dir())))) {
         return store;
     }
     const bool given = config_dir && !config_dir->empty();
-    auto created = std::make_shared<SharedStore>(given ? *config_dir : appdata_config_dir());
-    store = std::move(created);
+    store = std::make_shared<SharedStore>(given ? *config_dir : appdata_config_dir());
     return store;
 }
 

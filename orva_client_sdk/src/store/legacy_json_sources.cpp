@@ -9,24 +9,11 @@
 #include "orva_client_sdk/core/unicode.h"
 #include "store/legacy_import_steps.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "core/identity.h"
+#include "core/optional_json_file.h"
 
 namespace orva::legacy {
 namespace {
-
-constexpr const char* local_user = "local";
-
-// The old file's value, or std::nullopt when it is missing, unreadable or not JSON.
-std::optional<Json> read_old_json(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    try {
-        return json_text::read_file(path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 // The entry's `path` as text, trimmed; empty when absent, null or of a kind that names no path.
 std::string entry_path(const Json& entry) {
@@ -50,7 +37,7 @@ void add_count(Json& report, const char* key, long long amount) {
 }
 
 void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report) {
-    const auto projects = read_old_json(config_dir / "projects.json");
+    const auto projects = json_text::read_optional_file(config_dir / "projects.json");
     if (!projects || !projects->is_array()) {
         return;
     }
@@ -76,7 +63,7 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
 
 void _import_modules_registry(const std::filesystem::path& config_dir, SQLite::Database& db,
                               Json& report) {
-    const auto registry = read_old_json(config_dir / "modules_registry.json");
+    const auto registry = json_text::read_optional_file(config_dir / "modules_registry.json");
     if (!registry || !registry->is_object()) {
         return;
     }

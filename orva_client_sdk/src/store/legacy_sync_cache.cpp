@@ -9,11 +9,11 @@
 #include "store/legacy_database.h"
 #include "store/legacy_import_steps.h"
 #include "store/optional_bind.h"
+#include "core/identity.h"
 
 namespace orva::legacy {
 namespace {
 
-constexpr const char* local_user = "local";
 constexpr const char* unknown_kind = "unknown";
 constexpr const char* empty_payload = "{}";
 

@@ -46,23 +46,8 @@ std::string lock_owner_text() {
     return std::to_string(current_process_id()) + "-" + hex.substr(0, 8);
 }
 
-// The current UTC time as "%Y%m%d_%H%M%S".
-std::string backup_stamp() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date{day};
-    const hh_mm_ss time{now - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02u_%02d%02d%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
 fs::path _backup_legacy_files(const fs::path& config_dir) {
-    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + backup_stamp());
+    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + timestamp::compact_utc_now());
     fs::create_directories(folder);
     for (const char* name : legacy_file_names) {
         const fs::path source = config_dir / name;

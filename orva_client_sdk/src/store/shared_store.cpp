@@ -9,6 +9,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/identity.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/core/environment.h"
 #include "orva_client_sdk/core/path_forms.h"
@@ -41,9 +42,6 @@ const std::vector<std::string> REQUIRED_CORE_TABLES = {"artifacts",
                                                        "workflow_executions"};
 
 namespace {
-
-constexpr const char* unknown_device = "unknown-device";
-constexpr const char* local_user = "local";
 
 // The required tables that the database lacks, sorted ascending.
 std::vector<std::string> missing_tables(const SharedStore& store) {

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/identity.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/uuid.h"
@@ -15,7 +16,6 @@
 namespace orva {
 namespace {
 
-constexpr const char* local_user = "local";
 constexpr const char* draft_state = "draft";
 constexpr const char* local_sync_state = "local";
 constexpr std::string_view definition_module_fallback = "orva_homebase";

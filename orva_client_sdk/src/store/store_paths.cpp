@@ -8,8 +8,13 @@ std::filesystem::path get_data_dir(const std::filesystem::path& config_dir) {
     return create_folder(config_dir / data_dir_name);
 }
 
+std::filesystem::path db_path_in(const std::filesystem::path& config_dir) {
+    return config_dir / data_dir_name / db_file_name;
+}
+
 std::filesystem::path get_db_path(const std::filesystem::path& config_dir) {
-    return get_data_dir(config_dir) / db_file_name;
+    get_data_dir(config_dir);
+    return db_path_in(config_dir);
 }
 
 std::filesystem::path get_state_path(const std::filesystem::path& config_dir) {

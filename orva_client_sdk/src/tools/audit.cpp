@@ -6,12 +6,16 @@
 #include <string_view>
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
+#include "core/identity.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "store/db_connection.h"
+#include "store/optional_bind.h"
+#include "store/sql_rows.h"
 
 namespace orva {
 
@@ -53,35 +57,20 @@ std::string or_default(const std::optional<std::string>& value, std::string fall
     return value && !value->empty() ? *value : std::move(fallback);
 }
 
-void bind_optional(SQLite::Statement& statement, int index,
-                   const std::optional<std::string>& value) {
-    if (value) {
-        statement.bind(index, *value);
-    } else {
-        statement.bind(index);
-    }
-}
+static_assert(AuditLogger::BUSY_TIMEOUT_MS == store_busy_timeout.count(),
+              "the audit log waits for locks as long as the store does");
 
-// A column as JSON, by what the row holds: other applications share this table and need not
-// keep to its declared types.
-Json column_value(const SQLite::Column& column) {
-    if (column.isInteger()) {
-        return column.getInt64();
-    }
-    if (column.isFloat()) {
-        return column.getDouble();
-    }
-    if (column.isNull()) {
-        return nullptr;
-    }
-    return column.getString();
-}
+// Only the schema's creation may bring the database file into being.
+enum class IfMissing { create, fail };
 
 // Runs `work` on a fresh connection; SQLite's errors come back naming the database.
 template <typename Work>
-auto with_database(const std::filesystem::path& db_path, int flags, Work&& work) {
+auto with_database(const std::filesystem::path& db_path, IfMissing if_missing, Work&& work) {
     try {
-        SQLite::Database db(paths::utf8(db_path), flags, AuditLogger::BUSY_TIMEOUT_MS);
+        // The audit table declares no foreign keys; enforcing them would change nothing.
+        SQLite::Database db = if_missing == IfMissing::create
+                                  ? open_connection(db_path, store_busy_timeout, ForeignKeys::off)
+                                  : open_existing(db_path, store_busy_timeout, ForeignKeys::off);
         return work(db);
     } catch (const SQLite::Exception& e) {
         throw std::runtime_error("audit log " + paths::utf8(db_path) + ": " + e.what());
@@ -92,16 +81,16 @@ auto with_database(const std::filesystem::path& db_path, int flags, Work&& work)
 
 AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
                          const std::optional<std::string>& device_id)
-    : user_id_(or_default(user_id, "local")),
-      device_id_(or_default(device_id, "unknown-device")),
+    : user_id_(or_default(user_id, local_user)),
+      device_id_(or_default(device_id, unknown_device)),
       config_dir_(appdata_config_dir()),
-      db_path_(config_dir_ / data_dir_name / db_file_name) {
+      db_path_(db_path_in(config_dir_)) {
     _ensure_schema();
 }
 
 void AuditLogger::_ensure_schema() const {
     get_data_dir(config_dir_);
-    with_database(db_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, [](SQLite::Database& db) {
+    with_database(db_path_, IfMissing::create, [](SQLite::Database& db) {
         // IMMEDIATE takes the write lock before reading the catalogue, so two processes
         // creating the schema at once queue behind the busy time-out instead of one failing.
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -116,7 +105,7 @@ std::string AuditLogger::log_action(const AuditAction& action) const {
     const std::string parameters_json = json_text::column_text(action.parameters);
     const std::string result_json =
         unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
-    with_database(db_path_, SQLite::OPEN_READWRITE, [&](SQLite::Database& db) {
+    with_database(db_path_, IfMissing::fail, [&](SQLite::Database& db) {
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement insert(db, std::string(INSERT_ROW));
         insert.bind(1, id);
@@ -154,7 +143,7 @@ Json AuditLogger::get_actions(const AuditQuery& query) const {
     }
     sql += " ORDER BY created_at DESC LIMIT ?";
 
-    return with_database(db_path_, SQLite::OPEN_READWRITE, [&](SQLite::Database& db) {
+    return with_database(db_path_, IfMissing::fail, [&](SQLite::Database& db) {
         SQLite::Statement select(db, sql);
         int index = 0;
         if (by_tool) {
@@ -168,20 +157,12 @@ Json AuditLogger::get_actions(const AuditQuery& query) const {
         }
         select.bind(++index, static_cast<int64_t>(query.limit));
 
-        Json rows = Json::array();
-        while (select.executeStep()) {
-            Json row = Json::object();
-            for (int column = 0; column < select.getColumnCount(); ++column) {
-                row[select.getColumnName(column)] = column_value(select.getColumn(column));
-            }
-            rows.push_back(std::move(row));
-        }
-        return rows;
+        return all_rows(select);
     });
 }
 
 Json AuditLogger::get_action_stats() const {
-    return with_database(db_path_, SQLite::OPEN_READWRITE, [](SQLite::Database& db) {
+    return with_database(db_path_, IfMissing::fail, [](SQLite::Database& db) {
         // One read transaction, so the counts and the groups describe the same rows.
         SQLite::Transaction transaction(db);
         const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM audit_log_v522").getInt64();
@@ -194,9 +175,10 @@ Json AuditLogger::get_action_stats() const {
         groups.bind(1, TOP_TOOLS_LIMIT);
         Json top_tools = Json::array();
         while (groups.executeStep()) {
+            const Json row = row_map(groups);
             Json group = Json::object();
-            group["tool"] = column_value(groups.getColumn(0));
-            group["count"] = groups.getColumn(1).getInt64();
+            group["tool"] = row["tool_name"];
+            group["count"] = row["count"];
             top_tools.push_back(std::move(group));
         }
         transaction.commit();

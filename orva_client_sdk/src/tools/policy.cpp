@@ -6,11 +6,12 @@
 #include <system_error>
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
 #include "core/json_value.h"
+#include "core/optional_json_file.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/settings/config_dir.h"
 #include "tools/policy_tools.h"
 
 namespace orva {
@@ -92,24 +93,6 @@ std::optional<Json> permission_map(const Json& file) {
     return *it;
 }
 
-// The parsed policy file, or std::nullopt when it is missing, unreadable, not UTF-8, not
-// JSON (a byte-order mark included) or not an object.
-std::optional<Json> read_policy_file(const std::filesystem::path& policy_file) {
-    std::error_code error;
-    if (!std::filesystem::exists(policy_file, error)) {
-        return std::nullopt;
-    }
-    try {
-        Json file = json_text::read_file(policy_file);
-        if (file.is_object()) {
-            return file;
-        }
-    } catch (const std::exception&) {
-        // An unreadable or half-written file is the same as none: the defaults apply.
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string_view mode_text(ExecutionMode mode) {
@@ -135,7 +118,7 @@ void PolicyManager::reload() {
 }
 
 void PolicyManager::_load_policy() {
-    const std::optional<Json> file = read_policy_file(policy_file_);
+    const std::optional<Json> file = json_text::read_optional_object(policy_file_);
     if (!file) {
         _set_defaults();
         return;

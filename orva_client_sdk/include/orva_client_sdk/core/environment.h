@@ -9,4 +9,7 @@ namespace orva::environment {
 // is returned as the empty text).
 std::optional<std::string> get(const char* name);
 
+// As get, but std::nullopt for an empty value too.
+std::optional<std::string> get_non_empty(const char* name);
+
 }  // namespace orva::environment

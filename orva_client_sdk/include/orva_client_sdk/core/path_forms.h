@@ -26,14 +26,20 @@ std::string normal_form(std::string_view path, Style style = native_style);
 // The last component of the normal form; empty for a root.
 std::string last_component(std::string_view path, Style style = native_style);
 
+// True when the two path texts name the same path by their normal forms; in the Windows
+// style without regard to letter case (Unicode lower-casing, as every case-blind comparison
+// of the system), so that "C:/Work/" and "c:\work" are the same.
+bool same_path(std::string_view a, std::string_view b, Style style = native_style);
+
 // `path` made absolute (against the working directory), links resolved where the path
 // exists, "." and ".." removed. Never throws: a path that cannot be resolved comes back
 // absolute and lexically normal.
 std::filesystem::path canonical_absolute(const std::filesystem::path& path);
 
 // True when `path` is `root` or lies below it, compared component by component (so
-// "/a/bc" is not within "/a/b"); letter case is ignored on Windows. Both are taken as given:
-// pass canonical_absolute forms to test real containment.
-bool is_within(const std::filesystem::path& path, const std::filesystem::path& root);
+// "/a/bc" is not within "/a/b"); letter case is ignored in the Windows style. Both are taken
+// as given: pass canonical_absolute forms to test real containment.
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& root,
+               Style style = native_style);
 
 }  // namespace orva::paths

@@ -13,6 +13,12 @@ inline constexpr bool is_windows = true;
 inline constexpr bool is_windows = false;
 #endif
 
+#ifdef __APPLE__
+inline constexpr bool is_apple = true;
+#else
+inline constexpr bool is_apple = false;
+#endif
+
 // Written text files end their lines with this.
 inline constexpr std::string_view line_end = is_windows ? "\r\n" : "\n";
 
@@ -21,5 +27,9 @@ inline constexpr char path_separator = is_windows ? '\\' : '/';
 
 // Path equality and containment ignore letter case on Windows only.
 inline constexpr bool paths_ignore_case = is_windows;
+
+// Windows and macOS show windows through their own platform; elsewhere (X11, Wayland) a
+// program finds its display server through the environment.
+inline constexpr bool display_named_by_environment = !is_windows && !is_apple;
 
 }  // namespace orva::platform

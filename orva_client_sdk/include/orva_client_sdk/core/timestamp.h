@@ -22,6 +22,11 @@ std::string local_now();
 std::string format_utc(Micros t);
 std::string format_local(Micros t);
 
+// `t` in the compact form of backup folder names, "YYYYMMDD_HHMMSS" (UTC, whole seconds),
+// and the current time in that form.
+std::string format_compact_utc(Micros t);
+std::string compact_utc_now();
+
 struct IsoTime {
     Micros time;    // the instant, when the text had a zone; else the wall-clock value as given
     bool has_zone;  // a final "Z" or a "+HH:MM" / "-HH:MM" offset was present

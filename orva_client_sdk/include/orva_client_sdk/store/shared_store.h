@@ -134,7 +134,8 @@ private:
 // the existing store; otherwise it constructs a store for the directory (the default
 // configuration directory when the directory is empty, or none is given and no store exists
 // yet) and makes it the process-wide one. A failed construction throws and keeps the
-// earlier store. Holders of an earlier store keep it alive.
+// earlier store. Holders of an earlier store keep it alive. Safe to call from several threads
+// at once: a call that constructs a store makes the others wait for it.
 std::shared_ptr<SharedStore> get_shared_store(
     const std::optional<std::filesystem::path>& config_dir = std::nullopt);
 

@@ -14,6 +14,10 @@ inline constexpr const char* state_file_name = "migration_state.json";
 // std::runtime_error naming the folder when that fails.
 std::filesystem::path get_data_dir(const std::filesystem::path& config_dir);
 
+// `config_dir`/data/orva_shared.db, creating nothing: for callers that must not bring the
+// shared database into being.
+std::filesystem::path db_path_in(const std::filesystem::path& config_dir);
+
 // `config_dir`/data/orva_shared.db (the data folder is created as by get_data_dir).
 std::filesystem::path get_db_path(const std::filesystem::path& config_dir);
 

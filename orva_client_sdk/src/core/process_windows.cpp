@@ -1,5 +1,4 @@
-// The Windows side of the process runner; process.cpp holds the POSIX side.
-#ifdef _WIN32
+// The Windows side of the process runner; process_posix.cpp holds the POSIX side.
 
 #include "orva_client_sdk/core/process.h"
 
@@ -224,5 +223,3 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
 }
 
 }  // namespace orva::process
-
-#endif  // _WIN32

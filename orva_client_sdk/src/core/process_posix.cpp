@@ -1,5 +1,4 @@
-// The POSIX side of the process runner; process_win32.cpp holds the Windows side.
-#ifndef _WIN32
+// The POSIX side of the process runner; process_windows.cpp holds the Windows side.
 
 #include "orva_client_sdk/core/process.h"
 
@@ -280,5 +279,3 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
 }
 
 }  // namespace orva::process
-
-#endif  // _WIN32

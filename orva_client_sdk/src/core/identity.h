@@ -1,0 +1,11 @@
+#pragma once
+
+// The ids that stand in when no one has signed in and no device has been named: rows and
+// files of every application of the suite carry these very texts.
+
+namespace orva {
+
+inline constexpr const char* local_user = "local";
+inline constexpr const char* unknown_device = "unknown-device";
+
+}  // namespace orva
