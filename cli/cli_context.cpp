@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/config_dir.h"
+#include "orva_client_sdk/settings/sdk_config.h"
 
 namespace orva::cli {
 
@@ -18,6 +20,14 @@ std::optional<std::filesystem::path> CliContext::explicit_config_dir() const {
 
 std::filesystem::path CliContext::config_dir() const {
     return ensure_config_dir(explicit_config_dir());
+}
+
+std::string CliContext::local_bridge_url() const {
+    return sdk_config::local_bridge_url(sdk_config::load(config_dir()));
+}
+
+std::shared_ptr<const ORVAAuth> CliContext::auth() const {
+    return std::make_shared<const ORVAAuth>(config_dir());
 }
 
 void print_json(const Json& value) {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "orva_client_sdk/core/json_text.h"
+
+namespace orva {
+class ORVAAuth;
+}
 
 namespace orva::cli {
 
@@ -19,6 +24,13 @@ struct CliContext {
 
     // The configuration directory as the facade resolves it, created when missing.
     std::filesystem::path config_dir() const;
+
+    // The Local Bridge URL from sdk_config.json (created when missing, from
+    // ORVA_LOCAL_BRIDGE_URL when that is set), as the facade gives it to its managers.
+    std::string local_bridge_url() const;
+
+    // The token store of the configuration directory, shared by the managers.
+    std::shared_ptr<const ORVAAuth> auth() const;
 };
 
 // Results on standard output: a map or a list in the JSON file form, a text as it is, each
@@ -48,6 +60,12 @@ void add_conversations_commands(CLI::App& app, CliContext& context);
 void add_policy_commands(CLI::App& app, CliContext& context);
 void add_audit_commands(CLI::App& app, CliContext& context);
 void add_context_commands(CLI::App& app, CliContext& context);
+void add_bridge_commands(CLI::App& app, CliContext& context);
+void add_tools_commands(CLI::App& app, CliContext& context);
+void add_modules_commands(CLI::App& app, CliContext& context);
+void add_sync_commands(CLI::App& app, CliContext& context);
+void add_vault_commands(CLI::App& app, CliContext& context);
+void add_vault_cleanup_commands(CLI::App& vault, CliContext& context);
 
 // The commands that describe the command tree; they see every command added before or after.
 void add_help_command(CLI::App& app);

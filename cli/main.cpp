@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
     orva::cli::add_policy_commands(app, context);
     orva::cli::add_audit_commands(app, context);
     orva::cli::add_context_commands(app, context);
+    orva::cli::add_bridge_commands(app, context);
+    orva::cli::add_tools_commands(app, context);
+    orva::cli::add_modules_commands(app, context);
+    orva::cli::add_sync_commands(app, context);
+    orva::cli::add_vault_commands(app, context);
 
     try {
         app.parse(argc, argv);

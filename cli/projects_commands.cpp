@@ -1,10 +1,24 @@
+// orva projects: project folders through the project manager (the shared store, and the
+// Local Bridge's scan with the local scan behind it).
+
 #include <memory>
 #include <string>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/bridge/project_manager.h"
+#include "summit_module/project_scanner.h"
 
 namespace orva::cli {
+
+namespace {
+
+ProjectManager make_manager(const CliContext& context) {
+    return ProjectManager(
+        context.config_dir(), context.auth(), context.local_bridge_url(),
+        [](const std::string& path) { return summit_module::collect_project_context(path); });
+}
+
+}  // namespace
 
 void add_projects_commands(CLI::App& app, CliContext& context) {
     auto* projects = app.add_subcommand("projects", "project folders in the shared store");
@@ -12,15 +26,20 @@ void add_projects_commands(CLI::App& app, CliContext& context) {
 
     auto path = std::make_shared<std::string>();
     auto* register_command =
-        projects->add_subcommand("register", "register a project folder; prints id, path, name");
+        projects->add_subcommand("register", "register a project folder; prints its normal path");
     register_command->add_option("PATH", *path, "the project folder")->required();
-    register_command->callback([&context, path] {
-        print_json(get_shared_store(context.config_dir())->register_project(*path));
-    });
+    register_command->callback(
+        [&context, path] { print_json(make_manager(context).register_project(*path)); });
 
-    projects->add_subcommand("list", "the registered projects, most recently used first")
-        ->callback(
-            [&context] { print_json(get_shared_store(context.config_dir())->list_projects()); });
+    projects->add_subcommand("list", "the registered projects (id, path, name), most recent first")
+        ->callback([&context] { print_json(make_manager(context).list_projects()); });
+
+    auto scan_path = std::make_shared<std::string>();
+    auto* scan = projects->add_subcommand(
+        "scan", "the project context record from the Local Bridge, else from a local scan");
+    scan->add_option("PATH", *scan_path, "the project folder")->required();
+    scan->callback(
+        [&context, scan_path] { print_json(make_manager(context).scan_project(*scan_path)); });
 }
 
 }  // namespace orva::cli

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/core/json_text.h"
+#include "orva_client_sdk/store/shared_store.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
 #include "tests/support/temp_dir.h"
@@ -66,15 +67,16 @@ TEST_F(StoreCli, IdentityReadsTheTokenFileAndTheEnvironment) {
 }
 
 TEST_F(StoreCli, ProjectsRegisterAndList) {
-    const Json registered = ok_json({"projects", "register", "/work//repo/"});
-    EXPECT_EQ(registered["path"], "/work/repo");
-    EXPECT_EQ(registered["name"], "repo");
+    EXPECT_EQ(ok_json({"projects", "register", "/work//repo/"}),
+              Json::parse(R"({"path": "/work/repo"})"));
     ok_json({"projects", "register", "/work/other"});
 
     const Json listed = ok_json({"projects", "list"});
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(listed[0]["root_path"], "/work/other");
-    EXPECT_EQ(listed[1]["id"], registered["id"]);
+    EXPECT_EQ(
+        listed[0],
+        Json({{"id", _uid_for_path("/work/other")}, {"path", "/work/other"}, {"name", "other"}}));
+    EXPECT_EQ(listed[1]["path"], "/work/repo");
 }
 
 TEST_F(StoreCli, ConversationsNewAddListAndMessages) {

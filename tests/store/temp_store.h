@@ -21,11 +21,14 @@ namespace orva::test {
 class TempStore : public testing::Test {
 protected:
     // The store, constructed on first use so that a test can write files before.
-    SharedStore& store() {
+    SharedStore& store() { return *shared_store(); }
+
+    // The same store as a shared handle, for the objects that hold one.
+    const std::shared_ptr<SharedStore>& shared_store() {
         if (!store_) {
-            store_ = std::make_unique<SharedStore>(dir.path());
+            store_ = std::make_shared<SharedStore>(dir.path());
         }
-        return *store_;
+        return store_;
     }
 
     // A connection of its own to the store's database.
@@ -51,7 +54,7 @@ protected:
     EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
 
 private:
-    std::unique_ptr<SharedStore> store_;
+    std::shared_ptr<SharedStore> store_;
 };
 
 }  // namespace orva::test

@@ -254,12 +254,18 @@ HttpError refused_redirect(const Request& request, const Origin& to) {
                      ":" + to.port + ") for a request that carries a secret");
 }
 
-Response send(Request request, std::chrono::milliseconds timeout) {
+Easy new_handle(const std::string& method, const std::string& url) {
     ensure_global_init();
     Easy curl(curl_easy_init());
     if (!curl) {
-        throw make_error(CURLE_FAILED_INIT, nullptr, request.method, request.url);
+        throw make_error(CURLE_FAILED_INIT, nullptr, method, url);
     }
+    return curl;
+}
+
+// One request on `curl`, whose connection cache lets a later request on the same handle
+// reuse the connection.
+Response send(CURL* curl, Request request, std::chrono::milliseconds timeout) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     const bool stay_home = must_stay_home(request);
@@ -270,7 +276,7 @@ Response send(Request request, std::chrono::milliseconds timeout) {
             throw make_error(CURLE_OPERATION_TIMEDOUT, "time-out reached during redirects",
                              request.method, request.url);
         }
-        Hop hop = perform(curl.get(), request, static_cast<long>(remaining.count()));
+        Hop hop = perform(curl, request, static_cast<long>(remaining.count()));
         const auto location = hop.headers.find("location");
         if (!is_redirect(hop.status) || location == hop.headers.end()) {
             return {hop.status, std::move(hop.headers), std::move(hop.body)};
@@ -304,11 +310,27 @@ std::string Response::header(std::string_view name) const {
 }
 
 Response get(const std::string& url, const Headers& headers, std::chrono::milliseconds timeout) {
-    return send({"GET", url, headers, {}, Body::plain}, timeout);
+    const Easy curl = new_handle("GET", url);
+    return send(curl.get(), {"GET", url, headers, {}, Body::plain}, timeout);
 }
 
 Response post_json(const std::string& url, const Json& body, const Headers& headers,
                    std::chrono::milliseconds timeout, Body kind) {
+    Session session;
+    return session.post_json(url, body, headers, timeout, kind);
+}
+
+struct Session::Handle {
+    Easy curl;
+};
+
+Session::Session() = default;
+Session::~Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+
+Response Session::post_json(const std::string& url, const Json& body, const Headers& headers,
+                            std::chrono::milliseconds timeout, Body kind) {
     Headers all = headers;
     const bool has_type = std::any_of(all.begin(), all.end(), [](const auto& header) {
         return same_name(header.first, "Content-Type");
@@ -316,7 +338,11 @@ Response post_json(const std::string& url, const Json& body, const Headers& head
     if (!has_type) {
         all.emplace_back("Content-Type", "application/json");
     }
-    return send({"POST", url, std::move(all), json_text::column_text(body), kind}, timeout);
+    if (!handle_) {
+        handle_ = std::make_unique<Handle>(Handle{new_handle("POST", url)});
+    }
+    return send(handle_->curl.get(),
+                {"POST", url, std::move(all), json_text::column_text(body), kind}, timeout);
 }
 
 std::string strip_trailing_slashes(std::string url) {

@@ -1,6 +1,7 @@
 #include "orva_client_sdk/core/text_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -99,6 +100,16 @@ bool is_valid_utf8(std::string_view bytes) {
     std::size_t pos = 0;
     bool valid = true;
     while (pos < bytes.size()) {
+        // Eight ASCII bytes at a time: most text is ASCII, and a byte-wise loop over a large
+        // page costs more than reading it.
+        std::uint64_t word = 0;
+        if (pos + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
             ++pos;
             continue;
@@ -147,12 +158,20 @@ std::string read_bytes(const std::filesystem::path& path) {
     if (!in)
         throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
     std::string out;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec)
-        out.reserve(static_cast<std::size_t>(size));
+    // The size from the open file itself: a second look-up of the path would cost as much as
+    // reading a small page.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        // The expected size straight into the text, then whatever a growing file added.
+        out.resize(static_cast<std::size_t>(size));
+        in.read(out.data(), static_cast<std::streamsize>(out.size()));
+        out.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    in.clear(in.rdstate() & ~std::ios::failbit);
     char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
         out.append(buffer, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad())
@@ -161,7 +180,16 @@ std::string read_bytes(const std::filesystem::path& path) {
 }
 
 std::string read_text(const std::filesystem::path& path) {
-    return normalize_newlines(decode_lossy(read_bytes(path)));
+    // Most files are valid UTF-8 with LF line ends: those are returned as read, without the
+    // two copies that decoding and line-end translation would make.
+    std::string text = read_bytes(path);
+    if (!is_valid_utf8(text)) {
+        text = decode_lossy(text);
+    }
+    if (text.find('\r') != std::string::npos) {
+        text = normalize_newlines(text);
+    }
+    return text;
 }
 
 std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,

@@ -10,6 +10,7 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
+#include "store/sync_event_rows.h"
 #include "store/utf8_fields.h"
 
 namespace orva {
@@ -41,21 +42,21 @@ const char* version_query(const std::string& entity_type) {
 
 }  // namespace
 
-Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& event_id) const {
-    if (!present(event_id)) {
-        return nullptr;
-    }
-    SQLite::Database db = connect();
+namespace sync_event_rows {
+
+Json find(SQLite::Database& db, const std::string& event_id) {
     SQLite::Statement query(db,
                             "SELECT * FROM sync_events WHERE event_id = ?1 ORDER BY id LIMIT 1");
-    query.bind(1, *event_id);
+    query.bind(1, event_id);
     if (!query.executeStep()) {
         return nullptr;
     }
     return row_map(query);
 }
 
-std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
+std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
+                    const std::string& source_device_id, const std::string& now) {
+    // Only UTF-8 reaches the shared database, whichever way the event comes in.
     unicode::require_utf8(input.user_id, "enqueue_sync_event: user_id");
     unicode::require_utf8(input.event_id, "enqueue_sync_event: event_id");
     unicode::require_utf8(input.event_type, "enqueue_sync_event: event_type");
@@ -63,11 +64,7 @@ std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
     unicode::require_utf8(input.entity_id, "enqueue_sync_event: entity_id");
     require_utf8(input.source_device_id, "enqueue_sync_event: source_device_id");
     require_utf8(input.parent_event_id, "enqueue_sync_event: parent_event_id");
-    const std::string now = timestamp::utc_now();
     const std::string payload = json_text::column_text(input.payload);
-    const std::string source_device =
-        present(input.source_device_id) ? *input.source_device_id : get_or_create_device_id();
-    SQLite::Database db = connect();
     SQLite::Statement insert(
         db,
         "INSERT OR IGNORE INTO sync_events (user_id, event_type, entity_type, entity_id, "
@@ -75,13 +72,65 @@ std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
         "retry_count, last_error, applied, applied_at, entity_version) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9, 0, NULL, 0, NULL, ?10)");
     SQLite::bind(insert, input.user_id, input.event_type, input.entity_type, input.entity_id,
-                 payload, now, input.event_id, source_device);
+                 payload, now, input.event_id, source_device_id);
     bind_optional(insert, 9, input.parent_event_id);
     insert.bind(10, static_cast<int64_t>(input.entity_version));
     if (insert.exec() == 0) {
         return 0;
     }
     return db.getLastInsertRowid();
+}
+
+void set_applied(SQLite::Database& db, const std::string& event_id, const std::string& now) {
+    SQLite::Statement update(db,
+                             "UPDATE sync_events SET applied = 1, applied_at = ?2 "
+                             "WHERE event_id = ?1");
+    update.bind(1, event_id);
+    update.bind(2, now);
+    update.exec();
+}
+
+void set_sent(SQLite::Database& db, const std::vector<std::int64_t>& row_ids) {
+    SQLite::Statement update(db, "UPDATE sync_events SET pushed = 1 WHERE id = ?1");
+    for (const std::int64_t row_id : row_ids) {
+        update.bind(1, static_cast<int64_t>(row_id));
+        update.exec();
+        update.reset();
+    }
+}
+
+std::int64_t entity_version(SQLite::Database& db, const std::string& entity_type,
+                            const std::string& entity_id) {
+    const std::string type = unicode::trim(entity_type);
+    const std::string id = unicode::trim(entity_id);
+    const char* sql = type.empty() || id.empty() ? nullptr : version_query(type);
+    if (sql == nullptr) {
+        return 0;
+    }
+    SQLite::Statement query(db, sql);
+    query.bind(1, id);
+    if (!query.executeStep() || query.getColumn(0).isNull()) {
+        return 0;
+    }
+    return query.getColumn(0).getInt64();
+}
+
+}  // namespace sync_event_rows
+
+Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& event_id) const {
+    if (!present(event_id)) {
+        return nullptr;
+    }
+    SQLite::Database db = connect();
+    return sync_event_rows::find(db, *event_id);
+}
+
+std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
+    const std::string now = timestamp::utc_now();
+    const std::string source_device =
+        present(input.source_device_id) ? *input.source_device_id : get_or_create_device_id();
+    SQLite::Database db = connect();
+    return sync_event_rows::insert(db, input, source_device, now);
 }
 
 Json SharedStore::list_pending_sync_events(const std::string& user_id, std::int64_t limit) const {
@@ -97,9 +146,7 @@ Json SharedStore::list_pending_sync_events(const std::string& user_id, std::int6
 
 void SharedStore::mark_sync_event_sent(std::int64_t row_id) {
     SQLite::Database db = connect();
-    SQLite::Statement update(db, "UPDATE sync_events SET pushed = 1 WHERE id = ?1");
-    update.bind(1, static_cast<int64_t>(row_id));
-    update.exec();
+    sync_event_rows::set_sent(db, {row_id});
 }
 
 void SharedStore::increment_sync_event_retry(std::int64_t row_id, const std::string& err) {
@@ -121,32 +168,19 @@ void SharedStore::mark_sync_event_applied(const std::optional<std::string>& even
     }
     const std::string now = timestamp::utc_now();
     SQLite::Database db = connect();
-    SQLite::Statement update(db,
-                             "UPDATE sync_events SET applied = 1, applied_at = ?2 "
-                             "WHERE event_id = ?1");
-    update.bind(1, *event_id);
-    update.bind(2, now);
-    update.exec();
+    sync_event_rows::set_applied(db, *event_id, now);
 }
 
 std::int64_t SharedStore::get_entity_version(const std::optional<std::string>& entity_type,
                                              const std::optional<std::string>& entity_id) const {
     const std::string type = unicode::trim(entity_type.value_or(""));
     const std::string id = unicode::trim(entity_id.value_or(""));
-    if (type.empty() || id.empty()) {
-        return 0;
-    }
-    const char* sql = version_query(type);
-    if (sql == nullptr) {
+    if (type.empty() || id.empty() || version_query(type) == nullptr) {
+        // Nothing to look up: the database is not opened.
         return 0;
     }
     SQLite::Database db = connect();
-    SQLite::Statement query(db, sql);
-    query.bind(1, id);
-    if (!query.executeStep() || query.getColumn(0).isNull()) {
-        return 0;
-    }
-    return query.getColumn(0).getInt64();
+    return sync_event_rows::entity_version(db, type, id);
 }
 
 }  // namespace orva

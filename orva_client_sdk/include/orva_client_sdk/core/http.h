@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,6 +54,25 @@ Response get(const std::string& url, const Headers& headers, std::chrono::millis
 // Throws HttpError.
 Response post_json(const std::string& url, const Json& body, const Headers& headers,
                    std::chrono::milliseconds timeout, Body kind = Body::plain);
+
+// A run of requests that may share one connection: post_json has the contract of the free
+// post_json, but the connection of an earlier request is reused when the server keeps it
+// open (HTTP keep-alive), which spares a connection set-up per request in a loop. One thread
+// at a time; the connection closes when the session goes away.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
+
+    Response post_json(const std::string& url, const Json& body, const Headers& headers,
+                       std::chrono::milliseconds timeout, Body kind = Body::plain);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+};
 
 // `url` without its trailing "/" characters.
 std::string strip_trailing_slashes(std::string url);

@@ -1,0 +1,249 @@
+// The sync engine against a cloud service on loopback:
+//   BM_sync_push/1000          a push of 1,000 pending events (one request each, one kept
+//                              connection, each row marked sent)
+//   BM_curl_loop/1000          a plain libcurl loop posting the same 1,000 bodies over one
+//                              reused connection: the floor that the push is measured against
+//   BM_sync_pull_apply/N       one pull whose reply holds N page events, each applied, stored
+//                              in the queue and marked applied (N = 1,000 and 10,000)
+//
+// sync_compare.sh prints the figures side by side, with the cost per pulled event.
+
+#include <benchmark/benchmark.h>
+
+#include <curl/curl.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "orva_client_sdk/core/json_text.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/settings/auth.h"
+#include "orva_client_sdk/store/migration_runner.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/sync/sync_engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sync endpoints: pushes are accepted and their bodies kept; a pull gets a fixed reply.
+class LoopbackCloud {
+public:
+    LoopbackCloud() {
+        // The engine and the libcurl loop each keep one connection for a whole run.
+        server_.set_keep_alive_max_count(1000000);
+        server_.Post("/api/sync/push",
+                     [this](const httplib::Request& request, httplib::Response& res) {
+                         std::lock_guard lock(mutex_);
+                         bodies_.push_back(request.body);
+                         res.set_content("{\"accepted\": true}", "application/json");
+                     });
+        server_.Post("/api/sync/pull", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            res.set_content(pull_reply_, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        // The socket listens from the bind on, so requests queue until the thread accepts.
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~LoopbackCloud() {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    std::vector<std::string> take_bodies() {
+        std::lock_guard lock(mutex_);
+        return std::move(bodies_);
+    }
+
+    void set_pull_reply(std::string reply) {
+        std::lock_guard lock(mutex_);
+        pull_reply_ = std::move(reply);
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> bodies_;
+    std::string pull_reply_ = "{}";
+};
+
+LoopbackCloud& cloud() {
+    static LoopbackCloud instance;
+    return instance;
+}
+
+// Scratch configuration directories, each starting from one migrated empty database.
+class Workspace {
+public:
+    Workspace() : root_(fs::temp_directory_path() / ("sync_bench_" + orva::uuid::v4())) {
+        fs::create_directories(root_ / "template");
+        orva::ensure_migrated(root_ / "template");
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path fresh_config_dir() {
+        const fs::path dir = root_ / "run";
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::copy_file(root_ / "template" / "data" / "orva_shared.db",
+                      dir / "data" / "orva_shared.db");
+        return dir;
+    }
+
+private:
+    fs::path root_;
+};
+
+Workspace& workspace() {
+    static Workspace instance;
+    return instance;
+}
+
+orva::SyncEngine engine_for(const fs::path& config_dir) {
+    orva::SyncEngineConfig config;
+    config.store = std::make_shared<orva::SharedStore>(config_dir);
+    config.auth = std::make_shared<orva::ORVAAuth>(config_dir);
+    config.server_url = cloud().base_url();
+    config.device_id = "bench-device";
+    return orva::SyncEngine(std::move(config));
+}
+
+orva::Json page_payload(int i) {
+    return {{"vault_id", "v1"},
+            {"title", "Page " + std::to_string(i)},
+            {"rel_path", "notes/page-" + std::to_string(i) + ".md"},
+            {"content", "A short page of notes, about as long as a paragraph of a real one."}};
+}
+
+void fill_queue(const orva::SyncEngine& engine, int count) {
+    for (int i = 0; i < count; ++i) {
+        engine.create_sync_event(
+            {"vault_page", "p" + std::to_string(i), "upsert", page_payload(i), 1, {}});
+    }
+}
+
+void BM_sync_push(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
+        fill_queue(engine, count);
+        cloud().take_bodies();
+        state.ResumeTiming();
+        const orva::Json result = engine._push_events_now(count);
+        if (result["sent"] != count) {
+            state.SkipWithError("not every event was accepted");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+// The bodies that the engine sends for `count` pending events.
+std::vector<std::string> engine_bodies(int count) {
+    const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
+    fill_queue(engine, count);
+    cloud().take_bodies();
+    engine._push_events_now(count);
+    return cloud().take_bodies();
+}
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+void BM_curl_loop(benchmark::State& state) {
+    const std::vector<std::string> bodies = engine_bodies(static_cast<int>(state.range(0)));
+    const std::string url = cloud().base_url() + "/api/sync/push";
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    for (auto _ : state) {
+        std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 20000L);
+        for (const std::string& body : bodies) {
+            curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());
+            curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(body.size()));
+            long status = 0;
+            if (curl_easy_perform(curl.get()) != CURLE_OK ||
+                curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
+                status >= 400) {
+                state.SkipWithError("a libcurl request failed");
+                break;
+            }
+        }
+    }
+    curl_slist_free_all(headers);
+    cloud().take_bodies();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bodies.size()));
+}
+
+std::string pull_reply(int count) {
+    orva::Json events = orva::Json::array();
+    for (int i = 0; i < count; ++i) {
+        events.push_back({{"event_id", "remote-" + std::to_string(i)},
+                          {"event_type", "upsert"},
+                          {"entity_type", "vault_page"},
+                          {"entity_id", "p" + std::to_string(i)},
+                          {"entity_version", 1},
+                          {"payload_json", orva::json_text::column_text(page_payload(i))},
+                          {"source_device_id", "other-device"},
+                          {"parent_event_id", nullptr}});
+    }
+    return orva::json_text::column_text(orva::Json{{"events", events}});
+}
+
+void BM_sync_pull_apply(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    cloud().set_pull_reply(pull_reply(count));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
+        state.ResumeTiming();
+        const orva::Json result =
+            engine._pull_and_apply_now({.since_event_id = {}, .limit = count});
+        if (result["applied"] != count) {
+            state.SkipWithError("not every event was applied");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["us_per_event"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+
+}  // namespace
+
+BENCHMARK(BM_sync_push)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_curl_loop)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_sync_pull_apply)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

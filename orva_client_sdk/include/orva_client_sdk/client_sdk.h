@@ -1,0 +1,71 @@
+#pragma once
+
+// ORVAClientSDK: the one object through which an application of the suite reaches the SDK.
+// Its construction resolves and creates the configuration directory, brings the shared
+// database up to date and composes the store, the settings, the token store, the sync client,
+// the managers and the vault manager in that order. get_sdk keeps one facade per process.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "orva_client_sdk/bridge/module_manager.h"
+#include "orva_client_sdk/bridge/project_manager.h"
+#include "orva_client_sdk/core/json_text.h"
+#include "orva_client_sdk/settings/auth.h"
+#include "orva_client_sdk/store/conversations.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/sync/sync_client.h"
+#include "orva_client_sdk/tools/tool_manager.h"
+#include "orva_client_sdk/vault/vault_manager.h"
+
+namespace orva {
+
+class ORVAClientSDK {
+public:
+    // Builds every member in the order they are declared below: the configuration directory
+    // (`config_path` when given and not empty, else %APPDATA%/ORVA) created with its parents,
+    // then a readiness run (migrations and the one-time legacy import), the process-wide
+    // store for the directory (whose start-up check runs readiness again), the settings from
+    // sdk_config.json (created when missing) and the members that take them. The first tool
+    // runner of the process creates the process-wide policy manager and audit logger.
+    // Sends nothing over the network. Catches nothing: the first failing step's error ends
+    // the construction.
+    explicit ORVAClientSDK(const std::optional<std::filesystem::path>& config_path = std::nullopt);
+
+    ORVAClientSDK(const ORVAClientSDK&) = delete;
+    ORVAClientSDK& operator=(const ORVAClientSDK&) = delete;
+
+    // The URLs of `config` exactly as stored, or the built-in defaults when a key is missing.
+    // The members were given the values these returned at construction.
+    std::string get_server_url() const;
+    std::string get_local_bridge_url() const;
+
+    // Reads sdk_config.json into `config`, creating the file when missing (sdk_config::load
+    // says what throws). Construction calls it once.
+    void _load_config();
+    // Writes `config` to sdk_config.json. Throws std::runtime_error naming the file.
+    void _save_config() const;
+
+    // Whether the token files hold a usable access token, read anew at every call.
+    bool is_authenticated() const;
+
+    const std::filesystem::path config_dir;
+    const std::shared_ptr<SharedStore> store;
+    Json config;
+    const std::shared_ptr<ORVAAuth> auth;
+    SyncClient sync;
+    ProjectManager projects;
+    ConversationManager conversations;
+    ToolManager tools;  // never given a project path
+    ModuleManager modules;
+    VaultManager vault;
+};
+
+// The process-wide facade, constructed without a configuration path by the first call and
+// returned unchanged by every later one. A construction that fails throws and keeps nothing,
+// so the next call constructs again. Not guarded against calls from several threads.
+ORVAClientSDK& get_sdk();
+
+}  // namespace orva

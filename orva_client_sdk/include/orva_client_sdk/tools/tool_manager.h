@@ -1,0 +1,103 @@
+#pragma once
+
+// ToolManager: the only way in which a tool is executed. For each request it reloads the
+// execution policy, asks whether the request is allowed and whether it needs confirmation,
+// posts it to the Local Bridge's /tool/run, stores the outcome in `tool_results` of the
+// shared database and writes an audit row. It returns a result record for the caller to show.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "orva_client_sdk/bridge/bridge_client.h"
+#include "orva_client_sdk/core/json_text.h"
+
+namespace orva {
+
+class ORVAAuth;
+class PolicyManager;
+class AuditLogger;
+struct ToolOutcome;
+
+// The named arguments of run_tool; the ids are recorded as null when not given.
+struct ToolRunOptions {
+    std::optional<std::string> conversation_id = std::nullopt;
+    std::optional<std::string> project_id = std::nullopt;
+    std::optional<std::string> module_id = std::nullopt;
+    bool confirmed = false;
+};
+
+// A request whose outcome was reached (and, for an executed one, stored in tool_results) but
+// whose audit row could not be written. `result()` is the record run_tool would have
+// returned, so that the caller neither loses the Local Bridge's answer nor repeats the tool.
+class ToolAuditError : public std::runtime_error {
+public:
+    ToolAuditError(const std::string& what, Json result);
+    const Json& result() const { return result_; }
+
+private:
+    Json result_;
+};
+
+class ToolManager {
+public:
+    static constexpr std::size_t AUDIT_OUTPUT_MAX_CHARS = 1000;  // code points of `output`
+    static constexpr std::size_t RESULT_JSON_MAX_CHARS = 20000;  // code points of result_json
+
+    // The text of every 401 from /tool/run.
+    static const char* const HTTP_401_MESSAGE;
+
+    // Takes the process-wide policy and the process-wide audit logger (created with this
+    // runner's device id when it is the first). Throws std::runtime_error when the audit
+    // logger cannot be created. `auth` may be null: no bridge token is sent and result rows
+    // carry the user "local-user".
+    ToolManager(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
+                std::string local_bridge_url, BridgeTimeouts timeouts = {});
+
+    // The project folder for the policy's containment of writes; none until this is called.
+    void set_project_path(std::string project_path);
+    const std::optional<std::string>& project_path() const { return project_path_; }
+
+    // GET /tools: the reply's `tools` list (empty when missing); an empty list on any failure.
+    Json list_tools() const;
+
+    // Judges and, when allowed, executes one tool request; see the class comment. Returns:
+    //   refused:               {"success": false, "error": "[POLICY BLOCKED] <reason>"}
+    //   needs confirmation:    {"success": false, "error": "[REQUIRES CONFIRMATION] ..."}
+    //   executed:              the Local Bridge's reply, unchanged
+    //   status of 400 or more: {"success": false, "error": text, "_http_status": status}
+    //   any other failure:     {"success": false, "error": text} (no connection, time-out,
+    //                          a reply that is not a JSON object, parameters that are not one)
+    // Failures of the request never leave this operation, and a failed tool_results write is
+    // silent. Throws unicode::InvalidUtf8Error, before anything is judged, sent or recorded,
+    // when the tool name or an id is not UTF-8; ToolAuditError when the audit row cannot be
+    // written.
+    Json run_tool(const std::string& tool, const Json& parameters,
+                  const ToolRunOptions& options = {});
+
+    // `device_id` of local_bridge_token.json in config_dir, read at each call, as text and
+    // untrimmed; "unknown-device" when the file or the value is missing, unreadable or empty.
+    std::string _device_id() const;
+
+    const std::filesystem::path& config_dir() const { return config_dir_; }
+    const BridgeClient& client() const { return client_; }
+
+private:
+    ToolOutcome execute(const std::string& tool, const Json& parameters) const;
+    void _record_tool_result(const std::string& tool, const Json& parameters,
+                             const ToolOutcome& outcome, const ToolRunOptions& options) const;
+    void audit(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
+               const ToolRunOptions& options) const;
+    std::string user_id() const;
+
+    std::filesystem::path config_dir_;
+    std::shared_ptr<const ORVAAuth> auth_;
+    BridgeClient client_;
+    PolicyManager& policy_;
+    AuditLogger& audit_logger_;
+    std::optional<std::string> project_path_;
+};
+
+}  // namespace orva

@@ -1,0 +1,74 @@
+#include "orva_client_sdk/client_sdk.h"
+
+#include <utility>
+
+#include "orva_client_sdk/settings/config_dir.h"
+#include "orva_client_sdk/settings/sdk_config.h"
+#include "orva_client_sdk/store/migration_runner.h"
+#include "summit_module/project_scanner.h"
+
+namespace orva {
+
+namespace {
+
+// Steps 1 and 2 of the construction: the directory must exist and the database must be
+// ready before the store is taken.
+std::filesystem::path ready_config_dir(const std::optional<std::filesystem::path>& config_path) {
+    std::filesystem::path config_dir = ensure_config_dir(config_path);
+    ensure_shared_store_ready(config_dir);
+    return config_dir;
+}
+
+Json local_project_scan(const std::string& project_path) {
+    return summit_module::collect_project_context(project_path);
+}
+
+}  // namespace
+
+ORVAClientSDK::ORVAClientSDK(const std::optional<std::filesystem::path>& config_path)
+    : config_dir(ready_config_dir(config_path)),
+      store(get_shared_store(config_dir)),
+      config(sdk_config::load(config_dir)),
+      auth(std::make_shared<ORVAAuth>(config_dir)),
+      sync(config_dir, auth, get_server_url()),
+      projects(config_dir, auth, get_local_bridge_url(), &local_project_scan),
+      conversations(config_dir, auth.get()),
+      tools(config_dir, auth, get_local_bridge_url()),
+      modules(config_dir, auth, get_local_bridge_url()),
+      vault(config_dir) {}
+
+std::string ORVAClientSDK::get_server_url() const {
+    return sdk_config::server_url(config);
+}
+
+std::string ORVAClientSDK::get_local_bridge_url() const {
+    return sdk_config::local_bridge_url(config);
+}
+
+void ORVAClientSDK::_load_config() {
+    config = sdk_config::load(config_dir);
+}
+
+void ORVAClientSDK::_save_config() const {
+    sdk_config::save(config_dir, config);
+}
+
+bool ORVAClientSDK::is_authenticated() const {
+    return auth->is_authenticated();
+}
+
+namespace {
+
+std::unique_ptr<ORVAClientSDK> _default_sdk;
+
+}  // namespace
+
+ORVAClientSDK& get_sdk() {
+    if (!_default_sdk) {
+        // Assigned only once the construction has finished, so a failure keeps nothing.
+        _default_sdk = std::make_unique<ORVAClientSDK>();
+    }
+    return *_default_sdk;
+}
+
+}  // namespace orva

@@ -1,0 +1,36 @@
+#pragma once
+
+// The queue and entity-version statements of the shared store on a connection that the caller
+// holds, so that a caller can run several of them in one transaction. SharedStore's queue
+// operations are these, each on a connection and transaction of its own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SQLiteCpp/Database.h>
+
+#include "orva_client_sdk/core/json_text.h"
+#include "orva_client_sdk/store/shared_store.h"
+
+namespace orva::sync_event_rows {
+
+// The first row with this event id, every column, or null. `event_id` must not be empty.
+Json find(SQLite::Database& db, const std::string& event_id);
+
+// Inserts the event in insert-or-ignore mode with `source_device_id` (already resolved: the
+// caller's fall-back applied) and returns its row id, or 0 when the row was ignored.
+std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
+                    const std::string& source_device_id, const std::string& now);
+
+// Sets `applied` and `applied_at` on the row with this event id.
+void set_applied(SQLite::Database& db, const std::string& event_id, const std::string& now);
+
+// Sets `pushed` on each of the rows.
+void set_sent(SQLite::Database& db, const std::vector<std::int64_t>& row_ids);
+
+// The entity version of SharedStore::get_entity_version, on trimmed type and id.
+std::int64_t entity_version(SQLite::Database& db, const std::string& entity_type,
+                            const std::string& entity_id);
+
+}  // namespace orva::sync_event_rows

@@ -1,0 +1,137 @@
+#include "orva_client_sdk/sync/sync_client.h"
+
+#include <charconv>
+#include <exception>
+#include <utility>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include "core/json_value.h"
+
+#include "orva_client_sdk/core/http.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/settings/auth.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "store/sql_rows.h"
+#include "sync/sync_values.h"
+
+namespace orva {
+namespace {
+
+constexpr std::int64_t push_limit = 100;
+
+SyncEngine build_engine(const std::shared_ptr<SharedStore>& store,
+                        std::shared_ptr<const ORVAAuth> auth, const std::string& server_url,
+                        std::chrono::milliseconds request_timeout) {
+    SyncEngineConfig config;
+    config.store = store;
+    config.auth = std::move(auth);
+    config.server_url = server_url;
+    config.user_id = "local";
+    config.device_id = store->get_or_create_device_id();
+    config.request_timeout = request_timeout;
+    return SyncEngine(std::move(config));
+}
+
+std::int64_t event_version(const Json& payload) {
+    if (!payload.is_object()) {
+        return 1;
+    }
+    const Json& version = sync_values::member(payload, "version");
+    return json_value::is_unset(version) ? 1 : sync_values::to_version(version);
+}
+
+std::int64_t count(SQLite::Database& db, const char* sql) {
+    SQLite::Statement query(db, sql);
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+}  // namespace
+
+SyncClient::SyncClient(std::filesystem::path dir, std::shared_ptr<const ORVAAuth> auth_store,
+                       std::string url, std::chrono::milliseconds request_timeout)
+    : config_dir(std::move(dir)),
+      auth(std::move(auth_store)),
+      server_url(http::strip_trailing_slashes(std::move(url))),
+      _store(get_shared_store(config_dir)),
+      db_path(_store->db_path()),
+      _engine(build_engine(_store, auth, server_url, request_timeout)) {}
+
+std::int64_t SyncClient::add_event(const std::string& event_type, const std::string& entity_type,
+                                   const std::string& entity_id, const Json& payload) {
+    CreateSyncEventInput input;
+    input.entity_type = entity_type;
+    input.entity_id = entity_id;
+    input.operation = event_type;
+    input.payload = payload;
+    input.version = event_version(payload);
+    const Json row = _store->get_sync_event_by_event_id(_engine.create_sync_event(input));
+    const Json& id = sync_values::member(row, "id");
+    return id.is_number_integer() ? id.get<std::int64_t>() : 0;
+}
+
+Json SyncClient::_pending_events() const {
+    SQLite::Database db = _store->connect();
+    SQLite::Statement query(db, "SELECT * FROM sync_events WHERE pushed = 0 ORDER BY id ASC");
+    return all_rows(query);
+}
+
+std::future<Json> SyncClient::push_events(const std::string& /*device_id*/) const {
+    return std::async(std::launch::async, [engine = _engine] {
+        const Json outcome = engine._push_events_now(push_limit);
+        Json result = Json::object();
+        result["status"] = sync_values::member(outcome, "status");
+        result["pushed"] = outcome.value("sent", 0);
+        result["total"] = outcome.value("total", 0);
+        return result;
+    });
+}
+
+std::future<Json> SyncClient::pull_events(const std::string& /*device_id*/,
+                                          const std::optional<std::string>& since) const {
+    PullOptions options;
+    options.since_event_id = since_event_id_of(since);
+    return std::async(std::launch::async, [engine = _engine, options] {
+        try {
+            engine._pull_and_apply_now(options);
+        } catch (const std::exception&) {
+            // This operation reports nothing, failures included.
+        }
+        return Json::array();
+    });
+}
+
+Json SyncClient::get_sync_status() const {
+    SQLite::Database db = _store->connect();
+    // One read transaction, so the two counts describe one state of the queue.
+    SQLite::Transaction transaction(db);
+    const std::int64_t pending = count(db, "SELECT COUNT(*) FROM sync_events WHERE pushed = 0");
+    const std::int64_t total = count(db, "SELECT COUNT(*) FROM sync_events");
+    transaction.commit();
+    Json result = Json::object();
+    result["status"] = "ok";
+    result["db_path"] = paths::utf8(db_path);
+    result["pending"] = pending;
+    result["total"] = total;
+    return result;
+}
+
+std::optional<std::int64_t> since_event_id_of(const std::optional<std::string>& since) {
+    if (!since || since->empty()) {
+        return std::nullopt;
+    }
+    for (const char c : *since) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    std::int64_t value = 0;
+    const char* end = since->data() + since->size();
+    if (std::from_chars(since->data(), end, value).ec != std::errc()) {
+        // Too many digits for an integer; sent as none rather than as a wrong number.
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace orva

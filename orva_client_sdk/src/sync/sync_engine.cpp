@@ -1,0 +1,84 @@
+#include "orva_client_sdk/sync/sync_engine.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "orva_client_sdk/core/hash.h"
+#include "orva_client_sdk/settings/auth.h"
+#include "orva_client_sdk/store/shared_store.h"
+
+namespace orva {
+namespace {
+
+constexpr std::size_t event_id_digits = 32;
+
+}  // namespace
+
+SyncEngine::SyncEngine(SyncEngineConfig config)
+    : store_(std::move(config.store)),
+      auth_(std::move(config.auth)),
+      server_url_(http::strip_trailing_slashes(std::move(config.server_url))),
+      user_id_(std::move(config.user_id)),
+      device_id_(std::move(config.device_id)),
+      request_timeout_(config.request_timeout) {
+    if (!store_) {
+        throw std::invalid_argument("SyncEngine needs a shared store");
+    }
+}
+
+std::string SyncEngine::generate_event_id(const std::string& entity_type,
+                                          const std::string& entity_id,
+                                          const std::string& operation,
+                                          std::int64_t version) const {
+    const std::string identity = entity_type + ":" + entity_id + ":" + operation + ":" +
+                                 std::to_string(version) + ":" + device_id_;
+    return hash::sha256_hex(identity).substr(0, event_id_digits);
+}
+
+std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) const {
+    const std::string event_id =
+        generate_event_id(input.entity_type, input.entity_id, input.operation, input.version);
+    if (!store_->get_sync_event_by_event_id(event_id).is_null()) {
+        return event_id;
+    }
+    SyncEventInput row;
+    row.user_id = user_id_;
+    row.event_id = event_id;
+    row.event_type = input.operation;
+    row.entity_type = input.entity_type;
+    row.entity_id = input.entity_id;
+    row.payload = input.payload;
+    row.entity_version = input.version;
+    row.source_device_id = device_id_;
+    row.parent_event_id = input.parent_event_id;
+    store_->enqueue_sync_event(row);
+    return event_id;
+}
+
+http::Headers SyncEngine::_headers() const {
+    std::string token;
+    try {
+        token = auth_ ? auth_->get_access_token() : std::string();
+    } catch (const std::exception&) {
+        // A broken token store sends the request without a token, as an absent one does.
+        token.clear();
+    }
+    if (token.empty()) {
+        return {};
+    }
+    return {{cloud::authorization_header, cloud::bearer_prefix + token}};
+}
+
+std::future<Json> SyncEngine::push_events(std::int64_t limit) const {
+    // The task owns a copy: the engine's fields are shared handles and texts.
+    return std::async(std::launch::async,
+                      [engine = *this, limit] { return engine._push_events_now(limit); });
+}
+
+std::future<Json> SyncEngine::pull_and_apply(PullOptions options) const {
+    return std::async(std::launch::async,
+                      [engine = *this, options] { return engine._pull_and_apply_now(options); });
+}
+
+}  // namespace orva

@@ -1,0 +1,23 @@
+#pragma once
+
+// The names of backup folders: scope, a slug of the entity id, and the UTC second.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orva::backup_name {
+
+// Letters and digits of any script, "-", "_" and "." stay, everything else becomes "_";
+// then "." and "_" go from both ends, and the first 80 characters are kept. When nothing is
+// left, the first 16 hexadecimal digits of UUID v5 (URL namespace) of the entity id.
+std::string slug(std::string_view entity_id);
+
+// The UTC time as YYYYMMDD_HHMMSS.
+std::string utc_second();
+
+// "<scope>_<slug>_<second>", or "<scope>_<second>" without an entity id.
+std::string folder_name(std::string_view scope, const std::optional<std::string>& entity_id,
+                        std::string_view second);
+
+}  // namespace orva::backup_name

@@ -1,0 +1,122 @@
+// VaultCleanupManager: construction, backup folders and their manifests, the global backup
+// and the cleared hot page.
+
+#include "orva_client_sdk/vault/cleanup_manager.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/text_file.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/settings/config_dir.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/sync/sync_engine.h"
+#include "vault/backup_name.h"
+#include "vault/contained_path.h"
+#include "vault/database_copy.h"
+#include "vault/tree_copy.h"
+#include "vault/vault_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace orva {
+
+namespace {
+
+constexpr const char* manifest_name = "manifest.json";
+
+std::shared_ptr<SharedStore> required(std::shared_ptr<SharedStore> store) {
+    if (!store) {
+        throw std::invalid_argument("VaultCleanupManager needs a shared store");
+    }
+    return store;
+}
+
+// True when this call created `folder`; false when something of that name is there already.
+bool claim_folder(const fs::path& folder) {
+    return fs::create_directory(folder);
+}
+
+}  // namespace
+
+VaultCleanupManager::VaultCleanupManager(CleanupManagerOptions options)
+    : store_(required(std::move(options.store))),
+      sync_engine_(std::move(options.sync_engine)),
+      user_id_(std::move(options.user_id)),
+      device_id_(store_->get_or_create_device_id()),
+      module_id_(store_->current_module_id()),
+      appdata_(appdata_config_dir()),
+      backup_dir_(create_folder(appdata_ / "backup")) {}
+
+fs::path VaultCleanupManager::global_vault() const {
+    return appdata_ / "vault" / "global";
+}
+
+fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
+                                                 const std::optional<std::string>& entity_id) {
+    create_folder(backup_dir_);
+    const std::string name = backup_name::folder_name(scope, entity_id, backup_name::utc_second());
+    fs::path folder = backup_dir_ / paths::from_utf8(name);
+    // A second backup within the same second must not mix its files into the first one.
+    for (int suffix = 2; !claim_folder(folder); ++suffix) {
+        folder = backup_dir_ / paths::from_utf8(name + "_" + std::to_string(suffix));
+    }
+    return folder;
+}
+
+void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const std::string& scope,
+                                          const std::optional<std::string>& entity_id) const {
+    Json manifest = Json::object();
+    manifest["backup_id"] = uuid::v4();
+    manifest["scope"] = scope;
+    manifest["entity_id"] = entity_id ? Json(*entity_id) : Json(nullptr);
+    manifest["created_at"] = timestamp::utc_now();
+    manifest["created_device_id"] = device_id_;
+    manifest["created_module_id"] = module_id_;
+    json_text::write_file(backup_folder / manifest_name, manifest);
+}
+
+std::string VaultCleanupManager::backup_global_vault() {
+    const std::string scope = "global_vault";
+    const fs::path folder = _create_backup_dir(scope, std::nullopt);
+    _write_manifest(folder, scope, std::nullopt);
+    std::error_code error;
+    if (fs::exists(global_vault(), error)) {
+        copy_tree(global_vault(), folder / "vault_global", ExistingFiles::replace);
+    }
+    if (fs::exists(store_->db_path(), error)) {
+        const fs::path copy = folder / "orva_shared.db";
+        copy_database(store_->db_path(), copy);
+        // The copy's time is the database's, as with a plain copy of the file.
+        fs::last_write_time(copy, fs::last_write_time(store_->db_path()));
+    }
+    return paths::utf8(folder);
+}
+
+bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
+    fs::create_directories(contained::resolve_inside(vault_root, "wiki"));
+    const fs::path hot =
+        contained::resolve_inside(vault_root, paths::from_utf8(vault_layout::hot_page));
+    text_file::write_text(
+        hot, "---\nupdated: " + timestamp::utc_now() + "\n---\n\n# Hot Cache\n\n*Cache cleared*\n");
+    return true;
+}
+
+VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments) {
+    std::shared_ptr<SharedStore> store = get_shared_store(resolve_config_dir(arguments.config_dir));
+    std::shared_ptr<SyncEngine> engine;
+    if (arguments.auth && !arguments.server_url.empty()) {
+        SyncEngineConfig config;
+        config.store = store;
+        config.auth = arguments.auth;
+        config.server_url = arguments.server_url;
+        config.user_id = "local";
+        config.device_id = store->get_or_create_device_id();
+        engine = std::make_shared<SyncEngine>(std::move(config));
+    }
+    return VaultCleanupManager(CleanupManagerOptions{store, engine, "local"});
+}
+
+}  // namespace orva

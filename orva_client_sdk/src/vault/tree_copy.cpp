@@ -1,0 +1,64 @@
+#include "vault/tree_copy.h"
+
+#include "store/file_copy.h"
+#include "vault/contained_path.h"
+
+namespace fs = std::filesystem;
+
+namespace orva {
+
+namespace {
+
+bool is_link(const fs::path& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
+// Makes room for a new entry at `target`: an existing link goes (the link, not what it
+// names); anything else stays for the copy to replace or to fail on.
+void remove_link(const fs::path& target) {
+    if (is_link(target)) {
+        fs::remove(target);
+    }
+}
+
+void copy_entry(const fs::directory_entry& entry, const fs::path& target, ExistingFiles existing) {
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_directory(status)) {
+        if (!contained::exists_here(target)) {
+            fs::create_directories(target);
+        }
+        return;
+    }
+    if (!fs::is_symlink(status) && !fs::is_regular_file(status)) {
+        return;  // sockets, pipes and devices are no part of a vault
+    }
+    if (contained::exists_here(target) && existing == ExistingFiles::keep) {
+        return;
+    }
+    remove_link(target);
+    if (fs::is_symlink(status)) {
+        fs::copy_symlink(entry.path(), target);
+    } else {
+        copy_file_keeping_times(entry.path(), target);
+    }
+}
+
+}  // namespace
+
+void copy_tree(const fs::path& source, const fs::path& destination, ExistingFiles existing) {
+    fs::create_directories(destination);
+    const fs::path root = contained::require_within(destination, destination);
+    for (fs::recursive_directory_iterator it(source), end; it != end; ++it) {
+        const fs::path target = root / it->path().lexically_relative(source);
+        // The folder that receives the entry must be the destination's own, not a place that
+        // a link in the destination tree leads to.
+        contained::require_within(target.parent_path(), root);
+        if (is_link(target) && it->is_directory() && !it->is_symlink()) {
+            remove_link(target);  // a link where the source has a folder: the folder wins
+        }
+        copy_entry(*it, target, existing);
+    }
+}
+
+}  // namespace orva

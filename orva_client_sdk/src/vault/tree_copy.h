@@ -1,0 +1,21 @@
+#pragma once
+
+// Copies of whole folder trees: a vault into a backup, a backup back into a vault, a template
+// tree into a new vault.
+
+#include <filesystem>
+
+namespace orva {
+
+enum class ExistingFiles { keep, replace };
+
+// Copies everything below `source` into `destination` (created when missing): folders,
+// files with their modification times and permission bits, and links as links, never
+// followed. A file that exists at the same place is kept or replaced as asked; a link there
+// is replaced itself, never written through. Every place written is checked to lie inside
+// the resolved `destination`. Throws (std::filesystem::filesystem_error or
+// std::runtime_error, naming the path) at the first failure; what was copied stays.
+void copy_tree(const std::filesystem::path& source, const std::filesystem::path& destination,
+               ExistingFiles existing);
+
+}  // namespace orva

@@ -1,0 +1,194 @@
+// VaultManager: the hot page, files copied into a vault, and the page records they make.
+
+#include <optional>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
+
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/text_file.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/vault/vault_manager.h"
+#include "store/file_copy.h"
+#include "vault/contained_path.h"
+#include "vault/page_record.h"
+#include "vault/vault_identity.h"
+#include "vault/vault_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace orva {
+
+namespace {
+
+// What a new record takes over from the page's previous one.
+struct PreviousRecord {
+    std::int64_t version = 0;
+    std::string created_at;
+    std::string created_device_id;
+    std::string created_module_id;
+};
+
+std::string text_column(const SQLite::Column& column) {
+    return column.isNull() ? std::string() : column.getString();
+}
+
+std::optional<std::string> find_vault(SQLite::Database& db, const std::string& root) {
+    SQLite::Statement query(db, "SELECT id FROM vaults WHERE root_path = ?1 LIMIT 1");
+    query.bind(1, root);
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    return text_column(query.getColumn(0));
+}
+
+std::optional<PreviousRecord> find_previous(SQLite::Database& db, const std::string& vault_id,
+                                            const std::string& rel_path) {
+    SQLite::Statement query(db,
+                            "SELECT version, created_at, created_device_id, created_module_id "
+                            "FROM vault_pages WHERE vault_id = ?1 AND rel_path = ?2 LIMIT 1");
+    SQLite::bind(query, vault_id, rel_path);
+    if (!query.executeStep()) {
+        return std::nullopt;
+    }
+    PreviousRecord previous;
+    previous.version = query.getColumn(0).isNull() ? 0 : query.getColumn(0).getInt64();
+    previous.created_at = text_column(query.getColumn(1));
+    previous.created_device_id = text_column(query.getColumn(2));
+    previous.created_module_id = text_column(query.getColumn(3));
+    return previous;
+}
+
+std::string or_else(const std::string& value, const std::string& fallback) {
+    return value.empty() ? fallback : value;
+}
+
+// The page file named by a record's relative path, as the record operation reads it.
+fs::path page_file(const fs::path& root, std::string_view rel_path) {
+    if (rel_path.starts_with('/')) {
+        const std::size_t start = rel_path.find_first_not_of('/');
+        return root /
+               paths::from_utf8(start == std::string_view::npos ? "" : rel_path.substr(start));
+    }
+    return paths::canonical_absolute(root / paths::from_utf8(rel_path));
+}
+
+std::string page_content(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        return {};
+    }
+    try {
+        return text_file::read_text(file);
+    } catch (const std::exception&) {
+        return {};  // an unreadable page is recorded empty
+    }
+}
+
+std::string hot_page_text(std::string_view summary) {
+    return "---\nupdated: " + timestamp::utc_now() + "\n---\n\n" + unicode::trim(summary) + "\n";
+}
+
+std::string with_forward_slashes(std::string text) {
+    for (char& c : text) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
+    const fs::path rel = paths::from_utf8(vault_layout::hot_page);
+    fs::create_directories(contained::resolve_inside(root, "wiki"));
+    text_file::write_text(contained::resolve_inside(root, rel), hot_page_text(summary));
+    _touch_page_record(root, vault_layout::hot_page);
+    return Json{{"status", "ok"}, {"path", paths::utf8(root / rel)}};
+}
+
+void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel_path) {
+    const std::string vault_root = paths::utf8(paths::canonical_absolute(root));
+    const std::string content = page_content(page_file(root, rel_path));
+    const std::string rel(rel_path);
+    const std::string now = timestamp::utc_now();
+    const std::string page_id = uuid::v5_url(vault_root + ":" + rel);
+    const std::string title = page_record::title(rel);
+
+    std::optional<std::string> vault_id;
+    std::int64_t version = 1;
+    {
+        SQLite::Database db = store_->connect();
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        vault_id = find_vault(db, vault_root);
+        if (!vault_id) {
+            return;  // pages of an unregistered vault are not recorded
+        }
+        const std::optional<PreviousRecord> previous = find_previous(db, *vault_id, rel);
+        const auto [created_device, created_module] = _device_module_ids();
+        const auto [updated_device, updated_module] = _device_module_ids();
+        version = previous ? previous->version + 1 : 1;
+        SQLite::Statement insert(
+            db,
+            "INSERT OR REPLACE INTO vault_pages (id, vault_id, address, page_type, title, "
+            "rel_path, content, frontmatter_json, summary, word_count, created_device_id, "
+            "created_module_id, created_conversation_id, created_at, updated_device_id, "
+            "updated_module_id, updated_at, version, sync_state, deleted) VALUES (?1, ?2, ?3, "
+            "?4, ?5, ?6, ?7, NULL, NULL, ?8, ?9, ?10, NULL, ?11, ?12, ?13, ?14, ?15, ?16, 0)");
+        SQLite::bind(insert, page_id, *vault_id, rel, page_record::page_type(rel), title, rel,
+                     content, static_cast<int64_t>(page_record::word_count(content)),
+                     or_else(previous ? previous->created_device_id : "", created_device),
+                     or_else(previous ? previous->created_module_id : "", created_module),
+                     or_else(previous ? previous->created_at : "", now), updated_device,
+                     updated_module, now, static_cast<int64_t>(version),
+                     vault_identity::local_sync_state);
+        insert.exec();
+        transaction.commit();
+    }
+    Json payload = Json::object();
+    payload["id"] = page_id;
+    payload["vault_id"] = *vault_id;
+    payload["rel_path"] = rel;
+    payload["title"] = title;
+    payload["content"] = content;
+    payload["updated_at"] = now;
+    _enqueue_vault_sync_event("vault_page", page_id, payload, version);
+}
+
+Json VaultManager::ingest_markdown_file(const fs::path& root, const fs::path& source,
+                                        std::string_view dest_rel) {
+    const std::string rel =
+        dest_rel.empty() ? paths::utf8(source.filename()) : std::string(dest_rel);
+    const fs::path destination = root / paths::from_utf8(rel);
+    const fs::path target = contained::resolve_inside(root, paths::from_utf8(rel));
+    fs::create_directories(target.parent_path());
+    copy_file_keeping_times(source, target);
+    _touch_page_record(root, with_forward_slashes(rel));
+    return Json{{"status", "ok"}, {"path", paths::utf8(destination)}, {"rel", rel}};
+}
+
+Json VaultManager::cleanup_hot_cache(const fs::path& root, bool reset_template) {
+    const bool global =
+        with_forward_slashes(paths::utf8(root)).find("vault/global") != std::string::npos;
+    const fs::path hot_rel = paths::from_utf8(vault_layout::hot_page);
+    const fs::path template_file =
+        templates_.empty() ? fs::path() : templates_ / (global ? "global" : "project") / hot_rel;
+    const fs::path hot = contained::resolve_inside(root, hot_rel);
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(hot, error))) {
+        fs::remove(hot);
+    }
+    if (reset_template && !template_file.empty() && fs::is_regular_file(template_file, error)) {
+        fs::create_directories(contained::resolve_inside(root, "wiki"));
+        copy_file_keeping_times(template_file, hot);
+        return Json{{"status", "ok"}};
+    }
+    update_hot(root, "");
+    return Json{{"status", "ok"}};
+}
+
+}  // namespace orva

@@ -1,0 +1,99 @@
+// VaultManager: the vault row, the identities it carries and the sync events it queues.
+
+#include <exception>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
+
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
+#include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/vault/vault_manager.h"
+#include "store/optional_bind.h"
+#include "vault/vault_identity.h"
+
+namespace orva {
+
+namespace {
+
+// The device id as the token file holds it, untrimmed: the vault rows keep what the Local
+// Bridge wrote, while the queue's source device id is the store's trimmed form.
+std::string token_file_device_id(const std::filesystem::path& config_dir) {
+    const Json content = local_bridge::read_token_file(config_dir);
+    const auto found = content.find("device_id");
+    if (found == content.end()) {
+        return {};
+    }
+    if (found->is_string()) {
+        return found->get<std::string>();
+    }
+    return found->is_number() ? json_text::column_text(*found) : std::string();
+}
+
+}  // namespace
+
+std::string VaultManager::_project_uuid(std::string_view project_folder) {
+    return _uid_for_path(project_folder);
+}
+
+std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
+    std::string device_id = token_file_device_id(config_dir_);
+    if (device_id.empty()) {
+        device_id = vault_identity::unknown_device;
+    }
+    return {device_id, store_->current_module_id(vault_identity::module_fallback)};
+}
+
+void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
+                                             const std::string& entity_id, const Json& payload,
+                                             std::int64_t version) {
+    try {
+        SyncEventInput event;
+        event.user_id = vault_identity::local_user;
+        event.event_id = uuid::v4();
+        event.event_type = "upsert";
+        event.entity_type = entity_type;
+        event.entity_id = entity_id;
+        event.payload = payload;
+        event.entity_version = version == 0 ? 1 : version;
+        event.source_device_id = store_->get_or_create_device_id();
+        store_->enqueue_sync_event(event);
+    } catch (const std::exception&) {
+        // The row is written; the next registration or page record queues another event.
+    }
+}
+
+std::string VaultManager::_register_vault_fs(const std::string& vault_type, const std::string& name,
+                                             const std::string& root_path,
+                                             const std::optional<std::string>& project_id) {
+    const std::string vault_id = uuid::v5_url("vault:" + vault_type + ":" + root_path);
+    const auto [device_id, module_id] = _device_module_ids();
+    const std::string now = timestamp::utc_now();
+    {
+        SQLite::Database db = store_->connect();
+        SQLite::Transaction transaction(db);
+        SQLite::Statement insert(
+            db,
+            "INSERT OR REPLACE INTO vaults (id, user_id, vault_type, project_id, name, root_path, "
+            "created_device_id, created_module_id, created_at, updated_at, sync_state, archived, "
+            "deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0)");
+        SQLite::bind(insert, vault_id, vault_identity::local_user, vault_type, std::string(), name,
+                     root_path, device_id, module_id, now, now, vault_identity::local_sync_state);
+        bind_optional(insert, 4, project_id);
+        insert.exec();
+        transaction.commit();
+    }
+    Json payload = Json::object();
+    payload["id"] = vault_id;
+    payload["vault_type"] = vault_type;
+    payload["project_id"] = project_id ? Json(*project_id) : Json(nullptr);
+    payload["name"] = name;
+    payload["root_path"] = root_path;
+    payload["updated_at"] = now;
+    _enqueue_vault_sync_event("vault", vault_id, payload, 1);
+    return vault_id;
+}
+
+}  // namespace orva
