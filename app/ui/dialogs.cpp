@@ -53,6 +53,20 @@ Dialogs with_standard_dialogs(Dialogs dialogs, QWidget* parent) {
             return box.clickedButton() == reload ? ReloadChoice::reload : ReloadChoice::keep;
         };
     }
+    if (!dialogs.ask_restore_or_discard) {
+        dialogs.ask_restore_or_discard = [parent](const QString& title, const QString& text) {
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+            QPushButton* restore = box.addButton(QObject::tr("Restore"), QMessageBox::AcceptRole);
+            QPushButton* discard =
+                box.addButton(QObject::tr("Discard"), QMessageBox::DestructiveRole);
+            box.setDefaultButton(restore);
+            box.exec();
+            if (box.clickedButton() == restore) {
+                return RestoreChoice::restore;
+            }
+            return box.clickedButton() == discard ? RestoreChoice::discard : RestoreChoice::later;
+        };
+    }
     if (!dialogs.choose_folder) {
         dialogs.choose_folder = [parent]() -> std::optional<std::filesystem::path> {
             QString folder = QFileDialog::getExistingDirectory(parent);

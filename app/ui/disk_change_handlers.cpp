@@ -53,9 +53,12 @@ void QuillboxApp::_watch_current_file() {
 }
 
 void QuillboxApp::_show_file_note() {
-    std::string note = disk_note_;
-    if (!document_.save_note().empty()) {
-        note += (note.empty() ? "" : " ") + document_.save_note();
+    std::string note;
+    for (const std::string* part :
+         {&std::as_const(disk_note_), &std::as_const(recovery_note_), &document_.save_note()}) {
+        if (!part->empty()) {
+            note += (note.empty() ? "" : " ") + *part;
+        }
     }
     file_note->setText(QString::fromStdString(note));
     file_note->setVisible(!note.empty());
@@ -148,6 +151,7 @@ bool QuillboxApp::_take_disk_change(bool before_save) {
     }
     document_ = std::move(fresh);
     disk_.record(file);
+    _forget_recovery();
     replace_keeping_place(editor, text);
     editor->document()->setModified(false);
     text_not_on_disk_ = false;

@@ -134,6 +134,9 @@ void QuillboxApp::_load_file(const fs::path& file) {
     }
     _watch_current_file();
     _show_file_note();
+    if (current_file()) {
+        _offer_recovery_for(*current_file());
+    }
 }
 
 void QuillboxApp::_save_file() {
@@ -160,6 +163,7 @@ bool QuillboxApp::_write_current_file() {
         return false;
     }
     editor->document()->setModified(false);
+    _forget_recovery();
     _watch_current_file();
     _show_file_note();
     return true;
@@ -191,6 +195,7 @@ bool QuillboxApp::_settle_unsaved_edits() {
         case SaveChoice::save:
             return _write_current_file();
         case SaveChoice::discard:
+            _forget_recovery();
             return true;
         case SaveChoice::cancel:
             return false;

@@ -34,6 +34,7 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     file_watch_ = new FileWatch(this);
     connect(file_watch_, &FileWatch::touched, this,
             [this] { run_handler("file changed on disk", [this] { _on_disk_touched(); }); });
+    _start_recovery();
 }
 
 void QuillboxApp::_apply_style() {
@@ -80,6 +81,8 @@ bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
+        // Saved, discarded or never changed: nothing needs keeping any more.
+        _forget_recovery();
     } else if (tree != nullptr && watched == tree->viewport() &&
                event->type() == QEvent::MouseButtonDblClick &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

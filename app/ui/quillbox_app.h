@@ -12,6 +12,7 @@
 
 #include "app/core/disk_baseline.h"
 #include "app/core/document.h"
+#include "app/core/recovery_store.h"
 #include "app/ui/dialogs.h"
 
 class QLabel;
@@ -24,6 +25,7 @@ class QPushButton;
 namespace quillbox {
 
 class FileWatch;
+class RecoveryKeeper;
 struct WindowWidgets;
 
 inline const QString WINDOW_TITLE = QStringLiteral("ORVA Quillbox");
@@ -88,6 +90,19 @@ private:
     // Before a save: a change on disk that the user has not been asked about is taken first;
     // true when the save may go on.
     bool _settle_disk_change_before_save();
+    // Unsaved text kept against a crash (recovery_handlers.cpp).
+    void _start_recovery();
+    // Keeps the editor's text when it is unsaved, else removes what was kept.
+    void _keep_for_recovery();
+    // The current file's text was saved or discarded: what was kept for it goes.
+    void _forget_recovery();
+    void _offer_recoveries_at_start();
+    void _offer_recovery_for(const std::filesystem::path& file);
+    // Asks what to do with `kept`; true when it was restored into the editor.
+    bool _offer_recovery(const RecoveredText& kept);
+    bool _restore(const RecoveredText& kept, bool exists);
+    void _report_set_aside(const std::vector<SetAside>& damaged);
+
     // The note over the editor: what happened on disk, then what a save would change.
     void _show_file_note();
 
@@ -110,6 +125,8 @@ private:
     bool text_not_on_disk_ = false;
     bool asking_about_disk_ = false;
     std::string disk_note_;
+    RecoveryKeeper* recovery_ = nullptr;
+    std::string recovery_note_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
     QPlainTextEdit* editor = nullptr;

@@ -26,6 +26,11 @@ std::string with_platform_ends(std::string_view text) {
 }
 
 void WindowTest::SetUp() {
+    appdata_guard = std::make_unique<orva::test::EnvGuard>("APPDATA", appdata.string());
+    start_window();
+}
+
+void WindowTest::start_window() {
     root = std::make_unique<QMainWindow>();
     app = std::make_unique<QuillboxApp>(root.get(), recording_dialogs());
     root->show();
@@ -35,6 +40,7 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     app.reset();
     root.reset();
+    appdata_guard.reset();
 }
 
 Dialogs WindowTest::recording_dialogs() {
@@ -74,6 +80,16 @@ Dialogs WindowTest::recording_dialogs() {
         }
         ReloadChoice answer = reload_answers.front();
         reload_answers.pop_front();
+        return answer;
+    };
+    dialogs.ask_restore_or_discard = [this](const QString& title, const QString& text) {
+        shown.push_back({"restore_or_discard", title, text});
+        if (restore_answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return RestoreChoice::later;
+        }
+        RestoreChoice answer = restore_answers.front();
+        restore_answers.pop_front();
         return answer;
     };
     dialogs.choose_folder = [this] { return folder_answer; };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ui/quillbox_app.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
 class QLabel;
@@ -28,7 +29,8 @@ namespace quillbox::test {
 std::string with_platform_ends(std::string_view text);
 
 struct ShownDialog {
-    // "information", "warning", "error", "yes_no", "save_discard_cancel", "reload_or_keep"
+    // "information", "warning", "error", "yes_no", "save_discard_cancel", "reload_or_keep",
+    // "restore_or_discard"
     std::string kind;
     QString title;
     QString text;
@@ -36,8 +38,11 @@ struct ShownDialog {
 
 class WindowTest : public ::testing::Test {
 protected:
+    // Points APPDATA at a folder of the test's own, then starts the window.
     void SetUp() override;
     void TearDown() override;
+    // A window as the program builds it at its start, shown and with its events handled.
+    void start_window();
 
     // The hooks that record every dialog and give the answers queued below.
     Dialogs recording_dialogs();
@@ -71,11 +76,14 @@ protected:
     std::vector<ShownDialog> shown_of(const std::string& kind) const;
 
     orva::test::TempDir dir;
+    std::filesystem::path appdata = dir / "appdata";
+    std::unique_ptr<orva::test::EnvGuard> appdata_guard;
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;
     std::deque<bool> yes_no_answers;  // "no" once they run out
     std::deque<ReloadChoice> reload_answers;
+    std::deque<RestoreChoice> restore_answers;
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-// Files that hold secrets (tokens): readable and writable by their owner alone.
+// Files readable and writable by their owner alone: secrets (tokens), and copies of a
+// user's unsaved text.
 
 #include <filesystem>
 #include <string_view>
