@@ -14,6 +14,7 @@
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/orva_client_sdk.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +49,15 @@ void QuillboxApp::_open_project() {
 
 void QuillboxApp::open_project(const fs::path& folder) {
     project_root_ = folder;
+    const std::string folder_text = orva::paths::utf8(folder);
+    tool_manager->set_project_path(folder_text);
+    // A database error ends the opening here: the list keeps its previous rows.
+    sdk->projects.register_project(folder_text);
+    try {
+        sdk->vault.init_project(folder_text);
+    } catch (const std::exception&) {
+        // A folder where the vault cannot be laid out (read-only) is still opened.
+    }
     _refresh_tree();
 }
 

@@ -10,6 +10,10 @@
 #include "app/ui/handler_guard.h"
 #include "app/ui/window_layout.h"
 #include "app/ui/window_style.h"
+#include "orva_client_sdk/cloud/summit_api.h"
+#include "orva_client_sdk/orva_client_sdk.h"
+#include "orva_client_sdk/tools/audit.h"
+#include "orva_client_sdk/tools/policy.h"
 
 namespace quillbox {
 
@@ -27,6 +31,20 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
 
+    // The facade's first construction runs readiness twice (its own run and the store's
+    // start-up check); _init_database makes the third run.
+    sdk = &orva::get_sdk();
+    store = sdk->store;
+    _init_database();
+    summit = std::make_unique<orva::SummitHttpClient>(
+        sdk->get_server_url(), [auth = sdk->auth] { return auth->get_access_token(); });
+    // The window's own runner: only it is given the project folder.
+    tool_manager = std::make_unique<orva::ToolManager>(sdk->config_dir, sdk->auth,
+                                                       sdk->get_local_bridge_url());
+    // Both exist since the facade's tool runner; these calls return them unchanged.
+    audit = &orva::get_audit_logger(std::nullopt, store->get_or_create_device_id());
+    policy = &orva::get_policy_manager();
+
     project_root_.reset();
     _apply_style();
     _build();
@@ -35,7 +53,10 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     connect(file_watch_, &FileWatch::touched, this,
             [this] { run_handler("file changed on disk", [this] { _on_disk_touched(); }); });
     _start_recovery();
+    _schedule_policy_refresh();
 }
+
+QuillboxApp::~QuillboxApp() = default;
 
 void QuillboxApp::_apply_style() {
     bg = DEFAULT_COLOURS.bg;
@@ -66,6 +87,7 @@ void QuillboxApp::_build() {
     _connect(w.execution_policy, "_show_policy_hint", &QuillboxApp::_show_policy_hint);
     _connect(w.ask, "_ai_ask", &QuillboxApp::_ai_ask);
     tree->viewport()->installEventFilter(this);
+    _refresh_policy_label();
 }
 
 void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {
@@ -93,15 +115,5 @@ bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
-
-// The Local Bridge actions, the AI question and the policy hint need the SDK's tool runner,
-// AI client and policy, which the window does not hold yet; until then their buttons do
-// nothing.
-void QuillboxApp::_git_status() {}
-void QuillboxApp::_git_diff() {}
-void QuillboxApp::_apply_patch_confirm() {}
-void QuillboxApp::_run_tests() {}
-void QuillboxApp::_ai_ask() {}
-void QuillboxApp::_show_policy_hint() {}
 
 }  // namespace quillbox

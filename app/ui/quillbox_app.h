@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "app/core/document.h"
 #include "app/core/recovery_store.h"
 #include "app/ui/dialogs.h"
+#include "orva_client_sdk/core/json_text.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,15 @@ class QListWidget;
 class QMainWindow;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace orva {
+class AuditLogger;
+class ORVAClientSDK;
+class PolicyManager;
+class SharedStore;
+class SummitHttpClient;
+class ToolManager;
+}  // namespace orva
 
 namespace quillbox {
 
@@ -30,17 +41,23 @@ struct WindowWidgets;
 
 inline const QString WINDOW_TITLE = QStringLiteral("ORVA Quillbox");
 inline const QString MESSAGE_TITLE = QStringLiteral("Quillbox");
+inline constexpr int POLICY_REFRESH_MS = 5000;
 
 class QuillboxApp : public QObject {
     Q_OBJECT
 
 public:
-    // Builds the window's content on `root`; dialog hooks left unset show the standard
-    // dialogs. The caller shows the window.
+    // Obtains the process-wide SDK facade (whose failure ends the construction), checks the
+    // database, builds the window's own AI client and tool runner and the content on `root`,
+    // and starts the policy refresh. Dialog hooks left unset show the standard dialogs. The
+    // caller shows the window.
     explicit QuillboxApp(QMainWindow* root, Dialogs dialogs = {});
+    ~QuillboxApp() override;
 
     // Opens `folder` as the project: what "Open project" does once the folder is chosen,
-    // and what the start does with a folder given on the command line.
+    // and what the start does with a folder given on the command line. Hands the folder to
+    // the window's tool runner, registers the project (whose database error reaches the
+    // caller, before the list is refreshed), lays out its vault (errors ignored) and lists it.
     void open_project(const std::filesystem::path& folder);
 
     // The open project folder and the file in the editor; none until chosen.
@@ -57,6 +74,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The SDK wiring: the window's own database check, the policy label and its refresh
+    // every POLICY_REFRESH_MS, and the "Execution Policy" button.
+    void _init_database();
+    void _refresh_policy_label();
+    void _schedule_policy_refresh();
+    void _show_policy_hint();
+
     void _apply_style();
     void _build();
     void _connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)());
@@ -106,16 +130,23 @@ private:
     // The note over the editor: what happened on disk, then what a save would change.
     void _show_file_note();
 
-    // The actions that go through the Local Bridge, the AI panel and the policy hint.
+    // The actions that go through the Local Bridge, and the AI panel.
     void _git_status();
     void _git_diff();
     void _apply_patch_confirm();
     void _run_tests();
     void _ai_ask();
-    void _show_policy_hint();
+    // One tool request through the window's runner, as module "orva_quillbox", confirmed.
+    orva::Json _run_project_tool(const std::string& tool, const orva::Json& parameters);
 
     QMainWindow* root;
     Dialogs dialogs;
+    orva::ORVAClientSDK* sdk = nullptr;
+    std::shared_ptr<orva::SharedStore> store;
+    std::unique_ptr<orva::SummitHttpClient> summit;
+    std::unique_ptr<orva::ToolManager> tool_manager;
+    orva::AuditLogger* audit = nullptr;
+    orva::PolicyManager* policy = nullptr;
     std::optional<std::filesystem::path> project_root_;
     Document document_;
     DiskBaseline disk_;

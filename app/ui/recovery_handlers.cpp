@@ -14,7 +14,7 @@
 #include "app/ui/recovery_keeper.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/settings/config_dir.h"
+#include "orva_client_sdk/orva_client_sdk.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +29,7 @@ QString qtext(const std::string& text) {
 }  // namespace
 
 void QuillboxApp::_start_recovery() {
-    const fs::path config_dir = fs::absolute(orva::resolve_config_dir(std::nullopt));
-    recovery_ = new RecoveryKeeper(this, recovery_folder(config_dir));
+    recovery_ = new RecoveryKeeper(this, recovery_folder(fs::absolute(sdk->config_dir)));
     connect(editor->document(), &QTextDocument::contentsChanged, recovery_,
             &RecoveryKeeper::edited);
     connect(recovery_, &RecoveryKeeper::due, this,

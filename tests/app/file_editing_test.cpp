@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "orva_client_sdk/core/platform.h"
 #include "tests/app/window_fixture.h"
@@ -232,8 +233,12 @@ TEST_F(FileEditingTest, ASaveThatFailsPartWayKeepsEveryByteOfTheFile) {
     EXPECT_NE(message.find(file.string()), std::string::npos) << message;
     EXPECT_NE(message.find("writing the temporary file"), std::string::npos) << message;
     EXPECT_EQ(orva::test::read_file(file), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
-              1);
+    // No temporary file is left beside the file and the project's vault.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{".orva", "notes.txt"}));
     // The edits are still unsaved.
     save_answers.push_back(SaveChoice::discard);
     EXPECT_TRUE(root->close());

@@ -18,6 +18,9 @@ namespace {
 using ProjectTreeTest = WindowTest;
 using Rows = std::vector<std::string>;
 
+// Opening a project lays out its vault in the folder before the list is filled.
+constexpr const char* VAULT_ROW = "[dir] .orva";
+
 TEST_F(ProjectTreeTest, OpeningAProjectListsItsEntries) {
     auto project = dir / "project";
     fs::create_directories(project / "zeta");
@@ -25,7 +28,7 @@ TEST_F(ProjectTreeTest, OpeningAProjectListsItsEntries) {
         orva::test::write_file(project / name, "");
     open_project(project);
     EXPECT_EQ(app->project_root(), project);
-    EXPECT_EQ(rows(), (Rows{"[dir] zeta", "A.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(rows(), (Rows{VAULT_ROW, "[dir] zeta", "A.txt", "b.txt", "c.txt"}));
     EXPECT_TRUE(shown.empty());
 }
 
@@ -37,7 +40,7 @@ TEST_F(ProjectTreeTest, ACancelledChooserChangesNothing) {
     folder_answer.reset();
     click("Open project");
     EXPECT_EQ(app->project_root(), project);
-    EXPECT_EQ(rows(), Rows{"a.txt"});
+    EXPECT_EQ(rows(), (Rows{VAULT_ROW, "a.txt"}));
     EXPECT_EQ(app->current_file(), project / "a.txt");
     EXPECT_EQ(editor_text(), "alpha\n");
 }
@@ -51,8 +54,9 @@ TEST_F(ProjectTreeTest, AtMost200RowsWithEveryDirectoryFirst) {
     open_project(project);
     Rows listed = rows();
     ASSERT_EQ(listed.size(), 200u);
+    // The project's vault folder is the 51st directory.
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(listed[i].starts_with("[dir] "), i < 50) << listed[i];
+        EXPECT_EQ(listed[i].starts_with("[dir] "), i < 51) << listed[i];
     }
 }
 
@@ -66,7 +70,7 @@ TEST_F(ProjectTreeTest, DoubleClickLoadsAFileButNotADirectory) {
     double_click_row("[dir] sub");
     EXPECT_FALSE(app->current_file());
     EXPECT_EQ(editor_text(), "");
-    EXPECT_EQ(rows(), (Rows{"[dir] sub", "main.cpp"}));
+    EXPECT_EQ(rows(), (Rows{VAULT_ROW, "[dir] sub", "main.cpp"}));
 
     double_click_row("main.cpp");
     EXPECT_EQ(app->current_file(), project / "main.cpp");
@@ -119,7 +123,7 @@ TEST_F(ProjectTreeTest, ASecondProjectKeepsTheLoadedFileForSaving) {
     double_click_row("notes.txt");
     edit_editor("new\n");
     open_project(second);
-    EXPECT_EQ(rows(), Rows{"other.txt"});
+    EXPECT_EQ(rows(), (Rows{VAULT_ROW, "other.txt"}));
     EXPECT_EQ(editor_text(), "new\n");
     click("Save file");
     EXPECT_EQ(orva::test::read_file(first / "notes.txt"), "new\n");
@@ -131,9 +135,9 @@ TEST_F(ProjectTreeTest, TheListIsNotRefreshedUntilTheProjectIsOpenedAgain) {
     orva::test::write_file(project / "a.txt", "");
     open_project(project);
     orva::test::write_file(project / "b.txt", "");
-    EXPECT_EQ(rows(), Rows{"a.txt"});
+    EXPECT_EQ(rows(), (Rows{VAULT_ROW, "a.txt"}));
     open_project(project);
-    EXPECT_EQ(rows(), (Rows{"a.txt", "b.txt"}));
+    EXPECT_EQ(rows(), (Rows{VAULT_ROW, "a.txt", "b.txt"}));
 }
 
 TEST_F(ProjectTreeTest, AFileNameThatIsNotUtf8OpensFromItsRow) {
@@ -142,7 +146,7 @@ TEST_F(ProjectTreeTest, AFileNameThatIsNotUtf8OpensFromItsRow) {
     orva::test::write_file(project / name, "bonjour\n");
     orva::test::write_file(project / "plain.txt", "plain\n");
     open_project(project);
-    ASSERT_EQ(rows(), (Rows{"caf\xef\xbf\xbd.txt", "plain.txt"}));
+    ASSERT_EQ(rows(), (Rows{VAULT_ROW, "caf\xef\xbf\xbd.txt", "plain.txt"}));
     double_click_row("caf\xef\xbf\xbd.txt");
     EXPECT_EQ(app->current_file(), project / name);
     EXPECT_EQ(editor_text(), "bonjour\n");
@@ -177,6 +181,11 @@ TEST_F(ProjectTreeTest, AFolderThatCannotBeListedSaysSoInTheWindow) {
     // Others may pass through the temporary folder, and may enter the project but not read it.
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(project.c_str(), 0311), 0);
+    // The other user registers the project in the shared database the window made.
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "appdata")) {
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
+    fs::permissions(dir / "appdata", fs::perms::all, fs::perm_options::add);
     {
         AsAnotherUser other;
         open_project(project);

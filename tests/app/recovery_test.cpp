@@ -73,7 +73,7 @@ protected:
         file = project / "a.txt";
     }
 
-    RecoveryStore store() const { return RecoveryStore(recovery_folder(appdata / "ORVA")); }
+    RecoveryStore store() const { return RecoveryStore(recovery_folder(appdata_dir / "ORVA")); }
     fs::path kept_path() const { return store().path_for(file); }
     bool kept_exists() const { return fs::exists(kept_path()); }
 
@@ -133,13 +133,17 @@ TEST_F(RecoveryTest, UnsavedTextIsKeptOwnerOnlyAndGoesWhenSavedOrDiscarded) {
 }
 
 // The real window in a process of its own, killed with SIGKILL once its edit is kept; the
-// parent test starts it. Not run on its own.
-TEST_F(RecoveryTest, DISABLED_ChildEditsAndWaitsToBeKilled) {
-    TearDown();
+// test below starts it. Not run on its own.
+class RecoveryChild : public RecoveryTest {
+protected:
+    void SetUp() override {}  // the window starts once it is given its parent's folders
+};
+
+TEST_F(RecoveryChild, DISABLED_EditsAndWaitsToBeKilled) {
     fs::remove_all(dir.path());  // a killed process removes nothing of its own
-    appdata = std::getenv("QUILLBOX_CHILD_APPDATA");
+    orva::test::EnvGuard parents_appdata("APPDATA", std::getenv("QUILLBOX_CHILD_APPDATA"));
+    appdata_dir = std::getenv("QUILLBOX_CHILD_APPDATA");
     file = fs::path(std::getenv("QUILLBOX_CHILD_PROJECT")) / "a.txt";
-    appdata_guard = std::make_unique<orva::test::EnvGuard>("APPDATA", appdata.string());
     start_window();
     open_project(file.parent_path());
     double_click_row("a.txt");
@@ -157,12 +161,12 @@ TEST_F(RecoveryTest, AfterSigkillTheNextStartOffersTheTextBack) {
         orva::test::write_file(file, "alpha\n");
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QUILLBOX_CHILD_APPDATA", QString::fromStdString(appdata.string()));
+        environment.insert("QUILLBOX_CHILD_APPDATA", QString::fromStdString(appdata_dir.string()));
         environment.insert("QUILLBOX_CHILD_PROJECT", QString::fromStdString(project.string()));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
-                    {"--gtest_filter=RecoveryTest.DISABLED_ChildEditsAndWaitsToBeKilled",
+                    {"--gtest_filter=RecoveryChild.DISABLED_EditsAndWaitsToBeKilled",
                      "--gtest_also_run_disabled_tests"});
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray output;
@@ -260,7 +264,7 @@ TEST_F(RecoveryTest, ADamagedKeptFileIsSetAsideAndTheWholeOnesStillOffered) {
 // A kept copy that cannot be written is said over the editor; the text itself is untouched
 // and can still be saved.
 TEST_F(RecoveryTest, AFolderThatCannotBeWrittenIsSaidAndTheTextStays) {
-    orva::test::write_file(recovery_folder(appdata / "ORVA"), "a file where the folder goes");
+    orva::test::write_file(recovery_folder(appdata_dir / "ORVA"), "a file where the folder goes");
     double_click_row("a.txt");
     edit_editor("still mine\n");
     ASSERT_TRUE(wait_for([&] {

@@ -26,7 +26,6 @@ std::string with_platform_ends(std::string_view text) {
 }
 
 void WindowTest::SetUp() {
-    appdata_guard = std::make_unique<orva::test::EnvGuard>("APPDATA", appdata.string());
     start_window();
 }
 
@@ -40,7 +39,6 @@ void WindowTest::start_window() {
 void WindowTest::TearDown() {
     app.reset();
     root.reset();
-    appdata_guard.reset();
 }
 
 Dialogs WindowTest::recording_dialogs() {

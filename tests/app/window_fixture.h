@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ui/quillbox_app.h"
+#include "orva_client_sdk/core/path_forms.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,7 +39,7 @@ struct ShownDialog {
 
 class WindowTest : public ::testing::Test {
 protected:
-    // Points APPDATA at a folder of the test's own, then starts the window.
+    // Starts the window.
     void SetUp() override;
     void TearDown() override;
     // A window as the program builds it at its start, shown and with its events handled.
@@ -76,8 +77,10 @@ protected:
     std::vector<ShownDialog> shown_of(const std::string& kind) const;
 
     orva::test::TempDir dir;
-    std::filesystem::path appdata = dir / "appdata";
-    std::unique_ptr<orva::test::EnvGuard> appdata_guard;
+    // The SDK's state in a folder of the test's own, and no Local Bridge to reach.
+    std::filesystem::path appdata_dir = dir / "appdata";
+    orva::test::EnvGuard appdata{"APPDATA", orva::paths::utf8(appdata_dir)};
+    orva::test::EnvGuard bridge_url{"ORVA_LOCAL_BRIDGE_URL", "http://127.0.0.1:1"};
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;

@@ -34,7 +34,7 @@ TEST_F(WindowLayoutTest, OpensEmptyWithTitleAndSize) {
         EXPECT_TRUE(area->toPlainText().isEmpty()) << area->objectName().toStdString();
     }
     EXPECT_TRUE(ai_entry()->text().isEmpty());
-    EXPECT_TRUE(policy_label()->text().isEmpty());
+    EXPECT_EQ(policy_label()->text(), "Policy mode: suggest_only");
     EXPECT_FALSE(app->project_root());
     EXPECT_FALSE(app->current_file());
 }

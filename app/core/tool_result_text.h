@@ -1,0 +1,35 @@
+#pragma once
+
+// What the window shows of a tool runner's result record and of the AI service's reply.
+
+#include <string>
+#include <string_view>
+
+#include "orva_client_sdk/core/json_text.h"
+
+namespace quillbox {
+
+// The start of the runner's error for a request that the execution policy refused.
+inline constexpr std::string_view POLICY_BLOCKED_PREFIX = "[POLICY BLOCKED]";
+
+// Whether `value` counts as empty: absent (null), false, zero, the empty text, an empty list
+// or object.
+bool is_empty_value(const orva::Json& value);
+
+// `result` when it is not empty, else `error` when that is not empty, else `fallback`. A
+// value that is not text is shown in the JSON file text form.
+std::string output_text(const orva::Json& record, std::string_view fallback);
+
+// Whether the record's `error` is text beginning with POLICY_BLOCKED_PREFIX (case matters).
+bool is_policy_refusal(const orva::Json& record);
+
+// Whether `success` is present and true.
+bool succeeded(const orva::Json& record);
+
+// The `error` text when present and not empty, else "failed".
+std::string error_or_failed(const orva::Json& record);
+
+// The whole reply record in the JSON file text form, every member included.
+std::string reply_text(const orva::Json& reply);
+
+}  // namespace quillbox

@@ -1,0 +1,146 @@
+// The buttons whose work the Local Bridge does through the window's tool runner (git status,
+// git diff, the tests and the confirmed patch), and the AI question.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <exception>
+#include <string>
+
+#include "app/core/diff_preview.h"
+#include "app/core/tool_result_text.h"
+#include "app/ui/quillbox_app.h"
+#include "app/ui/text_area.h"
+#include "orva_client_sdk/cloud/summit_api.h"
+#include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/orva_client_sdk.h"
+
+namespace quillbox {
+
+namespace {
+
+const QString POLICY_BLOCKED_TITLE = QStringLiteral("Policy blocked");
+const QString COMMAND_BLOCKED_TEXT = QStringLiteral(
+    "Command is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
+    "for this project.");
+const QString WRITE_BLOCKED_TEXT = QStringLiteral(
+    "Write is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
+    "for this project.");
+
+constexpr const char* GIT_STATUS_COMMAND = "git status -sb";
+constexpr const char* GIT_DIFF_COMMAND = "git diff";
+constexpr const char* TESTS_COMMAND = "python -m pytest -q";
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+orva::Json QuillboxApp::_run_project_tool(const std::string& tool, const orva::Json& parameters) {
+    orva::ToolRunOptions options;
+    options.module_id = "orva_quillbox";
+    options.confirmed = true;
+    return tool_manager->run_tool(tool, parameters, options);
+}
+
+namespace {
+
+orva::Json command_parameters(const char* command, const std::filesystem::path& project_root) {
+    return orva::Json{{"command", command}, {"cwd", orva::paths::utf8(project_root)}};
+}
+
+}  // namespace
+
+void QuillboxApp::_git_status() {
+    if (!project_root_) {
+        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
+        return;
+    }
+    const orva::Json result = _run_project_tool(
+        "execute_command", command_parameters(GIT_STATUS_COMMAND, *project_root_));
+    // Only this action shows a policy change at once; the others wait for the next refresh.
+    _refresh_policy_label();
+    if (is_policy_refusal(result)) {
+        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+        return;
+    }
+    dialogs.information(QStringLiteral("git status"), qtext(output_text(result, "(empty)")));
+}
+
+void QuillboxApp::_git_diff() {
+    if (!project_root_) {
+        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
+        return;
+    }
+    const orva::Json result =
+        _run_project_tool("execute_command", command_parameters(GIT_DIFF_COMMAND, *project_root_));
+    set_text(diff_view, output_text(result, "(no diff)"));
+    if (is_policy_refusal(result)) {
+        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+    }
+}
+
+void QuillboxApp::_run_tests() {
+    if (!project_root_) {
+        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
+        return;
+    }
+    const orva::Json result =
+        _run_project_tool("execute_command", command_parameters(TESTS_COMMAND, *project_root_));
+    set_text(terminal, output_text(result, ""));
+    if (is_policy_refusal(result)) {
+        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+    }
+}
+
+void QuillboxApp::_apply_patch_confirm() {
+    if (!current_file()) {
+        dialogs.warning(MESSAGE_TITLE, QStringLiteral("No file open."));
+        return;
+    }
+    _preview_diff();
+    if (text_of(diff_view) == NO_CHANGES) {
+        dialogs.information(MESSAGE_TITLE, QStringLiteral("No changes to apply."));
+        return;
+    }
+    if (!dialogs.ask_yes_no(QStringLiteral("Apply patch"),
+                            QStringLiteral("Write editor contents to file?"))) {
+        return;
+    }
+    const orva::Json parameters{{"file_path", orva::paths::utf8(*current_file())},
+                                {"content", text_of(editor)},
+                                {"overwrite", true}};
+    const orva::Json result = _run_project_tool("write_file", parameters);
+    if (succeeded(result)) {
+        dialogs.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
+    } else if (is_policy_refusal(result)) {
+        dialogs.warning(POLICY_BLOCKED_TITLE, WRITE_BLOCKED_TEXT);
+    } else {
+        dialogs.error(MESSAGE_TITLE, qtext(error_or_failed(result)));
+    }
+}
+
+void QuillboxApp::_ai_ask() {
+    const std::string question = ai_entry->text().trimmed().toStdString();
+    if (question.empty()) {
+        return;
+    }
+    orva::AskOptions options;
+    options.pc_context = project_root_
+                             ? orva::Json{{"project_path", orva::paths::utf8(*project_root_)}}
+                             : orva::Json::object();
+    options.num_rounds = 2;
+    try {
+        if (!sdk->auth->is_authenticated()) {
+            // The login is not available here: its answer changes nothing, the question goes.
+            sdk->auth->interactive_login();
+        }
+        set_text(ai_out, reply_text(summit->ask(question, options)));
+    } catch (const std::exception& error) {
+        // A request that never got an answer (no connection, a time-out, a token file that
+        // cannot be read) says why in the pane; the question stays in the entry to ask again.
+        set_text(ai_out, error.what());
+    }
+}
+
+}  // namespace quillbox
