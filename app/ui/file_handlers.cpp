@@ -50,7 +50,7 @@ void QuillboxApp::_open_project() {
 void QuillboxApp::open_project(const fs::path& folder) {
     project_root_ = folder;
     const std::string folder_text = orva::paths::utf8(folder);
-    tool_manager->set_project_path(folder_text);
+    _give_runner_project_path(folder_text);
     // A database error ends the opening here: the list keeps its previous rows.
     sdk->projects.register_project(folder_text);
     try {

@@ -4,9 +4,11 @@
 // shows what its handlers find. The document it edits, the layout and the rest of the logic
 // that needs no widgets live in files of their own.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,7 @@ class ToolManager;
 
 namespace quillbox {
 
+class BusyNote;
 class FileWatch;
 class RecoveryKeeper;
 struct WindowWidgets;
@@ -65,6 +68,9 @@ public:
     const std::optional<std::filesystem::path>& current_file() const {
         return document_.current_file();
     }
+
+    // How many requests (tool requests and the AI question) are running in the background.
+    int requests_running() const { return tool_requests_running_ + ai_requests_running_; }
 
     QString bg, fg, accent;
 
@@ -136,15 +142,25 @@ private:
     void _apply_patch_confirm();
     void _run_tests();
     void _ai_ask();
-    // One tool request through the window's runner, as module "orva_quillbox", confirmed.
-    orva::Json _run_project_tool(const std::string& tool, const orva::Json& parameters);
+    // Requests that wait run in the background (request_state.cpp). Starts one tool
+    // request through the window's runner, saying `what` runs, with the tool buttons disabled
+    // until it ends; `show` then gets its result on the GUI thread.
+    void _start_tool_request(const QString& what, const std::string& tool, orva::Json parameters,
+                             std::function<void(const orva::Json&)> show);
+    // The tool buttons are enabled when no tool request runs.
+    void _enable_tool_buttons();
+    // A tool request ended: a project opened meanwhile reaches the runner now.
+    void _tool_request_ended();
+    // Gives the runner the project folder, or keeps it until the running request has ended.
+    void _give_runner_project_path(const std::string& folder);
 
     QMainWindow* root;
     Dialogs dialogs;
     orva::ORVAClientSDK* sdk = nullptr;
     std::shared_ptr<orva::SharedStore> store;
-    std::unique_ptr<orva::SummitHttpClient> summit;
-    std::unique_ptr<orva::ToolManager> tool_manager;
+    // Shared with the request in flight, which may outlive the window.
+    std::shared_ptr<orva::SummitHttpClient> summit;
+    std::shared_ptr<orva::ToolManager> tool_manager;
     orva::AuditLogger* audit = nullptr;
     orva::PolicyManager* policy = nullptr;
     std::optional<std::filesystem::path> project_root_;
@@ -158,6 +174,12 @@ private:
     std::string disk_note_;
     RecoveryKeeper* recovery_ = nullptr;
     std::string recovery_note_;
+    std::unique_ptr<BusyNote> busy_;
+    QList<QPushButton*> tool_buttons_;
+    QPushButton* ask_button_ = nullptr;
+    int tool_requests_running_ = 0;
+    int ai_requests_running_ = 0;
+    std::optional<std::string> pending_project_path_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
     QPlainTextEdit* editor = nullptr;

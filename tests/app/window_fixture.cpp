@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include "app/ui/background_work.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/platform.h"
 
@@ -39,6 +40,8 @@ void WindowTest::start_window() {
 void WindowTest::TearDown() {
     app.reset();
     root.reset();
+    // Work that outlived its window ends before the next window or the process's end.
+    EXPECT_TRUE(wait_for_background_work(std::chrono::seconds(60)));
 }
 
 Dialogs WindowTest::recording_dialogs() {
@@ -183,10 +186,16 @@ QLabel* WindowTest::diff_note() const {
     return named<QLabel>(root.get(), "diff_note");
 }
 
-void WindowTest::click(const QString& button_text) {
+void WindowTest::press(const QString& button_text) {
     if (QPushButton* b = button(button_text)) {
         QTest::mouseClick(b, Qt::LeftButton);
     }
+}
+
+void WindowTest::click(const QString& button_text) {
+    press(button_text);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app->requests_running() == 0; }, 60000))
+        << button_text.toStdString() << " is still running";
 }
 
 void WindowTest::edit_editor(const std::string& text) {

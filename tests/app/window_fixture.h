@@ -58,7 +58,10 @@ protected:
     std::filesystem::path open_two_file_project();
     // Writes `bytes` to `name` in a fresh project, opens it and loads the file.
     std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
+    // Clicks the button, then lets the window work until any request it started has ended.
     void click(const QString& button_text);
+    // Clicks the button and returns at once.
+    void press(const QString& button_text);
     QPushButton* button(const QString& text) const;
     // The window's widgets, found by the object names that its style sheet matches.
     QListWidget* tree() const;
