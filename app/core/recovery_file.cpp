@@ -25,17 +25,18 @@ std::string_view next_line(std::string_view bytes, std::size_t& at, const char* 
 
 }  // namespace
 
-std::string recovery_bytes(const RecoveredText& recovered) {
+std::string recovery_header(const std::filesystem::path& file, const std::string& saved_at,
+                            std::size_t text_bytes) {
     orva::Json header;
-    header["file"] = orva::paths::utf8(recovered.file);
-    header["saved_at"] = recovered.saved_at;
-    header["text_bytes"] = static_cast<std::uint64_t>(recovered.text.size());
-    std::string bytes(MAGIC);
-    bytes += orva::json_text::column_text(header);
-    bytes += '\n';
-    bytes.reserve(bytes.size() + recovered.text.size());
-    bytes += recovered.text;
-    return bytes;
+    header["file"] = orva::paths::utf8(file);
+    header["saved_at"] = saved_at;
+    header["text_bytes"] = static_cast<std::uint64_t>(text_bytes);
+    return std::string(MAGIC) + orva::json_text::column_text(header) + "\n";
+}
+
+std::string recovery_bytes(const RecoveredText& recovered) {
+    return recovery_header(recovered.file, recovered.saved_at, recovered.text.size()) +
+           recovered.text;
 }
 
 RecoveredText parse_recovery(std::string_view bytes) {

@@ -24,6 +24,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The first two lines of a recovery file for `text_bytes` bytes of text of `file`; the text
+// follows them.
+std::string recovery_header(const std::filesystem::path& file, const std::string& saved_at,
+                            std::size_t text_bytes);
+
 // The bytes of a recovery file holding `recovered`.
 std::string recovery_bytes(const RecoveredText& recovered);
 

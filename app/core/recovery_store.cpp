@@ -44,8 +44,9 @@ fs::path RecoveryStore::path_for(const fs::path& file) const {
 
 void RecoveryStore::write(const fs::path& file, std::string_view text) const {
     make_owner_only_folder(folder_);
-    RecoveredText recovered{file, orva::timestamp::utc_now(), std::string(text)};
-    orva::private_file::write(path_for(file), recovery_bytes(recovered));
+    const std::string header = recovery_header(file, orva::timestamp::utc_now(), text.size());
+    const std::string_view pieces[] = {header, text};
+    orva::private_file::write(path_for(file), pieces);
 }
 
 void RecoveryStore::remove(const fs::path& file) const {

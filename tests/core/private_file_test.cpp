@@ -30,6 +30,17 @@ TEST(PrivateFile, NewAndExistingFilesEndOwnerOnlyWithExactlyTheBytes) {
     EXPECT_EQ(test::read_file(shared), "new");
 }
 
+TEST(PrivateFile, PiecesAreWrittenOneAfterAnother) {
+    test::TempDir dir;
+    const auto path = dir / "kept.txt";
+    test::write_file(path, "old content that is longer than the new");
+    const std::string large(100000, 'x');
+    const std::string_view pieces[] = {"head\n", "", large, "tail"};
+    private_file::write(path, pieces);
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(test::read_file(path), "head\n" + large + "tail");
+}
+
 TEST(PrivateFile, FailureNamesThePathAndTheReason) {
     test::TempDir dir;
     const auto path = dir / "missing" / "session.token";
