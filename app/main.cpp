@@ -12,6 +12,7 @@
 #include "app/core/command_line.h"
 #include "app/core/display_check.h"
 #include "app/ui/application_start.h"
+#include "app/ui/handler_guard.h"
 #include "app/ui/quillbox_app.h"
 #include "orva_client_sdk/core/environment.h"
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         QMainWindow root;
         QuillboxApp app(&root);
         if (call.folder) {
-            app.open_project(*call.folder);
+            // As from the button: a folder that cannot be registered leaves the window usable.
+            run_handler("open_project", [&app, &call] { app.open_project(*call.folder); });
         }
         root.show();
         return application->exec();

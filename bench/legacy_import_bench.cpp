@@ -18,9 +18,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "orva_client_sdk/core/uuid.h"
-#include "store/legacy_import.h"
+#include "bench/migrated_workspace.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "store/legacy_import.h"
 
 namespace fs = std::filesystem;
 
@@ -48,38 +48,28 @@ void write_fixture(const fs::path& path) {
     db.exec(fixture_script);
 }
 
-// A scratch folder with an empty migrated shared database to copy before each import.
+// The migrated workspace, with the old conversations.db to import.
 class Workspace {
 public:
-    Workspace() : root_(fs::temp_directory_path() / ("legacy_import_bench_" + orva::uuid::v4())) {
-        fs::create_directories(template_dir());
-        orva::ensure_migrated(template_dir());
+    Workspace() : scratch_("legacy_import_bench") {
         const char* given = std::getenv("LEGACY_IMPORT_FIXTURE");
-        fixture_ = given != nullptr && *given != '\0' ? fs::path(given) : root_ / "fixture.db";
+        fixture_ =
+            given != nullptr && *given != '\0' ? fs::path(given) : scratch_.root() / "fixture.db";
         if (!fs::exists(fixture_)) {
             write_fixture(fixture_);
         }
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     // A configuration directory holding the old conversations.db and a migrated, empty shared
     // database with no import recorded.
     fs::path fresh_config_dir() {
-        const fs::path dir = root_ / "run";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::copy_file(template_dir() / "data" / "orva_shared.db", dir / "data" / "orva_shared.db");
+        const fs::path dir = scratch_.fresh_config_dir();
         fs::copy_file(fixture_, dir / "conversations.db");
         return dir;
     }
 
 private:
-    fs::path template_dir() const { return root_ / "template"; }
-
-    fs::path root_;
+    bench::MigratedWorkspace scratch_;
     fs::path fixture_;
 };
 

@@ -6,7 +6,8 @@
 //   BM_sync_pull_apply/N       one pull whose reply holds N page events, each applied, stored
 //                              in the queue and marked applied (N = 1,000 and 10,000)
 //
-// sync_compare.sh prints the figures side by side, with the cost per pulled event.
+// sync_compare.sh prints the figures side by side, with the cost per pulled event (CSV output
+// needs the same counters in every run, so it is computed there).
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +23,15 @@
 
 #include <httplib.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "bench/migrated_workspace.h"
 #include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/uuid.h"
+#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/settings/auth.h"
-#include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/sync_event_rows.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +43,8 @@ public:
     LoopbackCloud() {
         // The engine and the libcurl loop each keep one connection for a whole run.
         server_.set_keep_alive_max_count(1000000);
+        // A reply written in two parts would otherwise wait for the delayed acknowledgement.
+        server_.set_tcp_nodelay(true);
         server_.Post("/api/sync/push",
                      [this](const httplib::Request& request, httplib::Response& res) {
                          std::lock_guard lock(mutex_);
@@ -84,33 +90,8 @@ LoopbackCloud& cloud() {
     return instance;
 }
 
-// Scratch configuration directories, each starting from one migrated empty database.
-class Workspace {
-public:
-    Workspace() : root_(fs::temp_directory_path() / ("sync_bench_" + orva::uuid::v4())) {
-        fs::create_directories(root_ / "template");
-        orva::ensure_migrated(root_ / "template");
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    fs::path fresh_config_dir() {
-        const fs::path dir = root_ / "run";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::copy_file(root_ / "template" / "data" / "orva_shared.db",
-                      dir / "data" / "orva_shared.db");
-        return dir;
-    }
-
-private:
-    fs::path root_;
-};
-
-Workspace& workspace() {
-    static Workspace instance;
+bench::MigratedWorkspace& workspace() {
+    static bench::MigratedWorkspace instance("sync_bench");
     return instance;
 }
 
@@ -130,11 +111,23 @@ orva::Json page_payload(int i) {
             {"content", "A short page of notes, about as long as a paragraph of a real one."}};
 }
 
+// `count` pending page events, as create_sync_event records them, written in one transaction
+// so that the set-up does not take a commit per event.
 void fill_queue(const orva::SyncEngine& engine, int count) {
+    SQLite::Database db = engine.store()->connect();
+    SQLite::Transaction transaction(db);
+    const std::string now = orva::timestamp::utc_now();
     for (int i = 0; i < count; ++i) {
-        engine.create_sync_event(
-            {"vault_page", "p" + std::to_string(i), "upsert", page_payload(i), 1, {}});
+        orva::SyncEventInput row;
+        row.user_id = engine.user_id();
+        row.entity_type = "vault_page";
+        row.entity_id = "p" + std::to_string(i);
+        row.event_type = "upsert";
+        row.event_id = engine.generate_event_id(row.entity_type, row.entity_id, "upsert", 1);
+        row.payload = page_payload(i);
+        orva::sync_event_rows::insert(db, row, engine.device_id(), now);
     }
+    transaction.commit();
 }
 
 void BM_sync_push(benchmark::State& state) {
@@ -229,10 +222,6 @@ void BM_sync_pull_apply(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["us_per_event"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * count),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::OneK::kIs1000);
 }
 
 }  // namespace
@@ -241,9 +230,14 @@ BENCHMARK(BM_sync_push)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_curl_loop)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_sync_pull_apply)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+// A run of 10,000 takes a minute or more on a disk that syncs each commit: one is enough.
+BENCHMARK(BM_sync_pull_apply)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(1)
     ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "orva_client_sdk/client_sdk.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/config_dir.h"
@@ -28,6 +29,13 @@ std::string CliContext::local_bridge_url() const {
 
 std::shared_ptr<const ORVAAuth> CliContext::auth() const {
     return std::make_shared<const ORVAAuth>(config_dir());
+}
+
+ORVAClientSDK& CliContext::sdk() const {
+    if (!sdk_) {
+        sdk_ = std::make_shared<ORVAClientSDK>(explicit_config_dir());
+    }
+    return *sdk_;
 }
 
 void print_json(const Json& value) {

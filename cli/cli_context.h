@@ -11,7 +11,8 @@
 
 namespace orva {
 class ORVAAuth;
-}
+class ORVAClientSDK;
+}  // namespace orva
 
 namespace orva::cli {
 
@@ -31,6 +32,14 @@ struct CliContext {
 
     // The token store of the configuration directory, shared by the managers.
     std::shared_ptr<const ORVAAuth> auth() const;
+
+    // The SDK facade on the configuration directory, built at the first call, as the editor
+    // builds its own: the commands take its members where it offers them. Its failure (the
+    // directory, the readiness run, the settings) reaches the command.
+    ORVAClientSDK& sdk() const;
+
+private:
+    mutable std::shared_ptr<ORVAClientSDK> sdk_;
 };
 
 // Results on standard output: a map or a list in the JSON file form, a text as it is, each
@@ -66,6 +75,7 @@ void add_modules_commands(CLI::App& app, CliContext& context);
 void add_sync_commands(CLI::App& app, CliContext& context);
 void add_vault_commands(CLI::App& app, CliContext& context);
 void add_vault_cleanup_commands(CLI::App& vault, CliContext& context);
+void add_sync_commands(CLI::App& app, CliContext& context);
 
 // The commands that describe the command tree; they see every command added before or after.
 void add_help_command(CLI::App& app);

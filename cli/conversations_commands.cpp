@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/client_sdk.h"
 #include "orva_client_sdk/store/conversations.h"
 
 namespace orva::cli {
@@ -15,8 +16,8 @@ struct MessageArguments {
     std::string content;
 };
 
-ConversationManager manager(const CliContext& context) {
-    return ConversationManager(context.config_dir(), nullptr);
+ConversationManager& manager(const CliContext& context) {
+    return context.sdk().conversations;
 }
 
 void add_new_command(CLI::App& conversations, CliContext& context) {

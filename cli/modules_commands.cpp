@@ -5,6 +5,7 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/bridge/module_manager.h"
+#include "orva_client_sdk/client_sdk.h"
 
 namespace orva::cli {
 
@@ -15,8 +16,8 @@ struct LaunchArguments {
     std::string payload;
 };
 
-ModuleManager make_manager(const CliContext& context) {
-    return ModuleManager(context.config_dir(), context.auth(), context.local_bridge_url());
+const ModuleManager& make_manager(const CliContext& context) {
+    return context.sdk().modules;
 }
 
 }  // namespace

@@ -6,16 +6,14 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/bridge/project_manager.h"
-#include "summit_module/project_scanner.h"
+#include "orva_client_sdk/client_sdk.h"
 
 namespace orva::cli {
 
 namespace {
 
-ProjectManager make_manager(const CliContext& context) {
-    return ProjectManager(
-        context.config_dir(), context.auth(), context.local_bridge_url(),
-        [](const std::string& path) { return summit_module::collect_project_context(path); });
+ProjectManager& make_manager(const CliContext& context) {
+    return context.sdk().projects;
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/settings/auth.h"
-#include "orva_client_sdk/settings/sdk_config.h"
+#include "orva_client_sdk/client_sdk.h"
 #include "orva_client_sdk/sync/sync_client.h"
 
 namespace orva::cli {
@@ -23,11 +22,8 @@ struct PullArguments {
     std::optional<std::int64_t> limit;
 };
 
-// Built as the facade builds its sync member: the settings' cloud URL, the token store.
-SyncClient sync_client(const CliContext& context) {
-    const auto config_dir = context.config_dir();
-    return SyncClient(config_dir, std::make_shared<ORVAAuth>(config_dir),
-                      sdk_config::server_url(sdk_config::load(config_dir)));
+SyncClient& sync_client(const CliContext& context) {
+    return context.sdk().sync;
 }
 
 void add_add_command(CLI::App& sync, CliContext& context) {
@@ -49,8 +45,10 @@ void add_add_command(CLI::App& sync, CliContext& context) {
 void add_pull_command(CLI::App& sync, CliContext& context) {
     auto args = std::make_shared<PullArguments>();
     auto* pull = sync.add_subcommand("pull", "pull and apply remote events; prints the outcome");
-    pull->add_option("--since", args->since, "the since_event_id to send (default: none)");
-    pull->add_option("--limit", args->limit, "how many events to apply (default: 200)");
+    pull->add_option("--since", args->since, "the since_event_id to send (default: none)")
+        ->check(fits_int64());
+    pull->add_option("--limit", args->limit, "how many events to apply (default: 200)")
+        ->check(fits_int64());
     pull->callback([&context, args] {
         PullOptions options;
         options.since_event_id = args->since;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/client_sdk.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/vault/vault_manager.h"
@@ -20,8 +21,8 @@ struct VaultArguments {
     std::int64_t number = 0;
 };
 
-VaultManager vault_manager(const CliContext& context) {
-    return get_vault_manager(context.config_dir());
+VaultManager& vault_manager(const CliContext& context) {
+    return context.sdk().vault;
 }
 
 void add_layout_commands(CLI::App& vault, CliContext& context,

@@ -1,5 +1,7 @@
 #include "app/core/tool_result_text.h"
 
+#include "orva_client_sdk/core/json_value.h"
+
 namespace quillbox {
 
 namespace {
@@ -13,36 +15,11 @@ const orva::Json& member(const orva::Json& record, const char* key) {
     return found == record.end() ? absent : *found;
 }
 
-std::string shown(const orva::Json& value) {
-    return value.is_string() ? value.get<std::string>() : orva::json_text::file_text(value);
-}
-
 }  // namespace
 
-bool is_empty_value(const orva::Json& value) {
-    if (value.is_null()) {
-        return true;
-    }
-    if (value.is_boolean()) {
-        return !value.get<bool>();
-    }
-    if (value.is_number()) {
-        return value == 0;
-    }
-    if (value.is_string()) {
-        return value.get_ref<const std::string&>().empty();
-    }
-    return value.empty();
-}
-
 std::string output_text(const orva::Json& record, std::string_view fallback) {
-    for (const char* key : {"result", "error"}) {
-        const orva::Json& value = member(record, key);
-        if (!is_empty_value(value)) {
-            return shown(value);
-        }
-    }
-    return std::string(fallback);
+    const std::string text = orva::json_value::first_set_text(record, {"result", "error"});
+    return text.empty() ? std::string(fallback) : text;
 }
 
 bool is_policy_refusal(const orva::Json& record) {
@@ -57,8 +34,8 @@ bool succeeded(const orva::Json& record) {
 }
 
 std::string error_or_failed(const orva::Json& record) {
-    const orva::Json& error = member(record, "error");
-    return is_empty_value(error) ? std::string("failed") : shown(error);
+    const std::string error = orva::json_value::member_text(record, "error");
+    return error.empty() ? std::string("failed") : error;
 }
 
 std::string reply_text(const orva::Json& reply) {

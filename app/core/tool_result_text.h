@@ -12,12 +12,9 @@ namespace quillbox {
 // The start of the runner's error for a request that the execution policy refused.
 inline constexpr std::string_view POLICY_BLOCKED_PREFIX = "[POLICY BLOCKED]";
 
-// Whether `value` counts as empty: absent (null), false, zero, the empty text, an empty list
-// or object.
-bool is_empty_value(const orva::Json& value);
-
-// `result` when it is not empty, else `error` when that is not empty, else `fallback`. A
-// value that is not text is shown in the JSON file text form.
+// `result` when it is set, else `error` when that is set, else `fallback`, by the suite's
+// fall-back rule (json_value::is_unset). A value that is not text is shown in the JSON column
+// text form.
 std::string output_text(const orva::Json& record, std::string_view fallback);
 
 // Whether the record's `error` is text beginning with POLICY_BLOCKED_PREFIX (case matters).
@@ -26,7 +23,7 @@ bool is_policy_refusal(const orva::Json& record);
 // Whether `success` is present and true.
 bool succeeded(const orva::Json& record);
 
-// The `error` text when present and not empty, else "failed".
+// The `error` member as text when it is set, else "failed".
 std::string error_or_failed(const orva::Json& record);
 
 // The whole reply record in the JSON file text form, every member included.

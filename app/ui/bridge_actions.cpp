@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <exception>
 #include <functional>
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/core/diff_preview.h"
@@ -46,7 +48,14 @@ orva::Json run_project_tool(orva::ToolManager& runner, const std::string& tool,
     orva::ToolRunOptions options;
     options.module_id = "orva_quillbox";
     options.confirmed = true;
-    return runner.run_tool(tool, parameters, options);
+    try {
+        return runner.run_tool(tool, parameters, options);
+    } catch (const orva::ToolAuditError& error) {
+        // The tool has run; its answer is shown, and the missing audit row is reported where
+        // the window reports what it does not catch.
+        std::cerr << "quillbox: " << tool << ": " << error.what() << std::endl;
+        return error.result();
+    }
 }
 
 orva::Json command_parameters(const char* command, const std::filesystem::path& project_root) {
@@ -81,54 +90,47 @@ void QuillboxApp::_start_tool_request(const QString& what, const std::string& to
         });
 }
 
-void QuillboxApp::_git_status() {
+void QuillboxApp::_start_project_command(const char* command,
+                                         std::function<void(const orva::Json&)> show) {
     if (!project_root_) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
         return;
     }
-    _start_tool_request(running_command(GIT_STATUS_COMMAND), "execute_command",
-                        command_parameters(GIT_STATUS_COMMAND, *project_root_),
-                        [this](const orva::Json& result) {
-                            // Only this action shows a policy change at once; the others wait
-                            // for the next refresh.
-                            _refresh_policy_label();
-                            if (is_policy_refusal(result)) {
-                                dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
-                                return;
-                            }
-                            dialogs.information(QStringLiteral("git status"),
-                                                qtext(output_text(result, "(empty)")));
-                        });
+    _start_tool_request(running_command(command), "execute_command",
+                        command_parameters(command, *project_root_), std::move(show));
+}
+
+void QuillboxApp::_show_command_output(const orva::Json& result, QPlainTextEdit* pane,
+                                       std::string_view fallback) {
+    set_text(pane, output_text(result, fallback));
+    if (is_policy_refusal(result)) {
+        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+    }
+}
+
+void QuillboxApp::_git_status() {
+    _start_project_command(GIT_STATUS_COMMAND, [this](const orva::Json& result) {
+        // Only this action shows a policy change at once; the others wait for the next
+        // refresh.
+        _refresh_policy_label();
+        if (is_policy_refusal(result)) {
+            dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+            return;
+        }
+        dialogs.information(QStringLiteral("git status"), qtext(output_text(result, "(empty)")));
+    });
 }
 
 void QuillboxApp::_git_diff() {
-    if (!project_root_) {
-        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
-        return;
-    }
-    _start_tool_request(running_command(GIT_DIFF_COMMAND), "execute_command",
-                        command_parameters(GIT_DIFF_COMMAND, *project_root_),
-                        [this](const orva::Json& result) {
-                            set_text(diff_view, output_text(result, "(no diff)"));
-                            if (is_policy_refusal(result)) {
-                                dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
-                            }
-                        });
+    _start_project_command(GIT_DIFF_COMMAND, [this](const orva::Json& result) {
+        _show_command_output(result, diff_view, "(no diff)");
+    });
 }
 
 void QuillboxApp::_run_tests() {
-    if (!project_root_) {
-        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
-        return;
-    }
-    _start_tool_request(running_command(TESTS_COMMAND), "execute_command",
-                        command_parameters(TESTS_COMMAND, *project_root_),
-                        [this](const orva::Json& result) {
-                            set_text(terminal, output_text(result, ""));
-                            if (is_policy_refusal(result)) {
-                                dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
-                            }
-                        });
+    _start_project_command(TESTS_COMMAND, [this](const orva::Json& result) {
+        _show_command_output(result, terminal, "");
+    });
 }
 
 void QuillboxApp::_apply_patch_confirm() {

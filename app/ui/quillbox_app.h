@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/core/disk_baseline.h"
 #include "app/core/document.h"
@@ -153,6 +154,13 @@ private:
     void _tool_request_ended();
     // Gives the runner the project folder, or keeps it until the running request has ended.
     void _give_runner_project_path(const std::string& folder);
+    // `command` in the project folder, in the background; `show` gets its result. Only the
+    // warning, and no request, when no project is open.
+    void _start_project_command(const char* command, std::function<void(const orva::Json&)> show);
+    // The command's output text (else `fallback`) in `pane`, and the command warning after a
+    // refusal.
+    void _show_command_output(const orva::Json& result, QPlainTextEdit* pane,
+                              std::string_view fallback);
 
     QMainWindow* root;
     Dialogs dialogs;

@@ -158,8 +158,8 @@ TEST_F(DeveloperModeTest, EachCommandShowsItsOutputTextOrItsFallBack) {
         {R"({"success": false, "result": false, "error": "fatal: not a git repository"})",
          "fatal: not a git repository", "fatal: not a git repository",
          "fatal: not a git repository"},
-        {R"({"success": true, "result": {"lines": 2}})", "{\n  \"lines\": 2\n}",
-         "{\n  \"lines\": 2\n}", "{\n  \"lines\": 2\n}"},
+        {R"({"success": true, "result": {"lines": 2}})", R"({"lines": 2})", R"({"lines": 2})",
+         R"({"lines": 2})"},
     };
     open_two_file_project();
     for (const Case& c : cases) {
@@ -218,6 +218,22 @@ TEST_F(DeveloperModeTest, ThePatchAsksOnlyWhenThereIsAChangeAndShowsWhatWentWron
     EXPECT_EQ(shown_of("warning").back().text, WRITE_WARNING);
     EXPECT_EQ(tool_requests().size(), 3u);
     EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
+}
+
+TEST_F(DeveloperModeTest, AnAnswerWhoseAuditRowCannotBeWrittenIsStillShown) {
+    open_two_file_project();
+    // Another application replaced the audit table by something that takes no rows.
+    orva::test::exec_sql(db_path(),
+                         "DROP TABLE audit_log_v522; "
+                         "CREATE VIEW audit_log_v522 AS SELECT 1 AS id;");
+    bridge.set_reply("/tool/run", {200, R"({"success": true, "result": "## main"})"});
+    testing::internal::CaptureStderr();
+    click("Run git status (bridge)");
+    const std::string error = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shown_of("information").size(), 1u);
+    EXPECT_EQ(shown_of("information")[0].text, "## main");
+    EXPECT_TRUE(error.starts_with("quillbox: execute_command: ")) << error;
+    EXPECT_EQ(tool_results().size(), 1u);
 }
 
 class NoBridgeTest : public SdkWindowTest {

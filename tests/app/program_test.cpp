@@ -7,6 +7,7 @@
 #include "app/core/display_check.h"
 #include "orva_client_sdk/core/process.h"
 #include "tests/support/env_guard.h"
+#include "tests/support/temp_dir.h"
 
 namespace quillbox {
 namespace {
@@ -60,6 +61,30 @@ TEST(Program, WithoutADisplayItSaysSoInOneLineAndExits1) {
             << result.error_output;
         EXPECT_NE(result.error_output.find("no display"), std::string::npos) << result.error_output;
     }
+}
+
+}  // namespace
+}  // namespace quillbox
+
+namespace quillbox {
+namespace {
+
+// A facade that cannot be built (here: the configuration directory cannot be made) ends the
+// start before any window is shown, with the reason on standard error.
+TEST(Program, AStartWhoseSdkCannotBeBuiltEndsWithTheReason) {
+    orva::test::TempDir temp;
+    orva::test::write_file(temp / "not-a-folder", "x");
+    orva::test::EnvGuard appdata("APPDATA", (temp / "not-a-folder").string());
+    orva::test::EnvGuard platform("QT_QPA_PLATFORM", "offscreen");
+    auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillbox";
+    orva::process::Options options;
+    options.capture_stderr = true;
+    options.timeout = std::chrono::seconds(30);
+    const auto result = orva::process::run({program.string()}, options);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.error_output.find("quillbox: could not start: "), std::string::npos)
+        << result.error_output;
+    EXPECT_NE(result.error_output.find("not-a-folder"), std::string::npos) << result.error_output;
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "orva_client_sdk/store/shared_store.h"
-#include "tests/support/test_db.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_bridge.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
 
 namespace orva {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "orva_client_sdk/core/path_forms.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/orva_cli.h"
@@ -100,6 +103,47 @@ TEST_F(OrvaFrame, AskWithBadContextIsAWrongCallBeforeAnyRequest) {
         EXPECT_NE(result.error_output.find("--context"), std::string::npos)
             << context << ": " << result.error_output;
     }
+}
+
+}  // namespace
+}  // namespace orva
+
+namespace orva {
+namespace {
+
+// The commands on the facade's objects start as the editor does: a fresh directory gets the
+// settings, the database and the one backup of the previous layout, and a Local Bridge named
+// in the settings is the one the managers speak to.
+class OrvaOnTheFacade : public test::OrvaCliTest {
+protected:
+    test::EnvGuard appdata{"APPDATA", paths::utf8(dir / "appdata")};
+    test::EnvGuard bridge{"ORVA_LOCAL_BRIDGE_URL", std::nullopt};
+};
+
+TEST_F(OrvaOnTheFacade, AFreshDirectoryIsLaidOutAsTheFacadeLaysItOut) {
+    EXPECT_EQ(ok_json({"conversations", "list"}), Json::array());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "sdk_config.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data" / "orva_shared.db"));
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "backup")) {
+        backups += paths::utf8(entry.path().filename()).starts_with("before_v5.2_") ? 1 : 0;
+    }
+    EXPECT_EQ(backups, 1);
+    // The facade's tool runner made the audit log under %APPDATA%, as in the editor.
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(dir / "appdata" / "ORVA" / "data" / "orva_shared.db"));
+}
+
+TEST_F(OrvaOnTheFacade, TheManagersTakeTheBridgeOfTheSettings) {
+    test::LoopbackServer local_bridge([](httplib::Server& server) {
+        server.Get("/modules", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"({"modules": {"orva_quillbox": {"name": "Quillbox"}}})",
+                                 "application/json");
+        });
+    });
+    test::write_file(dir / "sdk_config.json",
+                     R"({"local_bridge_url": ")" + local_bridge.base_url() + "/\"}");
+    EXPECT_EQ(ok_json({"modules", "list"}), (Json{{"orva_quillbox", {{"name", "Quillbox"}}}}));
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ TEST_F(SyncCli, BadCalls) {
         {{"sync"}, 2},
         {{"sync", "add", "upsert", "vault"}, 2},
         {{"sync", "pull", "--since", "x"}, 2},
-        {{"sync", "add", "upsert", "vault", "v1", "[1]"}, 1},
-        {{"sync", "add", "upsert", "vault", "v1", "{bad"}, 1},
+        {{"sync", "pull", "--limit", "99999999999999999999"}, 2},
+        {{"sync", "add", "upsert", "vault", "v1", "[1]"}, 2},
+        {{"sync", "add", "upsert", "vault", "v1", "{bad"}, 2},
         {{"sync", "add", "upsert", "vault", "v1", R"({"version": "three"})"}, 1},
     };
     for (const Case& c : cases) {

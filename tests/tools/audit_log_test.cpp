@@ -141,6 +141,19 @@ TEST_F(AuditLog, RowHoldsEveryValueAsGiven) {
     EXPECT_FALSE(parsed->has_zone);
 }
 
+TEST_F(AuditLog, TextThatIsNotUtf8IsKeptReplaced) {
+    const AuditLogger logger(std::nullopt, std::string("pc-7"));
+    AuditAction action = blocked("run\xff");
+    action.module_id = "mod\xc3";
+    action.project_id = "p\xe2\x82";
+    logger.log_action(action);
+
+    const Json row = logger.get_actions().at(0);
+    EXPECT_EQ(row["tool_name"], "run\uFFFD");
+    EXPECT_EQ(row["module_id"], "mod\uFFFD");
+    EXPECT_EQ(row["project_id"], "p\uFFFD");
+}
+
 TEST_F(AuditLog, ResultIsCutAtFiveThousandCodePointsParametersAreNot) {
     const AuditLogger logger;
     AuditAction action = blocked("write_file", true);

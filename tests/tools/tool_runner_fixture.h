@@ -15,8 +15,8 @@
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/tools/tool_manager.h"
-#include "tests/support/test_db.h"
 #include "tests/support/fake_bridge.h"
+#include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
 
 namespace orva::test {
@@ -32,9 +32,8 @@ class ToolRunnerTest : public testing::Test {
 protected:
     ToolRunnerTest() {
         SharedStore store(env.config_dir());
-        write_file(env.config_dir() / "local_bridge_token.json",
-                   std::string(R"({"local_bridge_token": ")") + bridge_token +
-                       R"(", "device_id": "dev-1"})");
+        json_text::write_file(env.config_dir() / "local_bridge_token.json",
+                              Json{{"local_bridge_token", bridge_token}, {"device_id", "dev-1"}});
         env.write_policy(open_policy);
     }
 

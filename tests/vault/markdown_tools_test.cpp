@@ -95,6 +95,32 @@ TEST_F(MarkdownTools, TheGraphTakesFilesBeforeSubfoldersAndNormalisesTargets) {
     EXPECT_EQ(nodes.back(), "é");  // code point order puts it after every ASCII node
 }
 
+TEST_F(MarkdownTools, AVaultReadInPartsKeepsTheEdgesInWalkOrder) {
+    const fs::path root = temp / "many";
+    for (int i = 0; i < 300; ++i) {
+        write_file(root / ("p" + std::to_string(i) + ".md"),
+                   "[[t" + std::to_string(i) + "]] [[shared]]");
+    }
+    Json expected_edges = Json::array();
+    std::vector<std::string> expected_nodes = {"shared"};
+    for (const auto& entry : fs::directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        const std::string target = "t" + name.substr(1, name.size() - 4);
+        expected_edges.push_back(Json({{"from", name}, {"to", target}}));
+        expected_edges.push_back(Json({{"from", name}, {"to", "shared"}}));
+        expected_nodes.push_back(name);
+        expected_nodes.push_back(target);
+    }
+    std::sort(expected_nodes.begin(), expected_nodes.end());
+
+    const Json graph = VaultManager::wiki_graph(root);
+    EXPECT_EQ(graph["edges"], expected_edges);
+    EXPECT_EQ(graph["nodes"], Json(expected_nodes));
+
+    fs::create_symlink(temp / "nowhere.md", root / "zz_broken.md");
+    EXPECT_THROW(VaultManager::wiki_graph(root), std::runtime_error);
+}
+
 TEST_F(MarkdownTools, TheGraphOfAMissingFolderFails) {
     EXPECT_THROW(VaultManager::wiki_graph(temp / "absent"), fs::filesystem_error);
 }

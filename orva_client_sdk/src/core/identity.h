@@ -8,4 +8,9 @@ namespace orva {
 inline constexpr const char* local_user = "local";
 inline constexpr const char* unknown_device = "unknown-device";
 
+// The user and the module of a tool_results row when neither the token data nor the caller
+// names one.
+inline constexpr const char* local_tool_user = "local-user";
+inline constexpr const char* unknown_module = "unknown-module";
+
 }  // namespace orva

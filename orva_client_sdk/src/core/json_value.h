@@ -1,27 +1,6 @@
 #pragma once
 
-// Reading loosely typed values out of the suite's JSON files.
+// The fall-back rule and loose readers of JSON values are public (the editor shows result
+// records by them); SDK sources may keep including them from here.
 
-#include <string>
-#include <string_view>
-
-#include "orva_client_sdk/core/json_text.h"
-
-namespace orva::json_value {
-
-// True for the values that the suite's "X, else Y" fall-back skips: absent (null), false,
-// zero, the empty text, an empty list or object.
-bool is_unset(const Json& value);
-
-// A value as text: a text as it is, a number or boolean in its JSON form, a list or object
-// in the column form; the empty text for unset values (see is_unset).
-std::string to_text(const Json& value);
-
-// `object[key]` as text (to_text), or the empty text when `object` is not an object or has
-// no such member.
-std::string member_text(const Json& object, std::string_view key);
-
-// The first of `keys` whose member is set (not is_unset), as text; empty when none is.
-std::string first_set_text(const Json& object, std::initializer_list<std::string_view> keys);
-
-}  // namespace orva::json_value
+#include "orva_client_sdk/core/json_value.h"  // IWYU pragma: export

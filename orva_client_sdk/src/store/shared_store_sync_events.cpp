@@ -62,7 +62,7 @@ std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
     unicode::require_utf8(input.event_type, "enqueue_sync_event: event_type");
     unicode::require_utf8(input.entity_type, "enqueue_sync_event: entity_type");
     unicode::require_utf8(input.entity_id, "enqueue_sync_event: entity_id");
-    require_utf8(input.source_device_id, "enqueue_sync_event: source_device_id");
+    unicode::require_utf8(source_device_id, "enqueue_sync_event: source_device_id");
     require_utf8(input.parent_event_id, "enqueue_sync_event: parent_event_id");
     const std::string payload = json_text::column_text(input.payload);
     SQLite::Statement insert(

@@ -42,17 +42,15 @@ std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) con
     if (!store_->get_sync_event_by_event_id(event_id).is_null()) {
         return event_id;
     }
-    SyncEventInput row;
-    row.user_id = user_id_;
-    row.event_id = event_id;
-    row.event_type = input.operation;
-    row.entity_type = input.entity_type;
-    row.entity_id = input.entity_id;
-    row.payload = input.payload;
-    row.entity_version = input.version;
-    row.source_device_id = device_id_;
-    row.parent_event_id = input.parent_event_id;
-    store_->enqueue_sync_event(row);
+    store_->enqueue_sync_event({.user_id = user_id_,
+                                .event_id = event_id,
+                                .event_type = input.operation,
+                                .entity_type = input.entity_type,
+                                .entity_id = input.entity_id,
+                                .payload = input.payload,
+                                .entity_version = input.version,
+                                .source_device_id = device_id_,
+                                .parent_event_id = input.parent_event_id});
     return event_id;
 }
 

@@ -105,18 +105,17 @@ bool is_delete(const std::string& operation) {
 void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string& user_id,
                      const Json& event, const std::string& event_id, const RemoteEvent& remote,
                      const std::string& now) {
-    SyncEventInput row;
-    row.user_id = user_id;
-    row.event_id = event_id;
-    row.event_type = remote.operation;
-    row.entity_type = remote.entity_type;
-    row.entity_id = remote.entity_id;
-    row.payload = remote.payload;
-    row.entity_version = remote.version;
     const std::string parent = json_value::to_text(sync_values::member(event, "parent_event_id"));
-    if (!parent.empty()) {
-        row.parent_event_id = parent;
-    }
+    const SyncEventInput row{
+        .user_id = user_id,
+        .event_id = event_id,
+        .event_type = remote.operation,
+        .entity_type = remote.entity_type,
+        .entity_id = remote.entity_id,
+        .payload = remote.payload,
+        .entity_version = remote.version,
+        .source_device_id = std::nullopt,
+        .parent_event_id = parent.empty() ? std::nullopt : std::optional<std::string>(parent)};
     // Without a source device the queue records this device, as the store's enqueue does.
     std::string source = json_value::to_text(sync_values::member(event, "source_device_id"));
     if (source.empty()) {

@@ -8,6 +8,7 @@
 
 #include "core/identity.h"
 #include "orva_client_sdk/core/path_forms.h"
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
@@ -100,6 +101,20 @@ void AuditLogger::_ensure_schema() const {
     });
 }
 
+namespace {
+
+// An audit row is never refused for its text: bytes that are not UTF-8 are kept replaced,
+// so that the suite's strict readers can still read the table.
+std::string utf8(const std::string& text) {
+    return text_file::decode_lossy(text);
+}
+
+std::optional<std::string> utf8(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string>(utf8(*text)) : std::nullopt;
+}
+
+}  // namespace
+
 std::string AuditLogger::log_action(const AuditAction& action) const {
     const std::string id = uuid::v4();
     const std::string parameters_json = json_text::column_text(action.parameters);
@@ -111,15 +126,15 @@ std::string AuditLogger::log_action(const AuditAction& action) const {
         insert.bind(1, id);
         insert.bind(2, user_id_);
         insert.bind(3, device_id_);
-        bind_optional(insert, 4, action.module_id);
-        bind_optional(insert, 5, action.conversation_id);
-        bind_optional(insert, 6, action.project_id);
-        insert.bind(7, action.action_type);
-        insert.bind(8, action.tool_name);
+        bind_optional(insert, 4, utf8(action.module_id));
+        bind_optional(insert, 5, utf8(action.conversation_id));
+        bind_optional(insert, 6, utf8(action.project_id));
+        insert.bind(7, utf8(action.action_type));
+        insert.bind(8, utf8(action.tool_name));
         insert.bind(9, parameters_json);
         insert.bind(10, result_json);
         insert.bind(11, action.success ? 1 : 0);
-        bind_optional(insert, 12, action.approval_id);
+        bind_optional(insert, 12, utf8(action.approval_id));
         insert.bind(13, timestamp::utc_now());
         insert.exec();
         transaction.commit();

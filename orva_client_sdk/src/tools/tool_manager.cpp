@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bridge/bridge_reply.h"
+#include "core/identity.h"
 #include "core/json_value.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -24,10 +25,6 @@ const char* const ToolManager::HTTP_401_MESSAGE =
     "%APPDATA%\\ORVA\\local_bridge_token.json.";
 
 namespace {
-
-constexpr const char* unknown_device = "unknown-device";
-constexpr const char* unknown_module = "unknown-module";
-constexpr const char* fallback_user = "local-user";
 
 Json failure_record(const std::string& error) {
     Json record = Json::object();
@@ -180,14 +177,14 @@ std::string ToolManager::user_id() const {
     } catch (const std::exception&) {
         // Token data that cannot be read names no user.
     }
-    return fallback_user;
+    return local_tool_user;
 }
 
 void ToolManager::_record_tool_result(const std::string& tool, const Json& parameters,
                                       const ToolOutcome& outcome,
                                       const ToolRunOptions& options) const {
     // The runner never creates the shared database; without it there is nowhere to record.
-    const auto db_path = config_dir_ / data_dir_name / db_file_name;
+    const auto db_path = db_path_in(config_dir_);
     std::error_code error;
     if (!std::filesystem::is_regular_file(db_path, error)) {
         return;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/identity.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
@@ -112,11 +113,11 @@ VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments
         config.store = store;
         config.auth = arguments.auth;
         config.server_url = arguments.server_url;
-        config.user_id = "local";
+        config.user_id = local_user;
         config.device_id = store->get_or_create_device_id();
         engine = std::make_shared<SyncEngine>(std::move(config));
     }
-    return VaultCleanupManager(CleanupManagerOptions{store, engine, "local"});
+    return VaultCleanupManager(CleanupManagerOptions{store, engine, local_user});
 }
 
 }  // namespace orva

@@ -2,8 +2,11 @@
 // links has a file of its own).
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
-#include "core/file_time.h"
+#include "orva_client_sdk/core/file_facts.h"
+#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/core/unicode.h"
@@ -61,7 +64,12 @@ Json VaultManager::timeline_events(const fs::path& root, std::int64_t limit) {
     };
     std::vector<Entry> entries;
     for (const MarkdownFile& file : markdown_files(root)) {
-        entries.push_back(Entry{file_time::modified(file.path), file.rel});
+        const std::optional<FileFacts> facts = file_facts(file.path);
+        if (!facts) {
+            throw std::runtime_error("cannot read the modification time of " +
+                                     paths::utf8(file.path));
+        }
+        entries.push_back(Entry{facts->modified, file.rel});
     }
     // Equal times keep the walk's order.
     std::stable_sort(entries.begin(), entries.end(),

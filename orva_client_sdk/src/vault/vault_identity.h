@@ -1,11 +1,11 @@
 #pragma once
 
-// The identities that vault rows and events carry.
+// The identities that vault rows and events carry, beside the suite's own (core/identity.h).
+
+#include "core/identity.h"
 
 namespace orva::vault_identity {
 
-inline constexpr const char* local_user = "local";
-inline constexpr const char* unknown_device = "unknown-device";
 inline constexpr const char* module_fallback = "orva_vault";
 inline constexpr const char* local_sync_state = "local";
 

@@ -41,7 +41,7 @@ std::string VaultManager::_project_uuid(std::string_view project_folder) {
 std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
     std::string device_id = token_file_device_id(config_dir_);
     if (device_id.empty()) {
-        device_id = vault_identity::unknown_device;
+        device_id = unknown_device;
     }
     return {device_id, store_->current_module_id(vault_identity::module_fallback)};
 }
@@ -51,7 +51,7 @@ void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
                                              std::int64_t version) {
     try {
         SyncEventInput event;
-        event.user_id = vault_identity::local_user;
+        event.user_id = local_user;
         event.event_id = uuid::v4();
         event.event_type = "upsert";
         event.entity_type = entity_type;
@@ -79,8 +79,8 @@ std::string VaultManager::_register_vault_fs(const std::string& vault_type, cons
             "INSERT OR REPLACE INTO vaults (id, user_id, vault_type, project_id, name, root_path, "
             "created_device_id, created_module_id, created_at, updated_at, sync_state, archived, "
             "deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0)");
-        SQLite::bind(insert, vault_id, vault_identity::local_user, vault_type, std::string(), name,
-                     root_path, device_id, module_id, now, now, vault_identity::local_sync_state);
+        SQLite::bind(insert, vault_id, local_user, vault_type, std::string(), name, root_path,
+                     device_id, module_id, now, now, vault_identity::local_sync_state);
         bind_optional(insert, 4, project_id);
         insert.exec();
         transaction.commit();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -89,8 +90,12 @@ std::vector<Part> read_all(const std::vector<MarkdownFile>& files) {
     };
     std::vector<std::thread> threads;
     for (std::size_t reader = 1; reader < readers; ++reader) {
-        threads.emplace_back(read_run, run_end(reader - 1), run_end(reader),
-                             std::ref(parts[reader]));
+        try {
+            threads.emplace_back(read_run, run_end(reader - 1), run_end(reader),
+                                 std::ref(parts[reader]));
+        } catch (const std::system_error&) {
+            read_run(run_end(reader - 1), run_end(reader), parts[reader]);  // no thread to spare
+        }
     }
     read_run(first, run_end(0), parts[0]);
     for (std::thread& thread : threads) {

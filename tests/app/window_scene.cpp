@@ -1,0 +1,75 @@
+// Sets the editor window up for a picture: the project given is open, one of its files is
+// loaded and edited with the text of another file, and the diff is previewed. Then it says
+// "ready" on standard output and stays open until it is ended (at most two minutes), so that
+// a script can take the picture of the display. Runs on whatever platform Qt is given.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/ui/quillbox_app.h"
+#include "orva_client_sdk/core/text_file.h"
+
+namespace {
+
+void click_button(QMainWindow& root, const QString& text) {
+    for (QPushButton* button : root.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    throw std::runtime_error("no button " + text.toStdString());
+}
+
+void load_row(QMainWindow& root, const QString& row) {
+    auto* tree = root.findChild<QListWidget*>("tree");
+    const auto items = tree->findItems(row, Qt::MatchExactly);
+    if (items.size() != 1) {
+        throw std::runtime_error("no single row " + row.toStdString());
+    }
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       tree->visualItemRect(items.front()).center());
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 5) {
+        std::cerr << "usage: window_scene PROJECT FILE_NAME EDITED_TEXT_FILE QUESTION\n";
+        return 2;
+    }
+    try {
+        QMainWindow root;
+        quillbox::QuillboxApp app(&root);
+        app.open_project(argv[1]);
+        root.show();
+        if (!QTest::qWaitForWindowExposed(&root)) {
+            throw std::runtime_error("the window was not shown");
+        }
+        load_row(root, QString::fromUtf8(argv[2]));
+        root.findChild<QPlainTextEdit*>("editor")->setPlainText(
+            QString::fromStdString(orva::text_file::read_text(argv[3])));
+        click_button(root, "Preview diff");
+        root.findChild<QLineEdit*>("ai_entry")->setText(QString::fromUtf8(argv[4]));
+        QTest::qWait(500);  // let the window paint what changed
+        std::cout << "ready" << std::endl;
+        QTimer::singleShot(120000, &application, &QApplication::quit);
+        return application.exec();
+    } catch (const std::exception& error) {
+        std::cerr << "window_scene: " << error.what() << std::endl;
+        return 1;
+    }
+}
