@@ -38,6 +38,13 @@ protected:
 
     std::string note() const { return file_note()->text().toStdString(); }
 
+    // A new window on the same files, a.txt loaded, nothing shown yet.
+    void start_afresh() {
+        TearDown();
+        shown.clear();
+        SetUp();
+    }
+
     bool wait_for(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, NOTICE_MS);
     }
@@ -86,9 +93,7 @@ TEST_F(DiskChangeTest, SameBytesAndTheEditorsOwnSaveAreNoChange) {
 TEST_F(DiskChangeTest, WithUnsavedEditsTheUserChooses) {
     for (ReloadChoice answer : {ReloadChoice::reload, ReloadChoice::keep}) {
         SCOPED_TRACE(answer == ReloadChoice::reload ? "reload" : "keep");
-        TearDown();
-        shown.clear();
-        SetUp();
+        start_afresh();
         edit_editor("my edit\n");
         reload_answers.push_back(answer);
         orva::test::write_file(file, "theirs\n");
@@ -121,9 +126,7 @@ TEST_F(DiskChangeTest, WithUnsavedEditsTheUserChooses) {
 TEST_F(DiskChangeTest, ASaveAsksBeforeItWritesOverAChangeNotYetSeen) {
     for (ReloadChoice answer : {ReloadChoice::reload, ReloadChoice::keep}) {
         SCOPED_TRACE(answer == ReloadChoice::reload ? "reload" : "keep");
-        TearDown();
-        shown.clear();
-        SetUp();
+        start_afresh();
         edit_editor("my edit\n");
         orva::test::write_file(file, "theirs\n");
         reload_answers.push_back(answer);
@@ -148,9 +151,7 @@ TEST_F(DiskChangeTest, ADeletedOrRenamedFileIsReportedAndItsTextStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        TearDown();
-        shown.clear();
-        SetUp();
+        start_afresh();
         c.take_away(file);
         const std::string expected =
             "a.txt was deleted or renamed on disk. The editor keeps its "

@@ -44,6 +44,29 @@ void WindowTest::TearDown() {
     EXPECT_TRUE(wait_for_background_work(std::chrono::seconds(60)));
 }
 
+namespace {
+
+// A question that records itself in `shown` and takes the next of `answers`; a question that
+// no answer was queued for fails the test and gets the answer that changes nothing.
+template <typename Choice>
+std::function<Choice(const QString&, const QString&)> answered_from(std::vector<ShownDialog>& shown,
+                                                                    const char* kind,
+                                                                    std::deque<Choice>& answers,
+                                                                    Choice unexpected) {
+    return [&shown, kind, &answers, unexpected](const QString& title, const QString& text) {
+        shown.push_back({kind, title, text});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return unexpected;
+        }
+        Choice answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+}
+
+}  // namespace
+
 Dialogs WindowTest::recording_dialogs() {
     auto message = [this](const char* kind) {
         return [this, kind](const QString& title, const QString& text) {
@@ -63,36 +86,12 @@ Dialogs WindowTest::recording_dialogs() {
         yes_no_answers.pop_front();
         return answer;
     };
-    dialogs.ask_save_discard_cancel = [this](const QString& title, const QString& text) {
-        shown.push_back({"save_discard_cancel", title, text});
-        if (save_answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return SaveChoice::cancel;
-        }
-        SaveChoice answer = save_answers.front();
-        save_answers.pop_front();
-        return answer;
-    };
-    dialogs.ask_reload_or_keep = [this](const QString& title, const QString& text) {
-        shown.push_back({"reload_or_keep", title, text});
-        if (reload_answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return ReloadChoice::keep;
-        }
-        ReloadChoice answer = reload_answers.front();
-        reload_answers.pop_front();
-        return answer;
-    };
-    dialogs.ask_restore_or_discard = [this](const QString& title, const QString& text) {
-        shown.push_back({"restore_or_discard", title, text});
-        if (restore_answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return RestoreChoice::later;
-        }
-        RestoreChoice answer = restore_answers.front();
-        restore_answers.pop_front();
-        return answer;
-    };
+    dialogs.ask_save_discard_cancel =
+        answered_from(shown, "save_discard_cancel", save_answers, SaveChoice::cancel);
+    dialogs.ask_reload_or_keep =
+        answered_from(shown, "reload_or_keep", reload_answers, ReloadChoice::keep);
+    dialogs.ask_restore_or_discard =
+        answered_from(shown, "restore_or_discard", restore_answers, RestoreChoice::later);
     dialogs.choose_folder = [this] { return folder_answer; };
     return dialogs;
 }
