@@ -67,6 +67,8 @@ struct LoadedWindow {
             if (b->text() == "Open project")
                 b->click();
         }
+        while (app->requests_running() > 0)  // the project is registered in the background
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         tree = root->findChild<QListWidget*>("tree");
         editor = root->findChild<QPlainTextEdit*>("editor");
         tree->setCurrentRow(0);

@@ -128,7 +128,9 @@ struct Window {
         app = std::make_unique<quillbox::QuillboxApp>(root.get(), dialogs);
         app->open_project(project);
         root->show();
-        QApplication::processEvents();
+        while (app->requests_running() > 0) {  // the project is registered in the background
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
         root->findChild<QLineEdit*>("ai_entry")->setText("How are the tests?");
     }
 

@@ -40,6 +40,9 @@ void show_note(QLabel* label, const std::string& note) {
 }  // namespace
 
 void QuillboxApp::_open_project() {
+    if (openings_running_ > 0) {
+        return;  // one opening at a time; its button waits disabled meanwhile
+    }
     std::optional<fs::path> chosen = dialogs.choose_folder();
     if (!chosen || chosen->empty()) {
         return;
@@ -51,14 +54,7 @@ void QuillboxApp::open_project(const fs::path& folder) {
     project_root_ = folder;
     const std::string folder_text = orva::paths::utf8(folder);
     _give_runner_project_path(folder_text);
-    // A database error ends the opening here: the list keeps its previous rows.
-    sdk->projects.register_project(folder_text);
-    try {
-        sdk->vault.init_project(folder_text);
-    } catch (const std::exception&) {
-        // A folder where the vault cannot be laid out (read-only) is still opened.
-    }
-    _refresh_tree();
+    _register_project(folder_text);  // and then the list
 }
 
 void QuillboxApp::_refresh_tree() {

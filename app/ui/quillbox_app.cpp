@@ -90,6 +90,7 @@ void QuillboxApp::_build() {
     _connect(w.ask, "_ai_ask", &QuillboxApp::_ai_ask);
     tool_buttons_ = {w.git_status, w.git_diff, w.apply_patch, w.run_tests};
     ask_button_ = w.ask;
+    open_button_ = w.open_project;
     busy_ = std::make_unique<BusyNote>(root->statusBar());
     tree->viewport()->installEventFilter(this);
     _refresh_policy_label();

@@ -60,8 +60,9 @@ public:
 
     // Opens `folder` as the project: what "Open project" does once the folder is chosen,
     // and what the start does with a folder given on the command line. Hands the folder to
-    // the window's tool runner, registers the project (whose database error reaches the
-    // caller, before the list is refreshed), lays out its vault (errors ignored) and lists it.
+    // the window's tool runner, then in the background registers the project (a database
+    // error goes to the standard error stream and the list is not refreshed), lays out its
+    // vault (errors ignored) and, back on the GUI thread, lists it. Returns at once.
     void open_project(const std::filesystem::path& folder);
 
     // The open project folder and the file in the editor; none until chosen.
@@ -70,8 +71,11 @@ public:
         return document_.current_file();
     }
 
-    // How many requests (tool requests and the AI question) are running in the background.
-    int requests_running() const { return tool_requests_running_ + ai_requests_running_; }
+    // How many requests (tool requests, the AI question, a project's registration) are running
+    // in the background.
+    int requests_running() const {
+        return tool_requests_running_ + ai_requests_running_ + openings_running_;
+    }
 
     QString bg, fg, accent;
 
@@ -154,6 +158,9 @@ private:
     void _tool_request_ended();
     // Gives the runner the project folder, or keeps it until the running request has ended.
     void _give_runner_project_path(const std::string& folder);
+    // Registers the project and lays out its vault in the background, then lists the folder;
+    // "Open project" waits disabled meanwhile.
+    void _register_project(const std::string& folder);
     // `command` in the project folder, in the background; `show` gets its result. Only the
     // warning, and no request, when no project is open.
     void _start_project_command(const char* command, std::function<void(const orva::Json&)> show);
@@ -187,6 +194,8 @@ private:
     QPushButton* ask_button_ = nullptr;
     int tool_requests_running_ = 0;
     int ai_requests_running_ = 0;
+    int openings_running_ = 0;
+    QPushButton* open_button_ = nullptr;
     std::optional<std::string> pending_project_path_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;

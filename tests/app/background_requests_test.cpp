@@ -11,9 +11,11 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/ui/background_work.h"
 #include "tests/app/sdk_window_fixture.h"
+#include "tests/support/test_db.h"
 
 using namespace std::chrono_literals;
 using orva::Json;
@@ -102,6 +104,29 @@ TEST_F(BackgroundRequestsTest, ClosingWhileARequestRunsLosesNothingItWrites) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0]["success"], 1);
     EXPECT_EQ(audit_rows().size(), 1u);
+}
+
+// A project's registration waits for a database that another application holds locked; the
+// window keeps working meanwhile and lists the folder once the lock is given back.
+TEST_F(BackgroundRequestsTest, OpeningWaitsForALockedDatabaseWithoutStoppingTheWindow) {
+    const auto project = dir / "project";
+    orva::test::write_file(project / "a.txt", "alpha\n");
+    SQLite::Database other_application = orva::test::open_db(db_path());
+    other_application.exec("BEGIN EXCLUSIVE");
+    bool fired_while_opening = false;
+    QTimer::singleShot(
+        300, [&] { fired_while_opening = app->requests_running() == 1 && rows().empty(); });
+    folder_answer = project;
+    press("Open project");
+    EXPECT_FALSE(button("Open project")->isEnabled());
+    EXPECT_EQ(status().toStdString(), "Opening " + project.string() + "\u2026");
+    QTest::qWait(600);
+    EXPECT_TRUE(fired_while_opening);
+    other_application.exec("COMMIT");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->requests_running() == 0; }, 30000));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"[dir] .orva", "a.txt"}));
+    EXPECT_TRUE(button("Open project")->isEnabled());
+    EXPECT_EQ(orva::test::query_rows(db_path(), "SELECT root_path FROM projects").size(), 1u);
 }
 
 }  // namespace
