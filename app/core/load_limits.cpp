@@ -73,4 +73,10 @@ void check_line_lengths(const fs::path& file, std::string_view text) {
     }
 }
 
+bool wraps_quickly(std::string_view text) {
+    return longest_line(text) <= WRAP_LINE_LIMIT &&
+           static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) <
+               WRAP_LINE_COUNT_LIMIT;
+}
+
 }  // namespace quillbox

@@ -23,6 +23,11 @@ inline constexpr std::size_t BINARY_PROBE_BYTES = 8000;
 // opportunities grows with the square of its length.
 inline constexpr std::size_t WRAP_LINE_LIMIT = 10'000;
 
+// Texts of more lines than this are not wrapped either: each time an edit makes a wrapped line
+// take one row more or less, the widget counts the rows of every line again (about 15 ms for
+// the 300,000 lines of a 20 MB file, past the time of a frame).
+inline constexpr std::size_t WRAP_LINE_COUNT_LIMIT = 50'000;
+
 // The longest line the editor loads. Even unwrapped, the widget lays out a line as a whole,
 // which takes about half a second per megabyte.
 inline constexpr std::size_t MAX_LINE_BYTES = std::size_t{1} << 20;
@@ -40,6 +45,10 @@ void check_not_binary(const std::filesystem::path& file, std::string_view bytes)
 
 // The length in bytes of the longest line of `text` (lines end with LF).
 std::size_t longest_line(std::string_view text);
+
+// Whether the widget should wrap `text`: neither a line over WRAP_LINE_LIMIT nor more than
+// WRAP_LINE_COUNT_LIMIT lines.
+bool wraps_quickly(std::string_view text);
 
 // Throws std::runtime_error naming `file` when a line of `text` is longer than MAX_LINE_BYTES.
 void check_line_lengths(const std::filesystem::path& file, std::string_view text);

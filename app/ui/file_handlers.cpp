@@ -11,6 +11,8 @@
 #include "app/core/diff_preview.h"
 #include "app/core/list_dir.h"
 #include "app/core/project_rows.h"
+#include "app/core/syntax.h"
+#include "app/ui/code_editor.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/path_forms.h"
@@ -133,8 +135,11 @@ void QuillboxApp::_load_file(const fs::path& file) {
     diff_view->clear();
     show_note(diff_note, {});
     try {
-        set_text(editor, document_.load(file));
+        const std::string text = document_.load(file);
+        editor->set_language(language_for_file(file));
+        set_text(editor, text);
     } catch (const std::exception& error) {
+        editor->set_language(Language::plain);
         editor->clear();
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <utility>
 
@@ -93,12 +94,26 @@ void QuillboxApp::_build() {
     open_button_ = w.open_project;
     busy_ = std::make_unique<BusyNote>(root->statusBar());
     tree->viewport()->installEventFilter(this);
+    _add_keys();
     _refresh_policy_label();
 }
 
+void QuillboxApp::_add_keys() {
+    auto key = [this](QKeySequence keys, const char* name, void (QuillboxApp::*handler)()) {
+        auto* shortcut = new QShortcut(keys, root);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, _as_handler(name, handler));
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), "_save_file", &QuillboxApp::_save_file);
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), "_open_project", &QuillboxApp::_open_project);
+}
+
 void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, name, handler] { run_handler(name, [this, handler] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, _as_handler(name, handler));
+}
+
+std::function<void()> QuillboxApp::_as_handler(const char* name, void (QuillboxApp::*handler)()) {
+    return [this, name, handler] { run_handler(name, [this, handler] { (this->*handler)(); }); };
 }
 
 bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {

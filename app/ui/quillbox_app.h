@@ -17,6 +17,7 @@
 #include "app/core/disk_baseline.h"
 #include "app/core/document.h"
 #include "app/core/recovery_store.h"
+#include "app/ui/code_editor.h"  // the handlers use the editor as a text area
 #include "app/ui/dialogs.h"
 #include "orva_client_sdk/core/json_text.h"
 
@@ -95,6 +96,10 @@ private:
     void _apply_style();
     void _build();
     void _connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)());
+    // Ctrl+S saves and Ctrl+O opens a project, wherever the focus is in the window.
+    void _add_keys();
+    // `handler` run as the event loop runs a handler (see handler_guard.h).
+    std::function<void()> _as_handler(const char* name, void (QuillboxApp::*handler)());
 
     // Project list and files.
     void _open_project();
@@ -199,7 +204,7 @@ private:
     std::optional<std::string> pending_project_path_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
-    QPlainTextEdit* editor = nullptr;
+    CodeEditor* editor = nullptr;
     QLabel* diff_note = nullptr;
     QPlainTextEdit* diff_view = nullptr;
     QLineEdit* ai_entry = nullptr;

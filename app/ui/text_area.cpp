@@ -80,8 +80,8 @@ QString qstring_of_utf8(std::string_view text) {
 
 void set_text(QPlainTextEdit* area, std::string_view text) {
     // Set before the text goes in, so that the long line is never laid out wrapped.
-    area->setLineWrapMode(longest_line(text) > WRAP_LINE_LIMIT ? QPlainTextEdit::NoWrap
-                                                               : QPlainTextEdit::WidgetWidth);
+    area->setLineWrapMode(wraps_quickly(text) ? QPlainTextEdit::WidgetWidth
+                                              : QPlainTextEdit::NoWrap);
     area->setPlainText(qstring_of_utf8(text));
 }
 

@@ -40,8 +40,8 @@ QString qstring_of_utf8(std::string_view text);
 std::string text_of(const QPlainTextEdit* area);
 
 // Replaces the whole content of the area with the UTF-8 `text`; the undo history starts anew.
-// A text with a line too long to wrap quickly is shown unwrapped, any other wrapped at the
-// area's width.
+// A text with a line too long to wrap quickly, or too many lines, is shown unwrapped, any
+// other wrapped at the area's width.
 void set_text(QPlainTextEdit* area, std::string_view text);
 
 }  // namespace quillbox

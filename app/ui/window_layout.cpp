@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include "app/ui/code_editor.h"
 #include "app/ui/text_area.h"
 #include "app/ui/window_style.h"
 
@@ -96,7 +97,8 @@ void build_editor_pane(QFrame* ed_row, const WindowColours& colours, WindowWidge
     auto* row = new QHBoxLayout(ed_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    w.editor = new TextArea(EDITOR_ROWS, QStringLiteral("editor"), QColor(colours.fg));
+    w.editor = new CodeEditor(EDITOR_ROWS, QStringLiteral("editor"), QColor(colours.fg),
+                              QColor(colours.bg));
     w.editor->setUndoRedoEnabled(true);
     row->addWidget(w.editor, 1);
     // The empty label gets what the editor leaves, which is nothing: any width here would

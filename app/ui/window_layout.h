@@ -13,6 +13,7 @@ class QSplitter;
 
 namespace quillbox {
 
+class CodeEditor;
 struct WindowColours;
 
 struct WindowWidgets {
@@ -27,7 +28,7 @@ struct WindowWidgets {
     QListWidget* tree;
     QSplitter* split;
     QLabel* file_note;  // what saving the loaded file would change beyond the edits
-    QPlainTextEdit* editor;
+    CodeEditor* editor;
     QLabel* diff_note;  // the same for the file as the preview found it
     QPlainTextEdit* diff_view;
     QLineEdit* ai_entry;

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/core/load_limits.h"
 #include "tests/app/window_fixture.h"
@@ -73,19 +74,30 @@ TEST_F(LoadRefusalTest, ANulPastTheProbedBytesIsText) {
 }
 
 // Wrapping a line without break opportunities takes time that grows with its square; such a
-// line is shown unwrapped, in the editor and in the preview.
+// line is shown unwrapped, in the editor and in the preview, and so is a text of very many
+// lines.
 TEST_F(LoadRefusalTest, ALongLineIsShownUnwrapped) {
     const std::string long_line(1'000'000, 'x');
     std::string at_the_limit(WRAP_LINE_LIMIT - 1, 'y');  // its diff line has one byte more
     at_the_limit.push_back('\n');
+    // Each time a wrapped line takes a row more, the widget counts the rows of every line.
+    std::string many_lines;
+    for (std::size_t i = 0; i < WRAP_LINE_COUNT_LIMIT; ++i) {
+        many_lines += "line\n";
+    }
+    const std::string just_few_enough = many_lines.substr(0, many_lines.size() - 5);
     struct Case {
         std::string text;
         QPlainTextEdit::LineWrapMode mode;
+        std::optional<QPlainTextEdit::LineWrapMode> diff_mode = std::nullopt;  // else `mode`
     } cases[] = {
         {"short lines\nonly\n", QPlainTextEdit::WidgetWidth},
         {at_the_limit, QPlainTextEdit::WidgetWidth},
         {"head\n" + long_line + "\ntail\n", QPlainTextEdit::NoWrap},
         {long_line, QPlainTextEdit::NoWrap},
+        // The preview of the edit below holds a few lines only.
+        {many_lines, QPlainTextEdit::NoWrap, QPlainTextEdit::WidgetWidth},
+        {just_few_enough, QPlainTextEdit::WidgetWidth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
@@ -94,7 +106,7 @@ TEST_F(LoadRefusalTest, ALongLineIsShownUnwrapped) {
         EXPECT_EQ(editor()->lineWrapMode(), c.mode);
         edit_editor(c.text + "more\n");
         click("Preview diff");
-        EXPECT_EQ(diff_view()->lineWrapMode(), c.mode);
+        EXPECT_EQ(diff_view()->lineWrapMode(), c.diff_mode.value_or(c.mode));
         editor()->document()->setModified(false);
     }
     EXPECT_TRUE(shown.empty());

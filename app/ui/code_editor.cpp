@@ -1,0 +1,179 @@
+#include "app/ui/code_editor.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTextBlock>
+#include <algorithm>
+#include <functional>
+
+#include "app/ui/find_bar.h"
+#include "app/ui/visible_highlighter.h"
+
+namespace quillbox {
+
+// The column of line numbers; the editor paints it.
+class LineNumbers : public QWidget {
+public:
+    explicit LineNumbers(CodeEditor* editor) : QWidget(editor), editor_(editor) {
+        setObjectName(QStringLiteral("line_numbers"));
+    }
+    QSize sizeHint() const override { return {editor_->gutter_width(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { editor_->paint_line_numbers(event); }
+
+private:
+    CodeEditor* editor_;
+};
+
+namespace {
+
+constexpr int GUTTER_PADDING = 6;  // either side of the numbers
+constexpr int MIN_DIGITS = 3;
+
+void add_shortcut(QWidget* owner, const QKeySequence& keys, std::function<void()> action) {
+    auto* shortcut = new QShortcut(keys, owner);
+    // The keys work wherever the focus is in the window, as the other keys of an editor do.
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, owner, std::move(action));
+}
+
+}  // namespace
+
+CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colour,
+                       const QColor& gutter)
+    : TextArea(rows, name, cursor_colour),
+      gutter_(new LineNumbers(this)),
+      gutter_colour_(gutter),
+      highlighter_(new VisibleHighlighter(document())),
+      find_bar_(new FindBar(this)) {
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::update_gutter_width);
+    connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::on_update_request);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::mark_current_line);
+    update_gutter_width();
+    mark_current_line();
+
+    using Mode = FindBar::Mode;
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { find_bar_->open(Mode::find); });
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_H),
+                 [this] { find_bar_->open(Mode::replace); });
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_G),
+                 [this] { find_bar_->open(Mode::go_to_line); });
+    add_shortcut(this, QKeySequence(Qt::Key_F3), [this] { find_bar_->find_again(false); });
+    add_shortcut(this, QKeySequence(Qt::SHIFT | Qt::Key_F3),
+                 [this] { find_bar_->find_again(true); });
+}
+
+void CodeEditor::set_language(Language language) {
+    highlighter_->set_language(language);
+    viewport()->update();
+}
+
+Language CodeEditor::language() const {
+    return highlighter_->language();
+}
+
+int CodeEditor::gutter_width() const {
+    int digits = 1;
+    for (int n = std::max(1, blockCount()); n >= 10; n /= 10) {
+        ++digits;
+    }
+    digits = std::max(digits, MIN_DIGITS);
+    return 2 * GUTTER_PADDING + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void CodeEditor::update_gutter_width() {
+    // Setting the margins lays the viewport out again, even when they stay as they were.
+    const int width = gutter_width();
+    if (width != viewportMargins().left()) {
+        setViewportMargins(width, 0, 0, 0);
+    }
+}
+
+void CodeEditor::resizeEvent(QResizeEvent* event) {
+    TextArea::resizeEvent(event);
+    const QRect area = contentsRect();
+    gutter_->setGeometry(area.left(), area.top(), gutter_width(), area.height());
+    place_find_bar();
+}
+
+void CodeEditor::place_find_bar() {
+    const QRect view = viewport()->geometry();
+    find_bar_->adjustSize();
+    find_bar_->move(view.right() - find_bar_->width() - 4, view.top() + 4);
+}
+
+void CodeEditor::on_update_request(const QRect& rect, int dy) {
+    if (dy != 0) {
+        gutter_->scroll(0, dy);
+    } else {
+        gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+    }
+    if (rect.contains(viewport()->rect())) {
+        update_gutter_width();
+    }
+    if (find_bar_->isVisible()) {
+        place_find_bar();
+    }
+}
+
+void CodeEditor::paintEvent(QPaintEvent* event) {
+    // Coloured here, never while the document is changing: a line's layout marked as changed
+    // in the middle of an edit makes the document lay out every line again.
+    colour_visible_lines();
+    TextArea::paintEvent(event);
+}
+
+void CodeEditor::colour_visible_lines() {
+    const QTextBlock first = firstVisibleBlock();
+    if (!first.isValid()) {
+        return;
+    }
+    const qreal bottom = viewport()->height();
+    QTextBlock end = first;
+    for (qreal top = blockBoundingGeometry(first).translated(contentOffset()).top();
+         end.isValid() && top <= bottom; end = end.next()) {
+        top += blockBoundingRect(end).height();
+    }
+    highlighter_->colour_lines(first, end);
+}
+
+void CodeEditor::mark_current_line() {
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(CURRENT_LINE_BACKGROUND);
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = textCursor();
+    line.cursor.clearSelection();
+    setExtraSelections({line});
+    // The numbers change colour only when the cursor moves to another line.
+    const int current = line.cursor.blockNumber();
+    if (current != numbered_line_) {
+        numbered_line_ = current;
+        gutter_->update();
+    }
+}
+
+void CodeEditor::paint_line_numbers(QPaintEvent* event) {
+    QPainter painter(gutter_);
+    painter.fillRect(event->rect(), gutter_colour_);
+    painter.setFont(font());
+    const int current = textCursor().blockNumber();
+    const int width = gutter_->width() - GUTTER_PADDING;
+    const int height = fontMetrics().height();
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const qreal bottom = top + blockBoundingRect(block).height();
+        if (block.isVisible() && bottom >= event->rect().top()) {
+            painter.setPen(block.blockNumber() == current ? palette().color(QPalette::Text)
+                                                          : LINE_NUMBER_COLOUR);
+            painter.drawText(0, static_cast<int>(top), width, height, Qt::AlignRight,
+                             QString::number(block.blockNumber() + 1));
+        }
+        block = block.next();
+        top = bottom;
+    }
+}
+
+}  // namespace quillbox
