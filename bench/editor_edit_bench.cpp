@@ -146,13 +146,5 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    return 0;
+    return quillbox::bench::run_window_benchmarks(argc, argv, [] { window.reset(); });
 }

@@ -113,13 +113,5 @@ BENCHMARK(BM_load_long_line<5>)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windows.clear();
-    return 0;
+    return quillbox::bench::run_window_benchmarks(argc, argv, [] { windows.clear(); });
 }

@@ -32,24 +32,14 @@
 #include "app/core/recovery_store.h"
 #include "app/ui/background_work.h"
 #include "app/ui/quillbox_app.h"
+#include "bench/editor_window.h"
 #include "orva_client_sdk/core/text_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t TEXT_SIZE = 20'000'000;
 constexpr auto ANSWER_AFTER = std::chrono::milliseconds(1000);
-
-std::string source_text() {
-    std::string text;
-    text.reserve(TEXT_SIZE + 200);
-    for (int i = 0; text.size() < TEXT_SIZE; ++i) {
-        text += "    auto r\xc3\xa9sultat_" + std::to_string(i) + " = compute(alpha, beta + " +
-                std::to_string(i % 97) + ");  // step " + std::to_string(i % 13) + "\n";
-    }
-    return text;
-}
 
 fs::path scratch_folder() {
     static const fs::path folder = [] {
@@ -179,7 +169,7 @@ BENCHMARK(BM_worst_frame_with_requests_in_flight)
     ->Iterations(3);
 
 const std::string& text() {
-    static const std::string t = source_text();
+    static const std::string t = quillbox::bench::source_text();
     return t;
 }
 
@@ -221,16 +211,10 @@ BENCHMARK(BM_plain_write<false>)->Unit(benchmark::kMillisecond)->UseRealTime()->
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window.reset();
-    quillbox::wait_for_background_work(std::chrono::seconds(10));
-    std::error_code ignored;
-    fs::remove_all(scratch_folder(), ignored);
-    return 0;
+    return quillbox::bench::run_window_benchmarks(argc, argv, [] {
+        window.reset();
+        quillbox::wait_for_background_work(std::chrono::seconds(10));
+        std::error_code ignored;
+        fs::remove_all(scratch_folder(), ignored);
+    });
 }

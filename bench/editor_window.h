@@ -3,6 +3,8 @@
 // The editor's window with a project holding one file, for the editor's benchmarks: the file
 // is loaded by a double click on its row, as a user loads it.
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,5 +109,19 @@ struct BareWidget {
         QApplication::processEvents();
     }
 };
+
+// Runs the benchmarks named on the command line with one QApplication, on the offscreen
+// platform unless another is named; `before_exit` then drops what the benchmarks kept.
+inline int run_window_benchmarks(int argc, char** argv, const std::function<void()>& before_exit) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    before_exit();
+    return 0;
+}
 
 }  // namespace quillbox::bench
