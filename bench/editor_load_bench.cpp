@@ -54,18 +54,24 @@ void BM_load_into_editor(benchmark::State& state) {
 }
 BENCHMARK(BM_load_into_editor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
-void BM_text_widget_alone(benchmark::State& state) {
-    LoadedWindow& w = source_window();
-    const QString text = quillbox::qstring_of_utf8(orva::text_file::read_text(w.file));
+// Hands the 20 MB file's text, already in memory, to `widget` until it has shown it.
+void hand_text_to(benchmark::State& state, QPlainTextEdit* widget,
+                  const std::filesystem::path& file) {
+    const QString text = quillbox::qstring_of_utf8(orva::text_file::read_text(file));
     for (auto _ : state) {
-        w.editor->setPlainText(text);
+        widget->setPlainText(text);
         QApplication::processEvents();
         state.PauseTiming();
-        w.editor->clear();
+        widget->clear();
         QApplication::processEvents();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SOURCE_SIZE));
+}
+
+void BM_text_widget_alone(benchmark::State& state) {
+    LoadedWindow& w = source_window();
+    hand_text_to(state, w.editor, w.file);
 }
 BENCHMARK(BM_text_widget_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
@@ -73,16 +79,7 @@ BENCHMARK(BM_text_widget_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_bare_widget(benchmark::State& state) {
     LoadedWindow& w = source_window();
     quillbox::bench::BareWidget bare(w.editor);
-    const QString text = quillbox::qstring_of_utf8(orva::text_file::read_text(w.file));
-    for (auto _ : state) {
-        bare.widget->setPlainText(text);
-        QApplication::processEvents();
-        state.PauseTiming();
-        bare.widget->clear();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SOURCE_SIZE));
+    hand_text_to(state, bare.widget.get(), w.file);
 }
 BENCHMARK(BM_bare_widget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 

@@ -110,8 +110,8 @@ struct BareWidget {
     }
 };
 
-// Runs the benchmarks named on the command line with one QApplication, on the offscreen
-// platform unless another is named; `before_exit` then drops what the benchmarks kept.
+// Runs the program's benchmarks on the offscreen platform (unless another is named), then
+// `before_exit`, which removes the windows while the application object still exists.
 inline int run_window_benchmarks(int argc, char** argv, const std::function<void()>& before_exit) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -31,5 +31,30 @@ TEST(JsonValue, ToTextUsesTheColumnForm) {
     }
 }
 
+TEST(JsonValue, TextFormWritesUnsetValuesToo) {
+    const std::pair<Json, std::string_view> cases[] = {
+        {Json(), "null"},
+        {Json(false), "false"},
+        {Json(0), "0"},
+        {Json(""), ""},
+        {Json::array(), "[]"},
+        {Json("a b"), "a b"},
+        {Json{{"a", 1}}, R"({"a": 1})"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(json_value::text_form(value), text) << value.dump();
+    }
+}
+
+TEST(JsonValue, MembersOfObjectsOnly) {
+    const Json object = {{"empty", ""}, {"zero", 0}, {"name", "n"}, {"flag", true}};
+    EXPECT_EQ(json_value::member(object, "name"), "n");
+    EXPECT_TRUE(json_value::member(object, "absent").is_null());
+    EXPECT_TRUE(json_value::member(Json::array({"name"}), "name").is_null());
+    EXPECT_EQ(json_value::first_set(object, {"absent", "empty", "zero", "flag", "name"}), true);
+    EXPECT_TRUE(json_value::first_set(object, {"empty", "zero"}).is_null());
+    EXPECT_EQ(json_value::first_set_text(object, {"empty", "zero", "flag"}), "true");
+}
+
 }  // namespace
 }  // namespace orva

@@ -250,4 +250,23 @@ TEST(PathFormsTest, SamePathComparesNormalFormsByStyle) {
     }
 }
 
+TEST(PathFormsTest, NameEndsWithIgnoresCaseInTheWindowsStyleOnly) {
+    struct Case {
+        std::string_view name;
+        std::string_view suffix;
+        bool windows;
+        bool posix;
+    };
+    const Case cases[] = {
+        {"note.md", ".md", true, true},    {"NOTE.MD", ".md", true, false},
+        {"note.mdx", ".md", false, false}, {"md", ".md", false, false},
+        {".md", ".md", true, true},        {"\xC3.Md", ".md", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " ends with " + std::string(c.suffix));
+        EXPECT_EQ(orva::paths::name_ends_with(c.name, c.suffix, Style::windows), c.windows);
+        EXPECT_EQ(orva::paths::name_ends_with(c.name, c.suffix, Style::posix), c.posix);
+    }
+}
+
 }  // namespace

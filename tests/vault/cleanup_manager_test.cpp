@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
@@ -116,12 +117,12 @@ TEST_F(CleanupTest, BackupFoldersAreNamedByScopeSlugAndSecondAndNeverShared) {
 
     // Two backups within one second: the second gets a suffix, the first stays as it was.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::string second = backup_name::utc_second();
+        const std::string second = timestamp::compact_utc_now();
         const fs::path first = manager._create_backup_dir("project_local_delete", "p");
         manager._write_manifest(first, "project_local_delete", "p");
         const std::string manifest = read_file(first / "manifest.json");
         const fs::path again = manager._create_backup_dir("project_local_delete", "p");
-        if (backup_name::utc_second() != second) {
+        if (timestamp::compact_utc_now() != second) {
             continue;  // the clock moved on between the two; try again
         }
         EXPECT_EQ(paths::utf8(again), paths::utf8(first) + "_2");

@@ -1,3 +1,6 @@
+#include "bridge/local_bridge_token_file.h"
+
+#include "core/json_value.h"
 #include "core/optional_json_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 
@@ -6,6 +9,12 @@ namespace orva::local_bridge {
 Json read_token_file(const std::filesystem::path& config_dir) {
     // The Local Bridge may be rewriting the file; an unreadable one counts as absent.
     return json_text::read_optional_object(config_dir / token_file_name).value_or(Json::object());
+}
+
+std::string token_file_device_id(const std::filesystem::path& config_dir) {
+    const Json content = read_token_file(config_dir);
+    const Json& id = json_value::member(content, "device_id");
+    return id.is_string() || id.is_number() ? json_value::text_form(id) : std::string();
 }
 
 }  // namespace orva::local_bridge

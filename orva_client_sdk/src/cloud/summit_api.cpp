@@ -1,7 +1,6 @@
 #include "orva_client_sdk/cloud/summit_api.h"
 
-#include <stdexcept>
-
+#include "cloud/cloud_reply.h"
 #include "orva_client_sdk/core/text_file.h"
 
 namespace orva {
@@ -22,7 +21,7 @@ Json reply_record(const http::Response& response, const std::string& url) {
         record = Json{{"detail", text_file::decode_lossy(response.body)}};
     }
     if (!record.is_object()) {
-        throw std::runtime_error("the reply of " + url + " is JSON but not an object");
+        throw cloud_reply::not_an_object(url);
     }
     record["_http_status"] = response.status;
     return record;

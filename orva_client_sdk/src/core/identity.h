@@ -13,4 +13,7 @@ inline constexpr const char* unknown_device = "unknown-device";
 inline constexpr const char* local_tool_user = "local-user";
 inline constexpr const char* unknown_module = "unknown-module";
 
+// The sync state of a row written on this machine and not yet synchronised.
+inline constexpr const char* local_sync_state = "local";
+
 }  // namespace orva

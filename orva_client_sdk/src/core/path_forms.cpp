@@ -171,6 +171,11 @@ std::string last_component(std::string_view path, Style style) {
     return parts.components.empty() ? std::string() : std::string(parts.components.back());
 }
 
+bool name_ends_with(std::string_view name, std::string_view suffix, Style style) {
+    return name.size() >= suffix.size() &&
+           same_text(name.substr(name.size() - suffix.size()), suffix, style);
+}
+
 fs::path canonical_absolute(const fs::path& path) {
     std::error_code error;
     // The empty path names the working directory, as "." does.

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,16 +15,14 @@
 #include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
+#include "core/file_copy.h"
 #include "core/process_id.h"
 #include "core/stop_signals.h"
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "store/db_connection.h"
-#include "store/file_copy.h"
 #include "store/migrations_folder.h"
 
 namespace orva {
@@ -65,18 +62,6 @@ bool _needs_bootstrap(const SQLite::Database& db) {
     return !db.tableExists("schema_migrations");
 }
 
-bool ends_with_sql(std::string_view name) {
-    constexpr std::string_view suffix = ".sql";
-    if (name.size() < suffix.size()) {
-        return false;
-    }
-    std::string tail(name.substr(name.size() - suffix.size()));
-    if (platform::paths_ignore_case) {
-        tail = unicode::to_lower(tail);
-    }
-    return tail == suffix;
-}
-
 // The names matching "*.sql" directly in `folder`, sorted as text. Subfolders named like a
 // migration are listed too and passed over when applied. Hidden names do not match, as in
 // the shell's pattern.
@@ -88,7 +73,7 @@ std::vector<std::string> _list_pending_migrations(const fs::path& folder) {
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = paths::utf8(entry.path().filename());
-        if (!name.starts_with('.') && ends_with_sql(name)) {
+        if (!name.starts_with('.') && paths::name_ends_with(name, ".sql")) {
             names.push_back(name);
         }
     }

@@ -9,8 +9,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "bridge/local_bridge_token_file.h"
 #include "core/identity.h"
-#include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/core/environment.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
@@ -74,17 +74,6 @@ std::string joined(const std::vector<std::string>& names) {
                              joined(missing));
 }
 
-// The device id as the token file holds it: text, or a number by its decimal digits.
-std::string device_id_text(const Json& value) {
-    if (value.is_string()) {
-        return unicode::trim(value.get<std::string>());
-    }
-    if (value.is_number()) {
-        return json_text::column_text(value);
-    }
-    return {};  // lists, objects and flags are not ids
-}
-
 }  // namespace
 
 std::string _uid_for_path(std::string_view path) {
@@ -133,14 +122,8 @@ SQLite::Database SharedStore::connect() const {
 }
 
 std::string SharedStore::get_or_create_device_id() const {
-    const Json content = local_bridge::read_token_file(config_dir_);
-    const auto found = content.find("device_id");
-    if (found != content.end()) {
-        if (std::string id = device_id_text(*found); !id.empty()) {
-            return id;
-        }
-    }
-    return unknown_device;
+    std::string id = unicode::trim(local_bridge::token_file_device_id(config_dir_));
+    return id.empty() ? std::string(unknown_device) : id;
 }
 
 std::string SharedStore::current_module_id(std::string_view fallback) const {

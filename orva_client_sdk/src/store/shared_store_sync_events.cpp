@@ -10,6 +10,7 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
+#include "store/sync_entities.h"
 #include "store/sync_event_rows.h"
 #include "store/utf8_fields.h"
 
@@ -22,22 +23,11 @@ bool present(const std::optional<std::string>& value) {
     return value && !value->empty();
 }
 
-// The version lookup for an entity type; nullptr for types that keep no version here. Each
-// query is fixed text: the type only chooses among them.
-const char* version_query(const std::string& entity_type) {
-    if (entity_type == "vault" || entity_type == "vaults") {
-        return "SELECT 1 FROM vaults WHERE id = ?1 LIMIT 1";
-    }
-    if (entity_type == "vault_page" || entity_type == "vault_pages") {
-        return "SELECT version FROM vault_pages WHERE id = ?1 LIMIT 1";
-    }
-    if (entity_type == "artifact" || entity_type == "artifacts") {
-        return "SELECT version FROM artifacts WHERE id = ?1 LIMIT 1";
-    }
-    if (entity_type == "workflow_definition" || entity_type == "workflow_definitions") {
-        return "SELECT version FROM workflow_definitions WHERE id = ?1 LIMIT 1";
-    }
-    return nullptr;
+// The version lookup of an entity, built from fixed text only. A vault row keeps no version:
+// while it exists it counts as version 1.
+std::string version_query(SyncEntity entity) {
+    const char* column = entity == SyncEntity::vault ? "1" : "version";
+    return std::string("SELECT ") + column + " FROM " + table_of(entity) + " WHERE id = ?1 LIMIT 1";
 }
 
 }  // namespace
@@ -52,6 +42,11 @@ Json find(SQLite::Database& db, const std::string& event_id) {
         return nullptr;
     }
     return row_map(query);
+}
+
+std::string source_device_of(const SyncEventInput& input, const SharedStore& store) {
+    return present(input.source_device_id) ? *input.source_device_id
+                                           : store.get_or_create_device_id();
 }
 
 std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
@@ -103,11 +98,12 @@ std::int64_t entity_version(SQLite::Database& db, const std::string& entity_type
                             const std::string& entity_id) {
     const std::string type = unicode::trim(entity_type);
     const std::string id = unicode::trim(entity_id);
-    const char* sql = type.empty() || id.empty() ? nullptr : version_query(type);
-    if (sql == nullptr) {
+    const std::optional<SyncEntity> entity =
+        type.empty() || id.empty() ? std::nullopt : sync_entity_of(type);
+    if (!entity) {
         return 0;
     }
-    SQLite::Statement query(db, sql);
+    SQLite::Statement query(db, version_query(*entity));
     query.bind(1, id);
     if (!query.executeStep() || query.getColumn(0).isNull()) {
         return 0;
@@ -127,8 +123,7 @@ Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& e
 
 std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
     const std::string now = timestamp::utc_now();
-    const std::string source_device =
-        present(input.source_device_id) ? *input.source_device_id : get_or_create_device_id();
+    const std::string source_device = sync_event_rows::source_device_of(input, *this);
     SQLite::Database db = connect();
     return sync_event_rows::insert(db, input, source_device, now);
 }
@@ -175,7 +170,7 @@ std::int64_t SharedStore::get_entity_version(const std::optional<std::string>& e
                                              const std::optional<std::string>& entity_id) const {
     const std::string type = unicode::trim(entity_type.value_or(""));
     const std::string id = unicode::trim(entity_id.value_or(""));
-    if (type.empty() || id.empty() || version_query(type) == nullptr) {
+    if (type.empty() || id.empty() || !sync_entity_of(type)) {
         // Nothing to look up: the database is not opened.
         return 0;
     }

@@ -17,7 +17,6 @@ namespace orva {
 namespace {
 
 constexpr const char* draft_state = "draft";
-constexpr const char* local_sync_state = "local";
 constexpr std::string_view definition_module_fallback = "orva_homebase";
 constexpr std::string_view execution_module_fallback = "orva_weavery";
 

@@ -18,8 +18,12 @@ namespace orva::sync_event_rows {
 // The first row with this event id, every column, or null. `event_id` must not be empty.
 Json find(SQLite::Database& db, const std::string& event_id);
 
-// Inserts the event in insert-or-ignore mode with `source_device_id` (already resolved: the
-// caller's fall-back applied) and returns its row id, or 0 when the row was ignored.
+// The source device id that the queue records for `input`: the given one, or this device's
+// (SharedStore::get_or_create_device_id) when none or an empty one is given.
+std::string source_device_of(const SyncEventInput& input, const SharedStore& store);
+
+// Inserts the event in insert-or-ignore mode with `source_device_id` (already resolved:
+// source_device_of) and returns its row id, or 0 when the row was ignored.
 std::int64_t insert(SQLite::Database& db, const SyncEventInput& input,
                     const std::string& source_device_id, const std::string& now);
 

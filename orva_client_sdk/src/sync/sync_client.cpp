@@ -5,8 +5,9 @@
 #include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include "core/json_value.h"
 
+#include "core/identity.h"
+#include "core/json_value.h"
 #include "orva_client_sdk/core/http.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
@@ -26,24 +27,10 @@ SyncEngine build_engine(const std::shared_ptr<SharedStore>& store,
     config.store = store;
     config.auth = std::move(auth);
     config.server_url = server_url;
-    config.user_id = "local";
+    config.user_id = local_user;
     config.device_id = store->get_or_create_device_id();
     config.request_timeout = request_timeout;
     return SyncEngine(std::move(config));
-}
-
-std::int64_t event_version(const Json& payload) {
-    if (!payload.is_object()) {
-        return 1;
-    }
-    const Json& version = sync_values::member(payload, "version");
-    return json_value::is_unset(version) ? 1 : sync_values::to_version(version);
-}
-
-std::int64_t count(SQLite::Database& db, const char* sql) {
-    SQLite::Statement query(db, sql);
-    query.executeStep();
-    return query.getColumn(0).getInt64();
 }
 
 }  // namespace
@@ -64,9 +51,9 @@ std::int64_t SyncClient::add_event(const std::string& event_type, const std::str
     input.entity_id = entity_id;
     input.operation = event_type;
     input.payload = payload;
-    input.version = event_version(payload);
+    input.version = sync_values::version_or_one(json_value::member(payload, "version"));
     const Json row = _store->get_sync_event_by_event_id(_engine.create_sync_event(input));
-    const Json& id = sync_values::member(row, "id");
+    const Json& id = json_value::member(row, "id");
     return id.is_number_integer() ? id.get<std::int64_t>() : 0;
 }
 
@@ -80,7 +67,7 @@ std::future<Json> SyncClient::push_events(const std::string& /*device_id*/) cons
     return std::async(std::launch::async, [engine = _engine] {
         const Json outcome = engine._push_events_now(push_limit);
         Json result = Json::object();
-        result["status"] = sync_values::member(outcome, "status");
+        result["status"] = json_value::member(outcome, "status");
         result["pushed"] = outcome.value("sent", 0);
         result["total"] = outcome.value("total", 0);
         return result;
@@ -105,8 +92,9 @@ Json SyncClient::get_sync_status() const {
     SQLite::Database db = _store->connect();
     // One read transaction, so the two counts describe one state of the queue.
     SQLite::Transaction transaction(db);
-    const std::int64_t pending = count(db, "SELECT COUNT(*) FROM sync_events WHERE pushed = 0");
-    const std::int64_t total = count(db, "SELECT COUNT(*) FROM sync_events");
+    const std::int64_t pending =
+        db.execAndGet("SELECT COUNT(*) FROM sync_events WHERE pushed = 0").getInt64();
+    const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM sync_events").getInt64();
     transaction.commit();
     Json result = Json::object();
     result["status"] = "ok";

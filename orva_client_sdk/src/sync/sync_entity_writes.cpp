@@ -6,51 +6,16 @@
 
 #include "core/json_value.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/sync_entities.h"
 #include "sync/entity_writes.h"
-#include "sync/sync_values.h"
+#include "vault/page_record.h"
+#include "vault/vault_layout.h"
 
 namespace orva {
 namespace {
-
-enum class EntityKind { workflow_definition, vault, vault_page, artifact, other };
-
-// Each kind under its two names, exact and case-sensitive.
-EntityKind kind_of(const std::string& entity_type) {
-    if (entity_type == "workflow_definition" || entity_type == "workflow_definitions") {
-        return EntityKind::workflow_definition;
-    }
-    if (entity_type == "vault" || entity_type == "vaults") {
-        return EntityKind::vault;
-    }
-    if (entity_type == "vault_page" || entity_type == "vault_pages") {
-        return EntityKind::vault_page;
-    }
-    if (entity_type == "artifact" || entity_type == "artifacts") {
-        return EntityKind::artifact;
-    }
-    return EntityKind::other;
-}
-
-// The kind only chooses among fixed table names; no outside text reaches the SQL.
-const char* table_of(EntityKind kind) {
-    switch (kind) {
-        case EntityKind::workflow_definition:
-            return "workflow_definitions";
-        case EntityKind::vault:
-            return "vaults";
-        case EntityKind::vault_page:
-            return "vault_pages";
-        case EntityKind::artifact:
-            return "artifacts";
-        case EntityKind::other:
-            break;
-    }
-    return nullptr;
-}
 
 // A payload member as text, or `fallback` when it is unset.
 std::string text_or(const Json& payload, std::initializer_list<std::string_view> keys,
@@ -62,20 +27,18 @@ std::string text_or(const Json& payload, std::initializer_list<std::string_view>
 // A payload member for a nullable column: null when absent or null, a text as it is, any
 // other value in the column form.
 void bind_nullable(SQLite::Statement& statement, int index, const Json& payload, const char* key) {
-    const Json& value = sync_values::member(payload, key);
+    const Json& value = json_value::member(payload, key);
     if (value.is_null()) {
         statement.bind(index);
-    } else if (value.is_string()) {
-        statement.bind(index, value.get<std::string>());
     } else {
-        statement.bind(index, json_text::column_text(value));
+        statement.bind(index, json_value::text_form(value));
     }
 }
 
 // The workflow document: `workflow_json`, else `workflow`, else an empty object; a text is
 // read as JSON, and one that does not parse gives an empty object.
 std::string workflow_document(const Json& payload) {
-    Json document = sync_values::first_set(payload, {"workflow_json", "workflow"});
+    Json document = json_value::first_set(payload, {"workflow_json", "workflow"});
     if (document.is_null()) {
         document = Json::object();
     } else if (document.is_string()) {
@@ -125,7 +88,7 @@ void upsert_vault(const UpsertContext& c) {
     write.bind(1, c.entity_id);
     write.bind(2, text_or(c.payload, {"vault_type"}, "global"));
     bind_nullable(write, 3, c.payload, "project_id");
-    write.bind(4, text_or(c.payload, {"name"}, "ORVA Vault"));
+    write.bind(4, text_or(c.payload, {"name"}, std::string(vault_layout::default_title)));
     write.bind(5, text_or(c.payload, {"root_path"}, ""));
     write.bind(6, text_or(c.payload, {"created_device_id"}, c.device_id));
     write.bind(7, text_or(c.payload, {"created_module_id"}, "sync"));
@@ -151,7 +114,7 @@ void upsert_vault_page(const UpsertContext& c) {
     write.bind(6, text_or(c.payload, {"rel_path"}, c.entity_id));
     write.bind(7, content);
     bind_nullable(write, 8, c.payload, "summary");
-    write.bind(9, static_cast<int64_t>(unicode::split_whitespace(content).size()));
+    write.bind(9, static_cast<int64_t>(page_record::word_count(content)));
     write.bind(10, text_or(c.payload, {"created_device_id"}, c.device_id));
     write.bind(11, text_or(c.payload, {"created_module_id"}, "sync"));
     write.bind(12, c.now);
@@ -181,33 +144,35 @@ namespace entity_writes {
 void upsert(SQLite::Database& db, const std::string& entity_type, const std::string& entity_id,
             const Json& payload, std::int64_t version, const std::string& device_id,
             const std::string& now) {
+    const std::optional<SyncEntity> entity = sync_entity_of(entity_type);
+    if (!entity) {
+        return;  // other entity types write nothing here
+    }
     const UpsertContext context{db, entity_id, payload, version, device_id, now};
-    switch (kind_of(entity_type)) {
-        case EntityKind::workflow_definition:
+    switch (*entity) {
+        case SyncEntity::workflow_definition:
             upsert_workflow_definition(context);
             break;
-        case EntityKind::vault:
+        case SyncEntity::vault:
             upsert_vault(context);
             break;
-        case EntityKind::vault_page:
+        case SyncEntity::vault_page:
             upsert_vault_page(context);
             break;
-        case EntityKind::artifact:
+        case SyncEntity::artifact:
             update_artifact(context);
-            break;
-        case EntityKind::other:
             break;
     }
 }
 
 void soft_delete(SQLite::Database& db, const std::string& entity_type, const std::string& entity_id,
                  const std::string& now) {
-    const char* table = table_of(kind_of(entity_type));
-    if (table == nullptr) {
+    const std::optional<SyncEntity> entity = sync_entity_of(entity_type);
+    if (!entity) {
         return;
     }
-    SQLite::Statement write(
-        db, std::string("UPDATE ") + table + " SET deleted = 1, updated_at = ?2 WHERE id = ?1");
+    SQLite::Statement write(db, std::string("UPDATE ") + table_of(*entity) +
+                                    " SET deleted = 1, updated_at = ?2 WHERE id = ?1");
     write.bind(1, entity_id);
     write.bind(2, now);
     write.exec();

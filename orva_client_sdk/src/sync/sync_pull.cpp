@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "cloud/cloud_reply.h"
 #include "core/json_value.h"
 #include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/shared_store.h"
@@ -41,9 +42,9 @@ Json remote_events(const std::string& body, const std::string& url) {
         return Json::array();
     }
     if (!reply.is_object()) {
-        throw std::runtime_error("the reply of " + url + " is JSON but not an object");
+        throw cloud_reply::not_an_object(url);
     }
-    const Json& events = sync_values::member(reply, "events");
+    const Json& events = json_value::member(reply, "events");
     if (json_value::is_unset(events)) {
         return Json::array();
     }
@@ -57,7 +58,7 @@ Json remote_events(const std::string& body, const std::string& url) {
 // The payload of a remote event: an object as it is; any other value read as JSON text, and
 // an empty object when that text is not JSON or not an object.
 Json remote_payload(const Json& event) {
-    const Json& value = sync_values::first_set(event, {"payload_json", "payload"});
+    const Json& value = json_value::first_set(event, {"payload_json", "payload"});
     if (value.is_object()) {
         return value;
     }
@@ -67,11 +68,6 @@ Json remote_payload(const Json& event) {
         return Json::object();
     }
     return parsed;
-}
-
-std::int64_t remote_version(const Json& event) {
-    const Json& value = sync_values::first_set(event, {"entity_version", "version"});
-    return value.is_null() ? 1 : sync_values::to_version(value);
 }
 
 struct RemoteEvent {
@@ -85,14 +81,15 @@ struct RemoteEvent {
 // integer.
 RemoteEvent read_remote_event(const Json& event) {
     RemoteEvent remote;
-    remote.entity_type = sync_values::trimmed_text(sync_values::member(event, "entity_type"));
-    remote.entity_id = sync_values::trimmed_text(sync_values::member(event, "entity_id"));
+    remote.entity_type = sync_values::trimmed_text(json_value::member(event, "entity_type"));
+    remote.entity_id = sync_values::trimmed_text(json_value::member(event, "entity_id"));
     remote.operation =
-        sync_values::trimmed_text(sync_values::first_set(event, {"event_type", "operation"}));
+        sync_values::trimmed_text(json_value::first_set(event, {"event_type", "operation"}));
     if (remote.operation.empty()) {
         remote.operation = "upsert";
     }
-    remote.version = remote_version(event);
+    remote.version =
+        sync_values::version_or_one(json_value::first_set(event, {"entity_version", "version"}));
     remote.payload = remote_payload(event);
     return remote;
 }
@@ -105,7 +102,7 @@ bool is_delete(const std::string& operation) {
 void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string& user_id,
                      const Json& event, const std::string& event_id, const RemoteEvent& remote,
                      const std::string& now) {
-    const std::string parent = json_value::to_text(sync_values::member(event, "parent_event_id"));
+    const std::string parent = json_value::to_text(json_value::member(event, "parent_event_id"));
     const SyncEventInput row{
         .user_id = user_id,
         .event_id = event_id,
@@ -114,14 +111,9 @@ void store_queue_row(SQLite::Database& db, SharedStore& store, const std::string
         .entity_id = remote.entity_id,
         .payload = remote.payload,
         .entity_version = remote.version,
-        .source_device_id = std::nullopt,
+        .source_device_id = json_value::member_text(event, "source_device_id"),
         .parent_event_id = parent.empty() ? std::nullopt : std::optional<std::string>(parent)};
-    // Without a source device the queue records this device, as the store's enqueue does.
-    std::string source = json_value::to_text(sync_values::member(event, "source_device_id"));
-    if (source.empty()) {
-        source = store.get_or_create_device_id();
-    }
-    sync_event_rows::insert(db, row, source, now);
+    sync_event_rows::insert(db, row, sync_event_rows::source_device_of(row, store), now);
     sync_event_rows::set_applied(db, event_id, now);
 }
 
@@ -137,7 +129,7 @@ Json SyncEngine::_pull_and_apply_now(const PullOptions& options) const {
             body["since_event_id"] = *options.since_event_id;
         }
         const http::Response reply = http::post_json(url, body, _headers(), request_timeout_);
-        sync_values::require_accepted(reply, url);
+        cloud_reply::require_accepted(reply, url);
         events = remote_events(reply.body, url);
     } catch (const std::exception& failure) {
         return pull_error(failure.what());
@@ -172,7 +164,7 @@ bool SyncEngine::_apply_remote_event(const Json& event) const {
         throw std::invalid_argument("a remote event is " + std::string(event.type_name()) +
                                     ", not an object");
     }
-    const std::string event_id = sync_values::trimmed_text(sync_values::member(event, "event_id"));
+    const std::string event_id = sync_values::trimmed_text(json_value::member(event, "event_id"));
     const std::string now = timestamp::utc_now();
     SQLite::Database db = store_->connect();
     // One transaction for the whole event: the check of what is known, the version comparison,

@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "cloud/cloud_reply.h"
 #include "core/json_value.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
@@ -16,26 +17,20 @@
 namespace orva {
 namespace {
 
-// A stored column, or `fallback` when it is absent or null.
-Json column_or(const Json& row, const char* name, const Json& fallback) {
-    const auto it = row.find(name);
-    return it == row.end() || it->is_null() ? fallback : *it;
-}
-
 // The event as the push sends it. `payload_json` travels as the stored text, not as an object.
 Json outgoing_event(const Json& row, const std::string& device_id) {
     Json event = Json::object();
     for (const char* name : {"event_id", "event_type", "entity_type", "entity_id"}) {
-        event[name] = column_or(row, name, nullptr);
+        event[name] = json_value::member(row, name);
     }
-    const Json version = column_or(row, "entity_version", nullptr);
-    event["entity_version"] = json_value::is_unset(version) ? 1 : sync_values::to_version(version);
-    const Json payload = column_or(row, "payload_json", nullptr);
+    event["entity_version"] =
+        sync_values::version_or_one(json_value::member(row, "entity_version"));
+    const Json& payload = json_value::member(row, "payload_json");
     event["payload_json"] = json_value::is_unset(payload) ? "{}" : json_value::to_text(payload);
-    const Json source = column_or(row, "source_device_id", nullptr);
+    const Json& source = json_value::member(row, "source_device_id");
     event["source_device_id"] =
         json_value::is_unset(source) ? Json(device_id) : Json(json_value::to_text(source));
-    event["parent_event_id"] = column_or(row, "parent_event_id", nullptr);
+    event["parent_event_id"] = json_value::member(row, "parent_event_id");
     return event;
 }
 
@@ -111,13 +106,14 @@ Json SyncEngine::_push_events_now(std::int64_t limit) const {
     SentMarks marks(*store_);
     std::int64_t sent = 0;
     for (const Json& row : pending) {
-        const std::int64_t row_id = column_or(row, "id", 0).get<std::int64_t>();
+        const Json& id = json_value::member(row, "id");
+        const std::int64_t row_id = id.is_null() ? 0 : id.get<std::int64_t>();
         try {
             Json body = Json::object();
             body["device_id"] = device_id_;
             body["events"] = Json::array({outgoing_event(row, device_id_)});
             const http::Response reply = session.post_json(url, body, _headers(), request_timeout_);
-            sync_values::require_accepted(reply, url);
+            cloud_reply::require_accepted(reply, url);
             marks.add(row_id);
         } catch (const std::exception& failure) {
             record_failed_attempt(*store_, row_id, failure.what());

@@ -11,11 +11,6 @@
 namespace orva::sync_values {
 namespace {
 
-const Json& null_value() {
-    static const Json null = nullptr;
-    return null;
-}
-
 std::int64_t parse_integer_text(const std::string& text) {
     std::string digits = unicode::trim(text);
     if (!digits.empty() && digits.front() == '+') {
@@ -61,33 +56,12 @@ std::int64_t to_version(const Json& value) {
                                 " is not an integer");
 }
 
+std::int64_t version_or_one(const Json& value) {
+    return json_value::is_unset(value) ? 1 : to_version(value);
+}
+
 std::string trimmed_text(const Json& value) {
     return unicode::trim(json_value::to_text(value));
-}
-
-const Json& member(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        return null_value();
-    }
-    const auto it = object.find(key);
-    return it == object.end() ? null_value() : *it;
-}
-
-const Json& first_set(const Json& object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const Json& value = member(object, key);
-        if (!json_value::is_unset(value)) {
-            return value;
-        }
-    }
-    return null_value();
-}
-
-void require_accepted(const http::Response& reply, const std::string& url) {
-    if (reply.status >= 400) {
-        throw http::HttpError("HTTP POST " + url + " answered with status " +
-                              std::to_string(reply.status));
-    }
 }
 
 }  // namespace orva::sync_values

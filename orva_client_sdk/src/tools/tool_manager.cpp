@@ -37,10 +37,7 @@ Json failure_record(const std::string& error) {
 // column form, nothing when there is no `result`.
 std::string output_text(const Json& reply) {
     const auto result = reply.find("result");
-    if (result == reply.end()) {
-        return {};
-    }
-    return result->is_string() ? result->get<std::string>() : json_text::column_text(*result);
+    return result == reply.end() ? std::string() : json_value::text_form(*result);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "vault/backup_name.h"
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 
 #include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
@@ -47,21 +46,6 @@ std::string slug(std::string_view entity_id) {
         }
     }
     return hex;
-}
-
-std::string utc_second() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date(day);
-    const hh_mm_ss<seconds> time(now - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02u%02u_%02ld%02ld%02ld", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<long>(time.hours().count()),
-                  static_cast<long>(time.minutes().count()),
-                  static_cast<long>(time.seconds().count()));
-    return text;
 }
 
 std::string folder_name(std::string_view scope, const std::optional<std::string>& entity_id,

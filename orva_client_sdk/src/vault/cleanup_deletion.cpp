@@ -7,6 +7,7 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "vault/backup_name.h"
 #include "vault/best_effort_removal.h"
 #include "vault/contained_path.h"
 #include "vault/tree_copy.h"
@@ -37,7 +38,7 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
     const fs::path folder = _create_backup_dir(scope, project_folder);
     _write_manifest(folder, scope, project_folder);
     if (has_vault) {
-        copy_tree(resolved_vault, folder / "vault_project", ExistingFiles::replace);
+        copy_tree(resolved_vault, folder / backup_name::project_vault_copy, ExistingFiles::replace);
         fs::remove_all(resolved_vault);
         if (contained::exists_here(vault)) {
             fs::remove(vault);  // the link that named the vault

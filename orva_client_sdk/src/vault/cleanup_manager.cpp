@@ -14,9 +14,9 @@
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "store/database_copy.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
-#include "vault/database_copy.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
 
@@ -25,8 +25,6 @@ namespace fs = std::filesystem;
 namespace orva {
 
 namespace {
-
-constexpr const char* manifest_name = "manifest.json";
 
 std::shared_ptr<SharedStore> required(std::shared_ptr<SharedStore> store) {
     if (!store) {
@@ -58,7 +56,8 @@ fs::path VaultCleanupManager::global_vault() const {
 fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
                                                  const std::optional<std::string>& entity_id) {
     create_folder(backup_dir_);
-    const std::string name = backup_name::folder_name(scope, entity_id, backup_name::utc_second());
+    const std::string name =
+        backup_name::folder_name(scope, entity_id, timestamp::compact_utc_now());
     fs::path folder = backup_dir_ / paths::from_utf8(name);
     // A second backup within the same second must not mix its files into the first one.
     for (int suffix = 2; !claim_folder(folder); ++suffix) {
@@ -76,7 +75,7 @@ void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const s
     manifest["created_at"] = timestamp::utc_now();
     manifest["created_device_id"] = device_id_;
     manifest["created_module_id"] = module_id_;
-    json_text::write_file(backup_folder / manifest_name, manifest);
+    json_text::write_file(backup_folder / backup_name::manifest_file, manifest);
 }
 
 std::string VaultCleanupManager::backup_global_vault() {
@@ -85,10 +84,10 @@ std::string VaultCleanupManager::backup_global_vault() {
     _write_manifest(folder, scope, std::nullopt);
     std::error_code error;
     if (fs::exists(global_vault(), error)) {
-        copy_tree(global_vault(), folder / "vault_global", ExistingFiles::replace);
+        copy_tree(global_vault(), folder / backup_name::global_vault_copy, ExistingFiles::replace);
     }
     if (fs::exists(store_->db_path(), error)) {
-        const fs::path copy = folder / "orva_shared.db";
+        const fs::path copy = folder / backup_name::database_copy;
         copy_database(store_->db_path(), copy);
         // The copy's time is the database's, as with a plain copy of the file.
         fs::last_write_time(copy, fs::last_write_time(store_->db_path()));
@@ -100,8 +99,7 @@ bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
     fs::create_directories(contained::resolve_inside(vault_root, "wiki"));
     const fs::path hot =
         contained::resolve_inside(vault_root, paths::from_utf8(vault_layout::hot_page));
-    text_file::write_text(
-        hot, "---\nupdated: " + timestamp::utc_now() + "\n---\n\n# Hot Cache\n\n*Cache cleared*\n");
+    text_file::write_text(hot, vault_layout::hot_page_text("# Hot Cache\n\n*Cache cleared*"));
     return true;
 }
 

@@ -4,26 +4,12 @@
 #include <utility>
 
 #include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
 
 namespace fs = std::filesystem;
 
 namespace orva {
 
 namespace {
-
-bool is_markdown_name(const std::string& name) {
-    if (name.size() < 3) {
-        return false;
-    }
-    std::string ending = name.substr(name.size() - 3);
-    if (platform::paths_ignore_case) {
-        for (char& c : ending) {
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-    }
-    return ending == ".md";
-}
 
 // One folder: its Markdown files into `files`, then each subfolder in listing order.
 void walk(const fs::path& folder, const std::string& rel_prefix, std::vector<MarkdownFile>& files) {
@@ -36,7 +22,7 @@ void walk(const fs::path& folder, const std::string& rel_prefix, std::vector<Mar
             if (!entry.is_symlink(error)) {
                 subfolders.emplace_back(entry.path(), rel_prefix + name + "/");
             }
-        } else if (is_markdown_name(name)) {
+        } else if (paths::name_ends_with(name, ".md")) {
             files.push_back(MarkdownFile{entry.path(), rel_prefix + name});
         }
     }

@@ -7,6 +7,5 @@
 namespace orva::vault_identity {
 
 inline constexpr const char* module_fallback = "orva_vault";
-inline constexpr const char* local_sync_state = "local";
 
 }  // namespace orva::vault_identity

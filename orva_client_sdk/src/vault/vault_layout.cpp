@@ -1,6 +1,8 @@
 #include "vault/vault_layout.h"
 
 #include "orva_client_sdk/core/json_text.h"
+#include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
 
 namespace orva::vault_layout {
 
@@ -93,6 +95,10 @@ std::vector<SeedFile> seed_files(std::string_view title) {
         {".obsidian/appearance.json", appearance_settings()},
         {".obsidian/graph.json", graph_settings()},
     };
+}
+
+std::string hot_page_text(std::string_view body) {
+    return "---\nupdated: " + timestamp::utc_now() + "\n---\n\n" + unicode::trim(body) + "\n";
 }
 
 }  // namespace orva::vault_layout

@@ -27,4 +27,8 @@ struct SeedFile {
 // The seed files in the order they are written; the index page names `title`.
 std::vector<SeedFile> seed_files(std::string_view title);
 
+// The text of the hot page as it is rewritten: front matter with the current UTC time as
+// `updated`, then `body` trimmed and one line break.
+std::string hot_page_text(std::string_view body);
+
 }  // namespace orva::vault_layout

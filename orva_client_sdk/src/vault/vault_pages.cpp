@@ -1,18 +1,18 @@
 // VaultManager: the hot page, files copied into a vault, and the page records they make.
 
+#include <algorithm>
 #include <optional>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
+#include "core/file_copy.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
-#include "store/file_copy.h"
 #include "vault/contained_path.h"
 #include "vault/page_record.h"
 #include "vault/vault_identity.h"
@@ -88,16 +88,8 @@ std::string page_content(const fs::path& file) {
     }
 }
 
-std::string hot_page_text(std::string_view summary) {
-    return "---\nupdated: " + timestamp::utc_now() + "\n---\n\n" + unicode::trim(summary) + "\n";
-}
-
 std::string with_forward_slashes(std::string text) {
-    for (char& c : text) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
+    std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
 
@@ -106,7 +98,8 @@ std::string with_forward_slashes(std::string text) {
 Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
     const fs::path rel = paths::from_utf8(vault_layout::hot_page);
     fs::create_directories(contained::resolve_inside(root, "wiki"));
-    text_file::write_text(contained::resolve_inside(root, rel), hot_page_text(summary));
+    text_file::write_text(contained::resolve_inside(root, rel),
+                          vault_layout::hot_page_text(summary));
     _touch_page_record(root, vault_layout::hot_page);
     return Json{{"status", "ok"}, {"path", paths::utf8(root / rel)}};
 }
@@ -144,8 +137,7 @@ void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel
                      or_else(previous ? previous->created_device_id : "", created_device),
                      or_else(previous ? previous->created_module_id : "", created_module),
                      or_else(previous ? previous->created_at : "", now), updated_device,
-                     updated_module, now, static_cast<int64_t>(version),
-                     vault_identity::local_sync_state);
+                     updated_module, now, static_cast<int64_t>(version), local_sync_state);
         insert.exec();
         transaction.commit();
     }
@@ -178,10 +170,10 @@ Json VaultManager::cleanup_hot_cache(const fs::path& root, bool reset_template) 
     const fs::path template_file =
         templates_.empty() ? fs::path() : templates_ / (global ? "global" : "project") / hot_rel;
     const fs::path hot = contained::resolve_inside(root, hot_rel);
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(hot, error))) {
+    if (contained::exists_here(hot)) {
         fs::remove(hot);
     }
+    std::error_code error;
     if (reset_template && !template_file.empty() && fs::is_regular_file(template_file, error)) {
         fs::create_directories(contained::resolve_inside(root, "wiki"));
         copy_file_keeping_times(template_file, hot);

@@ -5,9 +5,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "bridge/local_bridge_token_file.h"
 #include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
@@ -16,30 +15,14 @@
 
 namespace orva {
 
-namespace {
-
-// The device id as the token file holds it, untrimmed: the vault rows keep what the Local
-// Bridge wrote, while the queue's source device id is the store's trimmed form.
-std::string token_file_device_id(const std::filesystem::path& config_dir) {
-    const Json content = local_bridge::read_token_file(config_dir);
-    const auto found = content.find("device_id");
-    if (found == content.end()) {
-        return {};
-    }
-    if (found->is_string()) {
-        return found->get<std::string>();
-    }
-    return found->is_number() ? json_text::column_text(*found) : std::string();
-}
-
-}  // namespace
-
 std::string VaultManager::_project_uuid(std::string_view project_folder) {
     return _uid_for_path(project_folder);
 }
 
 std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
-    std::string device_id = token_file_device_id(config_dir_);
+    // Untrimmed: the vault rows keep what the Local Bridge wrote, while the queue's source
+    // device id is the store's trimmed form.
+    std::string device_id = local_bridge::token_file_device_id(config_dir_);
     if (device_id.empty()) {
         device_id = unknown_device;
     }
@@ -80,7 +63,7 @@ std::string VaultManager::_register_vault_fs(const std::string& vault_type, cons
             "created_device_id, created_module_id, created_at, updated_at, sync_state, archived, "
             "deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0)");
         SQLite::bind(insert, vault_id, local_user, vault_type, std::string(), name, root_path,
-                     device_id, module_id, now, now, vault_identity::local_sync_state);
+                     device_id, module_id, now, now, local_sync_state);
         bind_optional(insert, 4, project_id);
         insert.exec();
         transaction.commit();

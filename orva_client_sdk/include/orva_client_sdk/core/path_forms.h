@@ -31,6 +31,10 @@ std::string last_component(std::string_view path, Style style = native_style);
 // of the system), so that "C:/Work/" and "c:\work" are the same.
 bool same_path(std::string_view a, std::string_view b, Style style = native_style);
 
+// True when the file name `name` ends with `suffix` (such as ".md"); in the Windows style
+// without regard to letter case, as same_path compares.
+bool name_ends_with(std::string_view name, std::string_view suffix, Style style = native_style);
+
 // `path` made absolute (against the working directory), links resolved where the path
 // exists, "." and ".." removed. Never throws: a path that cannot be resolved comes back
 // absolute and lexically normal.

@@ -1,4 +1,4 @@
-#include "vault/database_copy.h"
+#include "store/database_copy.h"
 
 #include <chrono>
 #include <stdexcept>

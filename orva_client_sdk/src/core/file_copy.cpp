@@ -1,4 +1,4 @@
-#include "store/file_copy.h"
+#include "core/file_copy.h"
 
 #include "core/file_times.h"
 

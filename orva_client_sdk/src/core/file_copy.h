@@ -1,5 +1,7 @@
 #pragma once
 
+// Copies of single files that keep what a plain copy loses: the file's times.
+
 #include <filesystem>
 
 namespace orva {
