@@ -1,16 +1,13 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
+#include "orva_client_sdk/core/json_value.h"
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
 
 namespace orva::cli {
 namespace {
-
-std::string shown(const Json& value) {
-    return value.is_string() ? value.get<std::string>() : json_text::column_text(value);
-}
 
 void check_database(const CliContext& context) {
     // Constructing the store runs the start-up check; its error ends the command.
@@ -23,8 +20,9 @@ void check_database(const CliContext& context) {
     print_json(result);
     if (!lock.is_null()) {
         // A row that stays after a killed run keeps every later run from migrating.
-        std::cerr << "orva: a migration lock row is held since " << shown(lock["locked_at"])
-                  << " (UTC) by process " << shown(lock["locked_by_process"])
+        std::cerr << "orva: a migration lock row is held since "
+                  << json_value::text_form(lock["locked_at"]) << " (UTC) by process "
+                  << json_value::text_form(lock["locked_by_process"])
                   << "; migrations are skipped until it is given back or removed from the "
                      "table migration_lock\n";
     }

@@ -4,18 +4,7 @@
 
 namespace quillbox {
 
-namespace {
-
-const orva::Json& member(const orva::Json& record, const char* key) {
-    static const orva::Json absent;
-    if (!record.is_object()) {
-        return absent;
-    }
-    const auto found = record.find(key);
-    return found == record.end() ? absent : *found;
-}
-
-}  // namespace
+using orva::json_value::member;
 
 std::string output_text(const orva::Json& record, std::string_view fallback) {
     const std::string text = orva::json_value::first_set_text(record, {"result", "error"});
