@@ -31,9 +31,6 @@ public:
     // Never throws.
     DiskChange check();
 
-    // The file as recorded, or none.
-    const std::optional<std::filesystem::path>& file() const { return file_; }
-
 private:
     struct Stamp {
         std::uintmax_t size = 0;

@@ -17,8 +17,6 @@ public:
     void begin(const QString& what);
     void end(const QString& what);
 
-    const QStringList& running() const { return running_; }
-
 private:
     void show();
 

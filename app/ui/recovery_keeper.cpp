@@ -1,6 +1,5 @@
 #include "app/ui/recovery_keeper.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 #include <exception>
 #include <mutex>
@@ -97,11 +96,6 @@ void RecoveryKeeper::keep(const fs::path& file, std::string text) {
 
 void RecoveryKeeper::forget(const fs::path& file) {
     pool_->start([store = store_, file] { store.remove(file); });
-}
-
-void RecoveryKeeper::wait_until_done() {
-    pool_->waitForDone();
-    QCoreApplication::sendPostedEvents(this);
 }
 
 void RecoveryKeeper::finished(const std::string& error) {

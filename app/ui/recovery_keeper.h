@@ -38,8 +38,6 @@ public:
     // Queues removing the recovery file of `file` (saved, discarded, or back to what is on
     // disk).
     void forget(const std::filesystem::path& file);
-    // Waits until everything queued so far is done; for tests and benchmarks.
-    void wait_until_done();
 
 signals:
     // Time to keep the text: the window answers with keep() or forget().
