@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +16,22 @@ namespace {
 
 constexpr int exit_failure = 1;
 constexpr int exit_wrong_call = 2;
+
+// CLI11 reports a missing subcommand before a word that it could not place, so that
+// "orva vualt" would only say that a subcommand is required: the word is named instead.
+std::optional<std::string> unknown_command(const CLI::App& app) {
+    const std::vector<std::string> left = app.remaining(true);
+    if (left.empty() || left.front().starts_with('-')) {
+        return std::nullopt;
+    }
+    const CLI::App* deepest = &app;
+    std::string path = "orva";
+    while (!deepest->get_subcommands().empty()) {
+        deepest = deepest->get_subcommands().front();
+        path += " " + deepest->get_name();
+    }
+    return path + " has no command '" + left.front() + "'";
+}
 
 }  // namespace
 
@@ -49,6 +68,13 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
         return app.exit(e);
+    } catch (const CLI::RequiredError& e) {
+        if (const std::optional<std::string> unknown = unknown_command(app)) {
+            std::cerr << *unknown << "\nRun with --help for more information.\n";
+        } else {
+            app.exit(e);
+        }
+        return exit_wrong_call;
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return exit_wrong_call;

@@ -6,6 +6,7 @@
 #include "cli/cli_context.h"
 #include "orva_client_sdk/bridge/module_manager.h"
 #include "orva_client_sdk/client_sdk.h"
+#include "orva_client_sdk/core/unicode.h"
 
 namespace orva::cli {
 
@@ -37,6 +38,7 @@ void add_modules_commands(CLI::App& app, CliContext& context) {
         ->required();
     launch->callback([&context, arguments] {
         const Json payload = parse_json_object_argument(arguments->payload, "PAYLOAD_JSON");
+        unicode::require_utf8(arguments->module_id, "ID");  // a wrong call, not a failed launch
         print_json(make_manager(context).launch_module(arguments->module_id, payload));
     });
 }

@@ -63,7 +63,7 @@ void add_reading_commands(CLI::App& vault, const std::shared_ptr<VaultArguments>
     auto* fold = vault.add_subcommand("fold", "the file's text cut to its first and last lines");
     fold->add_option("FILE", args->path, "the file")->required();
     args->number = 80;
-    fold->add_option("--max-lines", args->number, "lines kept (default 80)");
+    fold->add_option("--max-lines", args->number, "lines kept (default 80)")->check(fits_int64());
     fold->callback([args] {
         const std::string text = text_file::read_text(paths::from_utf8(args->path));
         print_text(VaultManager::fold_heading_stub(text, args->number));
@@ -76,7 +76,7 @@ void add_reading_commands(CLI::App& vault, const std::shared_ptr<VaultArguments>
     auto* timeline = vault.add_subcommand("timeline", "the most recently changed Markdown files");
     timeline->add_option("ROOT", args->root, "the vault root")->required();
     auto limit = std::make_shared<std::int64_t>(50);
-    timeline->add_option("--limit", *limit, "entries listed (default 50)");
+    timeline->add_option("--limit", *limit, "entries listed (default 50)")->check(fits_int64());
     timeline->callback([args, limit] {
         print_json(VaultManager::timeline_events(paths::from_utf8(args->root), *limit));
     });

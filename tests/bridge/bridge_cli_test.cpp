@@ -117,6 +117,9 @@ TEST_F(BridgeCli, ParametersThatAreNotAJsonObjectAreRefused) {
         EXPECT_NE(result.error_output.find("PARAMS_JSON"), std::string::npos) << parameters;
     }
     EXPECT_NE(run({"modules", "launch", "m", "[]"}).exit_code, 0);
+    const process::Result bad_id = run({"modules", "launch", "m\xff", "{}"});
+    EXPECT_EQ(bad_id.exit_code, 2);
+    EXPECT_NE(bad_id.error_output.find("ID is not valid UTF-8"), std::string::npos);
     EXPECT_TRUE(bridge.requests().empty());
 }
 

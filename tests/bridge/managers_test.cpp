@@ -99,6 +99,12 @@ TEST_F(Managers, LaunchModuleHandsTheReplyOnOrTheErrorText) {
             << c.name << ": " << answer["error"];
     }
 
+    const std::size_t sent = bridge.requests().size();
+    const Json not_utf8 = modules(bridge.base_url()).launch_module("m\xff", Json::object());
+    EXPECT_EQ(not_utf8["success"], false);
+    EXPECT_EQ(not_utf8["error"], "launch_module: module_id is not valid UTF-8");
+    EXPECT_EQ(bridge.requests().size(), sent) << "no other module may be launched in its place";
+
     const Json down = modules(closed_url()).launch_module("m", Json::object());
     EXPECT_EQ(down["success"], false);
     EXPECT_NE(down["error"].get<std::string>().find("/module/launch failed"), std::string::npos)

@@ -36,6 +36,23 @@ TEST_F(OrvaFrame, WrongCallsExitTwo) {
     }
 }
 
+TEST_F(OrvaFrame, AnUnknownCommandIsNamedWhereItStands) {
+    struct Case {
+        std::vector<std::string> call;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"vualt"}, "orva has no command 'vualt'"},
+             {{"vault", "nosuch", "x"}, "orva vault has no command 'nosuch'"},
+             {{"vault"}, "A subcommand is required"},
+             {{"vault", "hot", "root"}, "SUMMARY is required"},
+         }) {
+        const auto result = run(c.call);
+        EXPECT_EQ(result.exit_code, 2) << c.call.front();
+        EXPECT_NE(result.error_output.find(c.message), std::string::npos) << result.error_output;
+    }
+}
+
 TEST_F(OrvaFrame, ConfigShowCreatesAndPrintsTheSettings) {
     const auto result = run({"config", "show"});
     ASSERT_EQ(result.exit_code, 0) << result.error_output;

@@ -1,7 +1,10 @@
 #include "orva_client_sdk/core/text_file.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -161,6 +164,29 @@ TEST(TextFileTest, ReadErrorsNameThePath) {
         }
         EXPECT_THROW(read_text(path), std::runtime_error);
         EXPECT_THROW(read_text_prefix(path, 10), std::runtime_error);
+    }
+}
+
+// A pipe would block the reader until some writer came, and a device such as /dev/zero never
+// ends: both are refused without being opened, also through a link.
+TEST(TextFileTest, OnlyRegularFilesAreRead) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << "pipes and devices as files are POSIX";
+    }
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.md").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", dir / "null.md");
+    for (const auto& path :
+         {dir / "null.md", std::filesystem::path("/dev/null"), dir / "pipe.md"}) {
+        for (const auto& read : {read_bytes, read_text}) {
+            try {
+                read(path);
+                ADD_FAILURE() << "reading " << path << " succeeded";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos)
+                    << e.what();
+            }
+        }
     }
 }
 

@@ -86,5 +86,27 @@ TEST_F(VaultCli, DeleteBackupResetAndRestoreWithYes) {
     EXPECT_NE(refused.error_output.find("manifest.json not found"), std::string::npos);
 }
 
+TEST_F(VaultCli, WrongCallsExitWithTwoAndNameWhatIsWrong) {
+    ok_json({"vault", "init-project", paths::utf8(project)});
+    test::write_file(other / "in.md", "a\n");
+    const std::string hot_before = test::read_file(vault / "wiki" / "hot.md");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{"vault", "fold", paths::utf8(other / "in.md"), "--max-lines", "99999999999999999999"},
+         "--max-lines"},
+        {{"vault", "timeline", paths::utf8(vault), "--limit", "99999999999999999999"}, "--limit"},
+        {{"vault", "hot", paths::utf8(vault), "bad \xff summary"}, "summary"},
+    };
+    for (const Case& c : cases) {
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, 2) << c.arguments[1] << ": " << result.output;
+        EXPECT_NE(result.error_output.find(c.named), std::string::npos) << result.error_output;
+    }
+    EXPECT_EQ(test::read_file(vault / "wiki" / "hot.md"), hot_before);
+}
+
 }  // namespace
 }  // namespace orva

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "tests/vault/vault_fixture.h"
@@ -139,6 +140,17 @@ TEST_F(VaultLayout, ALinkThatLeadsOutOfTheVaultIsNotWrittenThrough) {
 
     EXPECT_THROW(manager().ensure_obsidian_style_structure(project_vault()), std::runtime_error);
     EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST_F(VaultLayout, AModuleIdThatIsNotUtf8IsRefusedAndNoRowCarriesIt) {
+    const test::EnvGuard unset("ORVA_MODULE_ID", std::nullopt);
+    manager().init_project(project_text());
+    const test::EnvGuard not_utf8("ORVA_MODULE_ID", "mod\xff");
+    EXPECT_THROW(manager().init_project(project_text()), unicode::InvalidUtf8Error);
+    EXPECT_THROW(manager().update_hot(project_vault(), "focus"), unicode::InvalidUtf8Error);
+    EXPECT_EQ(rows("SELECT created_module_id FROM vaults"),
+              Json::array({Json{{"created_module_id", "orva_vault"}}}));
+    EXPECT_EQ(rows("SELECT id FROM vault_pages").size(), 0u);
 }
 
 TEST_F(VaultLayout, InitProjectRegistersTheVaultUnderItsCanonicalPath) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/core/text_file.h"
+#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "tests/vault/vault_fixture.h"
 
@@ -206,6 +208,40 @@ TEST_F(VaultPages, ResettingTheHotPageFromATemplateCopiesItAndRecordsNothing) {
     const fs::path global = manager().global_vault_path();
     manager().cleanup_hot_cache(global, true);
     EXPECT_EQ(read_file(global / "wiki" / "hot.md"), "global template");
+}
+
+// Folder and file names on a POSIX file system are bytes, not necessarily UTF-8; what the
+// records keep of them must still be text that the suite's other applications can read.
+TEST_F(VaultPages, NamesThatAreNotUtf8ReachTheDatabaseAsUtf8AndTheRecordsStillMeet) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << "Windows file names are UTF-16";
+    }
+    const fs::path folder = temp / "bad\xfe";
+    fs::create_directories(folder);
+    manager().init_project(folder.string());
+    write_file(temp / "in.md", "text");
+    manager().ingest_markdown_file(folder / ".orva" / "vault", temp / "in.md", "wiki/\xff.md");
+
+    const Json vaults = rows("SELECT name, root_path FROM vaults WHERE name LIKE 'bad%'");
+    ASSERT_EQ(vaults.size(), 1u);
+    const Json page = rows(
+        "SELECT p.title, p.rel_path, p.address FROM vault_pages p JOIN vaults v "
+        "ON p.vault_id = v.id WHERE v.name LIKE 'bad%'");
+    ASSERT_EQ(page.size(), 1u) << "the page record must find the vault it was registered as";
+    for (const std::string text : {vaults[0]["name"], vaults[0]["root_path"], page[0]["title"],
+                                   page[0]["rel_path"], page[0]["address"]}) {
+        EXPECT_TRUE(text_file::is_valid_utf8(text)) << text;
+    }
+    EXPECT_EQ(vaults[0]["name"], "bad\uFFFD Vault");
+    EXPECT_EQ(page[0]["rel_path"], "wiki/\uFFFD.md");
+}
+
+TEST_F(VaultPages, AHotSummaryThatIsNotUtf8IsRefusedBeforeTheFileIsWritten) {
+    const std::string before = read_file(project_vault() / "wiki" / "hot.md");
+    EXPECT_THROW(manager().update_hot(project_vault(), "bad \xff summary"),
+                 unicode::InvalidUtf8Error);
+    EXPECT_EQ(read_file(project_vault() / "wiki" / "hot.md"), before);
+    EXPECT_EQ(pages().size(), 0u);
 }
 
 }  // namespace

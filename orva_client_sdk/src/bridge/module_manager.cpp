@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bridge/bridge_reply.h"
+#include "orva_client_sdk/core/unicode.h"
 
 namespace orva {
 
@@ -32,6 +33,9 @@ Json ModuleManager::launch_module(const std::string& module_id, const Json& payl
     body["module_id"] = module_id;
     body["payload"] = payload;
     try {
+        // The JSON body would carry an id that is not UTF-8 with U+FFFD in place of its bad
+        // bytes: another module's id, which must not be launched in its place.
+        unicode::require_utf8(module_id, "launch_module: module_id");
         return bridge_reply::post_object(client_, local_bridge::module_launch_path, body,
                                          client_.timeouts().request);
     } catch (const std::exception& e) {

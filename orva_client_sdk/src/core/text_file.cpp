@@ -80,10 +80,16 @@ bool append_counted(std::string& out, std::string_view text, std::size_t& remain
     return false;
 }
 
-void refuse_folder(const std::filesystem::path& path) {
+// Only a regular file, or a link to one, is read: opening a pipe waits for a writer, and a
+// device such as /dev/zero never ends, so either would hang the caller or exhaust its memory.
+void refuse_other_than_file(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) {
         throw std::runtime_error("cannot read " + paths::utf8(path) + ": it is a folder");
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": it is not a regular file");
     }
 }
 
@@ -152,7 +158,7 @@ std::string to_platform_line_ends(std::string_view text) {
 }
 
 std::string read_bytes(const std::filesystem::path& path) {
-    refuse_folder(path);
+    refuse_other_than_file(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -212,7 +218,7 @@ std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_
         // A folder opens on POSIX systems and reads as empty; asked only then, so that a
         // file costs no look-up besides its opening.
         if (got == 0 && remaining == max_chars && pending.empty())
-            refuse_folder(path);
+            refuse_other_than_file(path);
         const bool final = got < chunk.size();
         pending.append(chunk.data(), got);
         decoded.assign(held_cr ? "\r" : "");

@@ -10,6 +10,7 @@
 #include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
@@ -96,6 +97,7 @@ std::string with_forward_slashes(std::string text) {
 }  // namespace
 
 Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
+    unicode::require_utf8(summary, "update_hot: summary");
     const fs::path rel = paths::from_utf8(vault_layout::hot_page);
     fs::create_directories(contained::resolve_inside(root, "wiki"));
     text_file::write_text(contained::resolve_inside(root, rel),
@@ -105,9 +107,13 @@ Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
 }
 
 void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel_path) {
-    const std::string vault_root = paths::utf8(paths::canonical_absolute(root));
+    // The root and the relative path are stored as paths are, in UTF-8 with each invalid
+    // sequence as U+FFFD (as the vault's registration stores its root); the file itself is
+    // read under its own bytes.
+    const std::string vault_root =
+        text_file::decode_lossy(paths::utf8(paths::canonical_absolute(root)));
     const std::string content = page_content(page_file(root, rel_path));
-    const std::string rel(rel_path);
+    const std::string rel = text_file::decode_lossy(rel_path);
     const std::string now = timestamp::utc_now();
     const std::string page_id = uuid::v5_url(vault_root + ":" + rel);
     const std::string title = page_record::title(rel);

@@ -1,12 +1,15 @@
 // VaultManager: the vault row, the identities it carries and the sync events it queues.
 
 #include <exception>
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "bridge/local_bridge_token_file.h"
+#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/core/timestamp.h"
+#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
@@ -26,7 +29,11 @@ std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
     if (device_id.empty()) {
         device_id = unknown_device;
     }
-    return {device_id, store_->current_module_id(vault_identity::module_fallback)};
+    // The module id comes from the environment, whose bytes need not be UTF-8; the rows that
+    // carry it are refused rather than made unreadable to the suite's other applications.
+    std::string module_id = store_->current_module_id(vault_identity::module_fallback);
+    unicode::require_utf8(module_id, "ORVA_MODULE_ID");
+    return {device_id, std::move(module_id)};
 }
 
 void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
@@ -48,9 +55,15 @@ void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
     }
 }
 
-std::string VaultManager::_register_vault_fs(const std::string& vault_type, const std::string& name,
-                                             const std::string& root_path,
+std::string VaultManager::_register_vault_fs(const std::string& vault_type,
+                                             const std::string& given_name,
+                                             const std::string& given_root_path,
                                              const std::optional<std::string>& project_id) {
+    // The root and the title come from a file system path, whose bytes need not be UTF-8:
+    // they are stored as paths are (each invalid sequence as U+FFFD), and page records look
+    // the vault up by the same form.
+    const std::string name = text_file::decode_lossy(given_name);
+    const std::string root_path = text_file::decode_lossy(given_root_path);
     const std::string vault_id = uuid::v5_url("vault:" + vault_type + ":" + root_path);
     const auto [device_id, module_id] = _device_module_ids();
     const std::string now = timestamp::utc_now();

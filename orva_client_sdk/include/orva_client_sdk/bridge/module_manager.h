@@ -26,7 +26,8 @@ public:
     Json list_modules() const;
 
     // POST /module/launch {module_id, payload}: the reply's JSON object unchanged; on any
-    // failure (a body that is not a JSON object included) {"success": false, "error": text}.
+    // failure (a body that is not a JSON object, a module id that is not UTF-8 included)
+    // {"success": false, "error": text}.
     Json launch_module(const std::string& module_id, const Json& payload) const;
 
     const std::filesystem::path& config_dir() const { return config_dir_; }

@@ -26,7 +26,8 @@ std::string with_line_ends(std::string_view text, std::string_view line_end);
 // Every LF turned into the platform's line end.
 std::string to_platform_line_ends(std::string_view text);
 
-// The raw bytes of a file. Throws std::runtime_error naming the path when it cannot be read.
+// The raw bytes of a file. Throws std::runtime_error naming the path when it cannot be read,
+// and without opening it when it is not a regular file (a folder, a pipe, a device).
 std::string read_bytes(const std::filesystem::path& path);
 
 // Reads a text file: decode_lossy, then normalize_newlines. Throws std::runtime_error naming

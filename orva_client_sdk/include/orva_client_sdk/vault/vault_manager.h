@@ -63,21 +63,25 @@ public:
     static std::string _project_uuid(std::string_view project_folder);
 
     // This device's id as the token file holds it (untrimmed; "unknown-device" when absent)
-    // and the module id (ORVA_MODULE_ID, else "orva_vault"), read anew on every call.
+    // and the module id (ORVA_MODULE_ID, else "orva_vault"), read anew on every call. A module
+    // id that is not UTF-8 throws unicode::InvalidUtf8Error, so that no row carries it.
     std::pair<std::string, std::string> _device_module_ids() const;
 
     // Queues an "upsert" sync event with a random event id; any failure is swallowed.
     void _enqueue_vault_sync_event(const std::string& entity_type, const std::string& entity_id,
                                    const Json& payload, std::int64_t version = 1);
 
-    // Rewrites the vault's row and queues its sync event; returns the vault id.
+    // Rewrites the vault's row and queues its sync event; returns the vault id. A name or root
+    // whose bytes are not UTF-8 is stored, and named in the id, with U+FFFD for each invalid
+    // sequence, as the store keeps paths.
     std::string _register_vault_fs(const std::string& vault_type, const std::string& name,
                                    const std::string& root_path,
                                    const std::optional<std::string>& project_id);
 
     // Pages. update_hot rewrites wiki/hot.md with a front matter block and `summary`, records
-    // the page and returns {"status": "ok", "path"}. ingest_markdown_file copies `source` to
-    // `dest_rel` (its own name when empty) inside the vault, records it and returns
+    // the page and returns {"status": "ok", "path"}; a summary that is not UTF-8 is refused
+    // (unicode::InvalidUtf8Error) before anything is written. ingest_markdown_file copies `source`
+    // to `dest_rel` (its own name when empty) inside the vault, records it and returns
     // {"status": "ok", "path", "rel"}. cleanup_hot_cache deletes the hot page and puts the
     // template's in its place when asked and present, else an empty one (recorded).
     Json update_hot(const std::filesystem::path& root, std::string_view summary);
