@@ -12,6 +12,7 @@
 #include "app/core/command_line.h"
 #include "app/core/display_check.h"
 #include "app/ui/application_start.h"
+#include "app/ui/background_work.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/quillbox_app.h"
 #include "orva_client_sdk/core/environment.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         std::cerr << "quillbox: " << call.error << '\n' << usage_text();
         return exit_wrong_call;
     }
+    int exit_code = 0;
     try {
         QMainWindow root;
         QuillboxApp app(&root);
@@ -63,12 +65,14 @@ int main(int argc, char** argv) {
             run_handler("open_project", [&app, &call] { app.open_project(*call.folder); });
         }
         root.show();
-        return application->exec();
+        exit_code = application->exec();
     } catch (const std::exception& error) {
         // A window that could not be built is not shown; the reason goes to the terminal.
         std::cerr << "quillbox: could not start: " << error.what() << std::endl;
         return 1;
     }
+    // The window has gone; a request it started may still be writing its rows.
+    return end_after_background_work(exit_code);
 }
 
 }  // namespace quillbox

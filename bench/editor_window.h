@@ -71,6 +71,8 @@ struct EditorWindow {
             if (b->text() == "Open project")
                 b->click();
         }
+        while (app->requests_running() > 0)  // the project is registered in the background
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         tree = root->findChild<QListWidget*>("tree");
         editor = root->findChild<QPlainTextEdit*>("editor");
         // Opening the project lays out its vault's folder, listed before the file.

@@ -46,6 +46,12 @@ std::string Document::load(const fs::path& file) {
     return text;
 }
 
+void Document::open_absent(const fs::path& file) {
+    current_file_ = file;
+    last_saved_text_.clear();
+    save_note_.clear();
+}
+
 void Document::save(std::string text) {
     if (!current_file_) {
         throw std::logic_error("no file is open to save");

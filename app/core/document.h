@@ -23,6 +23,11 @@ public:
     // and std::runtime_error names the file and the reason.
     std::string load(const std::filesystem::path& file);
 
+    // Makes `file`, which is not on disk, the current file with no text loaded or saved, so
+    // that any text counts as unsaved and a save writes the file anew: what restoring the
+    // kept text of a file that has gone does.
+    void open_absent(const std::filesystem::path& file);
+
     // What saving the current file would change in it beyond the edits (bytes that are not
     // UTF-8, line ends; see save_changes.h), as the file was when loaded; empty when nothing,
     // and after a save.

@@ -3,14 +3,18 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <exception>
+#include <functional>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/core/diff_preview.h"
 #include "app/core/tool_result_text.h"
+#include "app/ui/background_work.h"
+#include "app/ui/busy_note.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/cloud/summit_api.h"
@@ -37,14 +41,15 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-}  // namespace
-
-orva::Json QuillboxApp::_run_project_tool(const std::string& tool, const orva::Json& parameters) {
+// One tool request through `runner`, as module "orva_quillbox", confirmed. Runs on a
+// background thread: it gets the runner and copies, never the window.
+orva::Json run_project_tool(orva::ToolManager& runner, const std::string& tool,
+                            const orva::Json& parameters) {
     orva::ToolRunOptions options;
     options.module_id = "orva_quillbox";
     options.confirmed = true;
     try {
-        return tool_manager->run_tool(tool, parameters, options);
+        return runner.run_tool(tool, parameters, options);
     } catch (const orva::ToolAuditError& error) {
         // The tool has run; its answer is shown, and the missing audit row is reported where
         // the window reports what it does not catch.
@@ -53,47 +58,79 @@ orva::Json QuillboxApp::_run_project_tool(const std::string& tool, const orva::J
     }
 }
 
-std::optional<orva::Json> QuillboxApp::_run_project_command(const char* command) {
-    if (!project_root_) {
-        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
-        return std::nullopt;
-    }
-    const orva::Json parameters{{"command", command}, {"cwd", orva::paths::utf8(*project_root_)}};
-    return _run_project_tool("execute_command", parameters);
+orva::Json command_parameters(const char* command, const std::filesystem::path& project_root) {
+    return orva::Json{{"command", command}, {"cwd", orva::paths::utf8(project_root)}};
 }
 
-void QuillboxApp::_show_command_output(const char* command, QPlainTextEdit* pane,
-                                       std::string_view fallback) {
-    const std::optional<orva::Json> result = _run_project_command(command);
-    if (!result) {
+QString running_command(const char* command) {
+    return QStringLiteral("Running \u201c%1\u201d through the Local Bridge\u2026")
+        .arg(QString::fromUtf8(command));
+}
+
+}  // namespace
+
+void QuillboxApp::_start_tool_request(const QString& what, const std::string& tool,
+                                      orva::Json parameters,
+                                      std::function<void(const orva::Json&)> show) {
+    // One request at a time through the runner: it and the policy it reloads are not shared
+    // between threads.
+    ++tool_requests_running_;
+    _enable_tool_buttons();
+    busy_->begin(what);
+    run_in_background<orva::Json>(
+        this, tool,
+        [runner = tool_manager, tool, parameters = std::move(parameters)] {
+            return run_project_tool(*runner, tool, parameters);
+        },
+        [show = std::move(show)](orva::Json& result) { show(result); },
+        [this, what] {
+            --tool_requests_running_;
+            busy_->end(what);
+            _tool_request_ended();
+        });
+}
+
+void QuillboxApp::_start_project_command(const char* command,
+                                         std::function<void(const orva::Json&)> show) {
+    if (!project_root_) {
+        dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
         return;
     }
-    set_text(pane, output_text(*result, fallback));
-    if (is_policy_refusal(*result)) {
+    _start_tool_request(running_command(command), "execute_command",
+                        command_parameters(command, *project_root_), std::move(show));
+}
+
+void QuillboxApp::_show_command_output(const orva::Json& result, QPlainTextEdit* pane,
+                                       std::string_view fallback) {
+    set_text(pane, output_text(result, fallback));
+    if (is_policy_refusal(result)) {
         dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
     }
 }
 
 void QuillboxApp::_git_status() {
-    const std::optional<orva::Json> result = _run_project_command(GIT_STATUS_COMMAND);
-    if (!result) {
-        return;
-    }
-    // Only this action shows a policy change at once; the others wait for the next refresh.
-    _refresh_policy_label();
-    if (is_policy_refusal(*result)) {
-        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
-        return;
-    }
-    dialogs.information(QStringLiteral("git status"), qtext(output_text(*result, "(empty)")));
+    _start_project_command(GIT_STATUS_COMMAND, [this](const orva::Json& result) {
+        // Only this action shows a policy change at once; the others wait for the next
+        // refresh.
+        _refresh_policy_label();
+        if (is_policy_refusal(result)) {
+            dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+            return;
+        }
+        dialogs.information(QStringLiteral("git status"), qtext(output_text(result, "(empty)")));
+    });
 }
 
 void QuillboxApp::_git_diff() {
-    _show_command_output(GIT_DIFF_COMMAND, diff_view, "(no diff)");
+    _start_project_command(GIT_DIFF_COMMAND, [this](const orva::Json& result) {
+        _show_command_output(result, diff_view, "(no diff)");
+    });
 }
 
 void QuillboxApp::_run_tests() {
-    _show_command_output(TESTS_COMMAND, terminal, "");
+    _start_project_command(TESTS_COMMAND, [this](const orva::Json& result) {
+        _show_command_output(result, terminal, "");
+    });
 }
 
 void QuillboxApp::_apply_patch_confirm() {
@@ -110,17 +147,22 @@ void QuillboxApp::_apply_patch_confirm() {
                             QStringLiteral("Write editor contents to file?"))) {
         return;
     }
-    const orva::Json parameters{{"file_path", orva::paths::utf8(*current_file())},
-                                {"content", text_of(editor)},
-                                {"overwrite", true}};
-    const orva::Json result = _run_project_tool("write_file", parameters);
-    if (succeeded(result)) {
-        dialogs.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
-    } else if (is_policy_refusal(result)) {
-        dialogs.warning(POLICY_BLOCKED_TITLE, WRITE_BLOCKED_TEXT);
-    } else {
-        dialogs.error(MESSAGE_TITLE, qtext(error_or_failed(result)));
-    }
+    orva::Json parameters{{"file_path", orva::paths::utf8(*current_file())},
+                          {"content", text_of(editor)},
+                          {"overwrite", true}};
+    const QString what =
+        QStringLiteral("Writing %1 through the Local Bridge\u2026")
+            .arg(QString::fromStdString(orva::paths::utf8(current_file()->filename())));
+    _start_tool_request(
+        what, "write_file", std::move(parameters), [this](const orva::Json& result) {
+            if (succeeded(result)) {
+                dialogs.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
+            } else if (is_policy_refusal(result)) {
+                dialogs.warning(POLICY_BLOCKED_TITLE, WRITE_BLOCKED_TEXT);
+            } else {
+                dialogs.error(MESSAGE_TITLE, qtext(error_or_failed(result)));
+            }
+        });
 }
 
 void QuillboxApp::_ai_ask() {
@@ -133,17 +175,33 @@ void QuillboxApp::_ai_ask() {
                              ? orva::Json{{"project_path", orva::paths::utf8(*project_root_)}}
                              : orva::Json::object();
     options.num_rounds = 2;
-    try {
-        if (!sdk->auth->is_authenticated()) {
-            // The login is not available here: its answer changes nothing, the question goes.
-            sdk->auth->interactive_login();
-        }
-        set_text(ai_out, reply_text(summit->ask(question, options)));
-    } catch (const std::exception& error) {
-        // A request that never got an answer (no connection, a time-out, a token file that
-        // cannot be read) says why in the pane; the question stays in the entry to ask again.
-        set_text(ai_out, error.what());
-    }
+    const QString what = QStringLiteral("Asking Summit\u2026");
+    ++ai_requests_running_;
+    ask_button_->setEnabled(false);
+    busy_->begin(what);
+    run_in_background<std::string>(
+        this, "_ai_ask",
+        [auth = sdk->auth, summit = summit, question, options] {
+            try {
+                if (!auth->is_authenticated()) {
+                    // The login is not available here: its answer changes nothing, the
+                    // question goes.
+                    auth->interactive_login();
+                }
+                return reply_text(summit->ask(question, options));
+            } catch (const std::exception& error) {
+                // A request that never got an answer (no connection, a time-out, a token
+                // file that cannot be read) says why in the pane; the question stays in the
+                // entry to ask again.
+                return std::string(error.what());
+            }
+        },
+        [this](std::string& reply) { set_text(ai_out, reply); },
+        [this, what] {
+            --ai_requests_running_;
+            busy_->end(what);
+            ask_button_->setEnabled(true);
+        });
 }
 
 }  // namespace quillbox

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "orva_client_sdk/core/path_forms.h"
 
@@ -39,6 +40,31 @@ Dialogs with_standard_dialogs(Dialogs dialogs, QWidget* parent) {
                 return SaveChoice::save;
             }
             return answer == QMessageBox::Discard ? SaveChoice::discard : SaveChoice::cancel;
+        };
+    }
+    if (!dialogs.ask_reload_or_keep) {
+        dialogs.ask_reload_or_keep = [parent](const QString& title, const QString& text) {
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+            QPushButton* reload =
+                box.addButton(QObject::tr("Reload"), QMessageBox::DestructiveRole);
+            box.setDefaultButton(
+                box.addButton(QObject::tr("Keep my text"), QMessageBox::RejectRole));
+            box.exec();
+            return box.clickedButton() == reload ? ReloadChoice::reload : ReloadChoice::keep;
+        };
+    }
+    if (!dialogs.ask_restore_or_discard) {
+        dialogs.ask_restore_or_discard = [parent](const QString& title, const QString& text) {
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+            QPushButton* restore = box.addButton(QObject::tr("Restore"), QMessageBox::AcceptRole);
+            QPushButton* discard =
+                box.addButton(QObject::tr("Discard"), QMessageBox::DestructiveRole);
+            box.setDefaultButton(restore);
+            box.exec();
+            if (box.clickedButton() == restore) {
+                return RestoreChoice::restore;
+            }
+            return box.clickedButton() == discard ? RestoreChoice::discard : RestoreChoice::later;
         };
     }
     if (!dialogs.choose_folder) {

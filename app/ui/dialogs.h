@@ -13,6 +13,11 @@ class QWidget;
 namespace quillbox {
 
 enum class SaveChoice { save, discard, cancel };
+// What to do with the editor's unsaved text when another program changed the file.
+enum class ReloadChoice { reload, keep };
+// What to do with unsaved text kept from a session that ended without saving it; `later`
+// (the question closed unanswered) leaves it kept.
+enum class RestoreChoice { restore, discard, later };
 
 struct Dialogs {
     using Message = std::function<void(const QString& title, const QString& text)>;
@@ -22,6 +27,8 @@ struct Dialogs {
     Message error;
     std::function<bool(const QString& title, const QString& text)> ask_yes_no;
     std::function<SaveChoice(const QString& title, const QString& text)> ask_save_discard_cancel;
+    std::function<ReloadChoice(const QString& title, const QString& text)> ask_reload_or_keep;
+    std::function<RestoreChoice(const QString& title, const QString& text)> ask_restore_or_discard;
     // The folder the user chose in the system's folder chooser; std::nullopt on cancel.
     std::function<std::optional<std::filesystem::path>()> choose_folder;
 };

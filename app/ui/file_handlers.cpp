@@ -42,6 +42,9 @@ void show_note(QLabel* label, const std::string& note) {
 }  // namespace
 
 void QuillboxApp::_open_project() {
+    if (openings_running_ > 0) {
+        return;  // one opening at a time; its button waits disabled meanwhile
+    }
     std::optional<fs::path> chosen = dialogs.choose_folder();
     if (!chosen || chosen->empty()) {
         return;
@@ -52,15 +55,8 @@ void QuillboxApp::_open_project() {
 void QuillboxApp::open_project(const fs::path& folder) {
     project_root_ = folder;
     const std::string folder_text = orva::paths::utf8(folder);
-    tool_manager->set_project_path(folder_text);
-    // A database error ends the opening here: the list keeps its previous rows.
-    sdk->projects.register_project(folder_text);
-    try {
-        sdk->vault.init_project(folder_text);
-    } catch (const std::exception&) {
-        // A folder where the vault cannot be laid out (read-only) is still opened.
-    }
-    _refresh_tree();
+    _give_runner_project_path(folder_text);
+    _register_project(folder_text);  // and then the list
 }
 
 void QuillboxApp::_refresh_tree() {
@@ -142,12 +138,15 @@ void QuillboxApp::_load_file(const fs::path& file) {
         const std::string text = document_.load(file);
         editor->set_language(language_for_file(file));
         set_text(editor, text);
-        show_note(file_note, document_.save_note());
     } catch (const std::exception& error) {
         editor->set_language(Language::plain);
         editor->clear();
-        show_note(file_note, {});
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
+    }
+    _watch_current_file();
+    _show_file_note();
+    if (current_file()) {
+        _offer_recovery_for(*current_file());
     }
 }
 
@@ -160,6 +159,9 @@ void QuillboxApp::_save_file() {
 }
 
 bool QuillboxApp::_write_current_file() {
+    if (!_settle_disk_change_before_save()) {
+        return false;
+    }
     if (!document_.save_note().empty() &&
         !dialogs.ask_yes_no(MESSAGE_TITLE,
                             QString::fromStdString(document_.save_note() + " Save anyway?"))) {
@@ -172,7 +174,9 @@ bool QuillboxApp::_write_current_file() {
         return false;
     }
     editor->document()->setModified(false);
-    show_note(file_note, {});
+    _forget_recovery();
+    _watch_current_file();
+    _show_file_note();
     return true;
 }
 
@@ -188,8 +192,8 @@ void QuillboxApp::_preview_diff() {
 
 bool QuillboxApp::_has_unsaved_edits() const {
     // The document's own flag rules out most cases without copying a large text.
-    return current_file() && editor->document()->isModified() &&
-           document_.has_unsaved_edits(text_of(editor));
+    return current_file() && (text_not_on_disk_ || (editor->document()->isModified() &&
+                                                    document_.has_unsaved_edits(text_of(editor))));
 }
 
 bool QuillboxApp::_settle_unsaved_edits() {
@@ -202,6 +206,7 @@ bool QuillboxApp::_settle_unsaved_edits() {
         case SaveChoice::save:
             return _write_current_file();
         case SaveChoice::discard:
+            _forget_recovery();
             return true;
         case SaveChoice::cancel:
             return false;

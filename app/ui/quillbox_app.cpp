@@ -5,8 +5,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <utility>
 
+#include "app/ui/busy_note.h"
+#include "app/ui/file_watch.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/window_layout.h"
 #include "app/ui/window_style.h"
@@ -36,10 +39,10 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     sdk = &orva::get_sdk();
     store = sdk->store;
     _init_database();
-    summit = std::make_unique<orva::SummitHttpClient>(
+    summit = std::make_shared<orva::SummitHttpClient>(
         sdk->get_server_url(), [auth = sdk->auth] { return auth->get_access_token(); });
     // The window's own runner: only it is given the project folder.
-    tool_manager = std::make_unique<orva::ToolManager>(sdk->config_dir, sdk->auth,
+    tool_manager = std::make_shared<orva::ToolManager>(sdk->config_dir, sdk->auth,
                                                        sdk->get_local_bridge_url());
     // Both exist since the facade's tool runner; these calls return them unchanged.
     audit = &orva::get_audit_logger(std::nullopt, store->get_or_create_device_id());
@@ -49,6 +52,10 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     _apply_style();
     _build();
     root->installEventFilter(this);
+    file_watch_ = new FileWatch(this);
+    connect(file_watch_, &FileWatch::touched, this,
+            [this] { run_handler("file changed on disk", [this] { _on_disk_touched(); }); });
+    _start_recovery();
     _schedule_policy_refresh();
 }
 
@@ -82,6 +89,10 @@ void QuillboxApp::_build() {
     _connect(w.run_tests, "_run_tests", &QuillboxApp::_run_tests);
     _connect(w.execution_policy, "_show_policy_hint", &QuillboxApp::_show_policy_hint);
     _connect(w.ask, "_ai_ask", &QuillboxApp::_ai_ask);
+    tool_buttons_ = {w.git_status, w.git_diff, w.apply_patch, w.run_tests};
+    ask_button_ = w.ask;
+    open_button_ = w.open_project;
+    busy_ = std::make_unique<BusyNote>(root->statusBar());
     tree->viewport()->installEventFilter(this);
     _add_keys();
     _refresh_policy_label();
@@ -113,6 +124,8 @@ bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
+        // Saved, discarded or never changed: nothing needs keeping any more.
+        _forget_recovery();
     } else if (tree != nullptr && watched == tree->viewport() &&
                event->type() == QEvent::MouseButtonDblClick &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

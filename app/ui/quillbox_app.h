@@ -4,6 +4,7 @@
 // shows what its handlers find. The document it edits, the layout and the rest of the logic
 // that needs no widgets live in files of their own.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/disk_baseline.h"
 #include "app/core/document.h"
+#include "app/core/recovery_store.h"
 #include "app/ui/code_editor.h"  // the handlers use the editor as a text area
 #include "app/ui/dialogs.h"
 #include "orva_client_sdk/core/json_text.h"
@@ -36,6 +39,9 @@ class ToolManager;
 
 namespace quillbox {
 
+class BusyNote;
+class FileWatch;
+class RecoveryKeeper;
 struct WindowWidgets;
 
 inline const QString WINDOW_TITLE = QStringLiteral("ORVA Quillbox");
@@ -55,14 +61,21 @@ public:
 
     // Opens `folder` as the project: what "Open project" does once the folder is chosen,
     // and what the start does with a folder given on the command line. Hands the folder to
-    // the window's tool runner, registers the project (whose database error reaches the
-    // caller, before the list is refreshed), lays out its vault (errors ignored) and lists it.
+    // the window's tool runner, then in the background registers the project (a database
+    // error goes to the standard error stream and the list is not refreshed), lays out its
+    // vault (errors ignored) and, back on the GUI thread, lists it. Returns at once.
     void open_project(const std::filesystem::path& folder);
 
     // The open project folder and the file in the editor; none until chosen.
     const std::optional<std::filesystem::path>& project_root() const { return project_root_; }
     const std::optional<std::filesystem::path>& current_file() const {
         return document_.current_file();
+    }
+
+    // How many requests (tool requests, the AI question, a project's registration) are running
+    // in the background.
+    int requests_running() const {
+        return tool_requests_running_ + ai_requests_running_ + openings_running_;
     }
 
     QString bg, fg, accent;
@@ -107,30 +120,88 @@ private:
     // Selects the row of the file in the editor, or no row when the list does not show it.
     void _select_current_file_row();
 
+    // The file in the editor changed on disk by another program (disk_change_handlers.cpp).
+    // Starts watching the current file as it is now on disk, or stops when there is none.
+    void _watch_current_file();
+    void _on_disk_touched();
+    // Reloads the changed file, or asks first when the editor holds unsaved edits; true when
+    // a save that is about to start (`before_save`) may write the editor's text.
+    bool _take_disk_change(bool before_save);
+    // Before a save: a change on disk that the user has not been asked about is taken first;
+    // true when the save may go on.
+    bool _settle_disk_change_before_save();
+    // Unsaved text kept against a crash (recovery_handlers.cpp).
+    void _start_recovery();
+    // Keeps the editor's text when it is unsaved, else removes what was kept.
+    void _keep_for_recovery();
+    // The current file's text was saved or discarded: what was kept for it goes.
+    void _forget_recovery();
+    void _offer_recoveries_at_start();
+    void _offer_recovery_for(const std::filesystem::path& file);
+    // Asks what to do with `kept`; true when it was restored into the editor.
+    bool _offer_recovery(const RecoveredText& kept);
+    bool _restore(const RecoveredText& kept, bool exists);
+    void _report_set_aside(const std::vector<SetAside>& damaged);
+
+    // The note over the editor: what happened on disk, then what a save would change.
+    void _show_file_note();
+
     // The actions that go through the Local Bridge, and the AI panel.
     void _git_status();
     void _git_diff();
     void _apply_patch_confirm();
     void _run_tests();
     void _ai_ask();
-    // One tool request through the window's runner, as module "orva_quillbox", confirmed.
-    orva::Json _run_project_tool(const std::string& tool, const orva::Json& parameters);
-    // `command` in the project folder; none, after the warning, when no project is open.
-    std::optional<orva::Json> _run_project_command(const char* command);
+    // Requests that wait run in the background (request_state.cpp). Starts one tool
+    // request through the window's runner, saying `what` runs, with the tool buttons disabled
+    // until it ends; `show` then gets its result on the GUI thread.
+    void _start_tool_request(const QString& what, const std::string& tool, orva::Json parameters,
+                             std::function<void(const orva::Json&)> show);
+    // The tool buttons are enabled when no tool request runs.
+    void _enable_tool_buttons();
+    // A tool request ended: a project opened meanwhile reaches the runner now.
+    void _tool_request_ended();
+    // Gives the runner the project folder, or keeps it until the running request has ended.
+    void _give_runner_project_path(const std::string& folder);
+    // Registers the project and lays out its vault in the background, then lists the folder;
+    // "Open project" waits disabled meanwhile.
+    void _register_project(const std::string& folder);
+    // `command` in the project folder, in the background; `show` gets its result. Only the
+    // warning, and no request, when no project is open.
+    void _start_project_command(const char* command, std::function<void(const orva::Json&)> show);
     // The command's output text (else `fallback`) in `pane`, and the command warning after a
     // refusal.
-    void _show_command_output(const char* command, QPlainTextEdit* pane, std::string_view fallback);
+    void _show_command_output(const orva::Json& result, QPlainTextEdit* pane,
+                              std::string_view fallback);
 
     QMainWindow* root;
     Dialogs dialogs;
     orva::ORVAClientSDK* sdk = nullptr;
     std::shared_ptr<orva::SharedStore> store;
-    std::unique_ptr<orva::SummitHttpClient> summit;
-    std::unique_ptr<orva::ToolManager> tool_manager;
+    // Shared with the request in flight, which may outlive the window.
+    std::shared_ptr<orva::SummitHttpClient> summit;
+    std::shared_ptr<orva::ToolManager> tool_manager;
     orva::AuditLogger* audit = nullptr;
     orva::PolicyManager* policy = nullptr;
     std::optional<std::filesystem::path> project_root_;
     Document document_;
+    DiskBaseline disk_;
+    FileWatch* file_watch_ = nullptr;
+    // The editor holds text that is not on disk although it may equal the text last loaded:
+    // kept over another program's change, or of a file that was deleted.
+    bool text_not_on_disk_ = false;
+    bool asking_about_disk_ = false;
+    std::string disk_note_;
+    RecoveryKeeper* recovery_ = nullptr;
+    std::string recovery_note_;
+    std::unique_ptr<BusyNote> busy_;
+    QList<QPushButton*> tool_buttons_;
+    QPushButton* ask_button_ = nullptr;
+    int tool_requests_running_ = 0;
+    int ai_requests_running_ = 0;
+    int openings_running_ = 0;
+    QPushButton* open_button_ = nullptr;
+    std::optional<std::string> pending_project_path_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
     CodeEditor* editor = nullptr;

@@ -38,9 +38,13 @@ void QuillboxApp::_refresh_policy_label() {
 }
 
 void QuillboxApp::_schedule_policy_refresh() {
+    // A running tool request reloads and reads the policy on its own thread; the label
+    // catches up at the next run.
     try {
-        policy->reload();
-        _refresh_policy_label();
+        if (tool_requests_running_ == 0) {
+            policy->reload();
+            _refresh_policy_label();
+        }
     } catch (const std::exception&) {
         // The next run tries again.
     }
@@ -49,8 +53,10 @@ void QuillboxApp::_schedule_policy_refresh() {
 }
 
 void QuillboxApp::_show_policy_hint() {
-    policy->reload();
-    _refresh_policy_label();
+    if (tool_requests_running_ == 0) {  // else the running request has the policy
+        policy->reload();
+        _refresh_policy_label();
+    }
     dialogs.information(QStringLiteral("Execution Policy"),
                         QStringLiteral("Policy is configured in Homebase (Execution Policy "
                                        "button). If a command is blocked, switch to Developer "

@@ -196,6 +196,8 @@ TEST_F(CodeEditorTest, CtrlSSavesAndCtrlOOpensAProject) {
     folder_answer = other;
     press(QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(app->project_root(), other);
+    // The project is registered in the background; the list follows.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->requests_running() == 0; }, 30000));
     const std::vector<std::string> listed = rows();
     EXPECT_NE(std::find(listed.begin(), listed.end(), "b.txt"), listed.end());
 }

@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "orva_client_sdk/core/json_text.h"
@@ -35,6 +37,7 @@ public:
         : server_([this](httplib::Server& server) {
               server.Post("/api/summit/ask",
                           [this](const httplib::Request& request, httplib::Response& response) {
+                              std::this_thread::sleep_for(delay());
                               std::lock_guard lock(mutex_);
                               bodies_.push_back(orva::json_text::parse(request.body));
                               authorizations_.push_back(request.get_header_value("Authorization"));
@@ -50,6 +53,15 @@ public:
         reply_ = std::move(body);
         content_type_ = std::move(content_type);
     }
+    // How long the service waits before it answers.
+    void set_delay(std::chrono::milliseconds delay) {
+        std::lock_guard lock(mutex_);
+        delay_ = delay;
+    }
+    std::chrono::milliseconds delay() const {
+        std::lock_guard lock(mutex_);
+        return delay_;
+    }
     std::vector<orva::Json> bodies() const {
         std::lock_guard lock(mutex_);
         return bodies_;
@@ -62,6 +74,7 @@ public:
 private:
     mutable std::mutex mutex_;
     int status_ = 200;
+    std::chrono::milliseconds delay_{0};
     std::string reply_ = R"({"answer": "Use a smaller function.", "rounds": 2})";
     std::string content_type_ = "application/json";
     std::vector<orva::Json> bodies_;

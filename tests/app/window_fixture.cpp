@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include "app/ui/background_work.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/core/platform.h"
 
@@ -26,6 +27,10 @@ std::string with_platform_ends(std::string_view text) {
 }
 
 void WindowTest::SetUp() {
+    start_window();
+}
+
+void WindowTest::start_window() {
     root = std::make_unique<QMainWindow>();
     app = std::make_unique<QuillboxApp>(root.get(), recording_dialogs());
     root->show();
@@ -35,7 +40,32 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     app.reset();
     root.reset();
+    // Work that outlived its window ends before the next window or the process's end.
+    EXPECT_TRUE(wait_for_background_work(std::chrono::seconds(60)));
 }
+
+namespace {
+
+// A question that records itself in `shown` and takes the next of `answers`; a question that
+// no answer was queued for fails the test and gets the answer that changes nothing.
+template <typename Choice>
+std::function<Choice(const QString&, const QString&)> answered_from(std::vector<ShownDialog>& shown,
+                                                                    const char* kind,
+                                                                    std::deque<Choice>& answers,
+                                                                    Choice unexpected) {
+    return [&shown, kind, &answers, unexpected](const QString& title, const QString& text) {
+        shown.push_back({kind, title, text});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return unexpected;
+        }
+        Choice answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+}
+
+}  // namespace
 
 Dialogs WindowTest::recording_dialogs() {
     auto message = [this](const char* kind) {
@@ -56,16 +86,12 @@ Dialogs WindowTest::recording_dialogs() {
         yes_no_answers.pop_front();
         return answer;
     };
-    dialogs.ask_save_discard_cancel = [this](const QString& title, const QString& text) {
-        shown.push_back({"save_discard_cancel", title, text});
-        if (save_answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return SaveChoice::cancel;
-        }
-        SaveChoice answer = save_answers.front();
-        save_answers.pop_front();
-        return answer;
-    };
+    dialogs.ask_save_discard_cancel =
+        answered_from(shown, "save_discard_cancel", save_answers, SaveChoice::cancel);
+    dialogs.ask_reload_or_keep =
+        answered_from(shown, "reload_or_keep", reload_answers, ReloadChoice::keep);
+    dialogs.ask_restore_or_discard =
+        answered_from(shown, "restore_or_discard", restore_answers, RestoreChoice::later);
     dialogs.choose_folder = [this] { return folder_answer; };
     return dialogs;
 }
@@ -159,10 +185,16 @@ QLabel* WindowTest::diff_note() const {
     return named<QLabel>(root.get(), "diff_note");
 }
 
-void WindowTest::click(const QString& button_text) {
+void WindowTest::press(const QString& button_text) {
     if (QPushButton* b = button(button_text)) {
         QTest::mouseClick(b, Qt::LeftButton);
     }
+}
+
+void WindowTest::click(const QString& button_text) {
+    press(button_text);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app->requests_running() == 0; }, 60000))
+        << button_text.toStdString() << " is still running";
 }
 
 void WindowTest::edit_editor(const std::string& text) {

@@ -30,15 +30,20 @@ namespace quillbox::test {
 std::string with_platform_ends(std::string_view text);
 
 struct ShownDialog {
-    std::string kind;  // "information", "warning", "error", "yes_no", "save_discard_cancel"
+    // "information", "warning", "error", "yes_no", "save_discard_cancel", "reload_or_keep",
+    // "restore_or_discard"
+    std::string kind;
     QString title;
     QString text;
 };
 
 class WindowTest : public ::testing::Test {
 protected:
+    // Starts the window.
     void SetUp() override;
     void TearDown() override;
+    // A window as the program builds it at its start, shown and with its events handled.
+    void start_window();
 
     // The hooks that record every dialog and give the answers queued below.
     Dialogs recording_dialogs();
@@ -53,7 +58,10 @@ protected:
     std::filesystem::path open_two_file_project();
     // Writes `bytes` to `name` in a fresh project, opens it and loads the file.
     std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
+    // Clicks the button, then lets the window work until any request it started has ended.
     void click(const QString& button_text);
+    // Clicks the button and returns at once.
+    void press(const QString& button_text);
     QPushButton* button(const QString& text) const;
     // The window's widgets, found by the object names that its style sheet matches.
     QListWidget* tree() const;
@@ -73,12 +81,15 @@ protected:
 
     orva::test::TempDir dir;
     // The SDK's state in a folder of the test's own, and no Local Bridge to reach.
-    orva::test::EnvGuard appdata{"APPDATA", orva::paths::utf8(dir / "appdata")};
+    std::filesystem::path appdata_dir = dir / "appdata";
+    orva::test::EnvGuard appdata{"APPDATA", orva::paths::utf8(appdata_dir)};
     orva::test::EnvGuard bridge_url{"ORVA_LOCAL_BRIDGE_URL", "http://127.0.0.1:1"};
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;
     std::deque<bool> yes_no_answers;  // "no" once they run out
+    std::deque<ReloadChoice> reload_answers;
+    std::deque<RestoreChoice> restore_answers;
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
 };

@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
         quillbox::QuillboxApp app(&root);
         app.open_project(argv[1]);
         root.show();
-        if (!QTest::qWaitForWindowExposed(&root)) {
-            throw std::runtime_error("the window was not shown");
+        if (!QTest::qWaitForWindowExposed(&root) ||
+            !QTest::qWaitFor([&app] { return app.requests_running() == 0; }, 30000)) {
+            throw std::runtime_error("the window was not shown with its project listed");
         }
         load_row(root, QString::fromUtf8(argv[2]));
         root.findChild<QPlainTextEdit*>("editor")->setPlainText(

@@ -1,4 +1,4 @@
-#include "core/private_file.h"
+#include "orva_client_sdk/core/private_file.h"
 
 #include <sys/stat.h>
 
@@ -28,6 +28,17 @@ TEST(PrivateFile, NewAndExistingFilesEndOwnerOnlyWithExactlyTheBytes) {
     private_file::write(shared, "new");
     EXPECT_EQ(mode_of(shared), 0600u);
     EXPECT_EQ(test::read_file(shared), "new");
+}
+
+TEST(PrivateFile, PiecesAreWrittenOneAfterAnother) {
+    test::TempDir dir;
+    const auto path = dir / "kept.txt";
+    test::write_file(path, "old content that is longer than the new");
+    const std::string large(100000, 'x');
+    const std::string_view pieces[] = {"head\n", "", large, "tail"};
+    private_file::write(path, pieces);
+    EXPECT_EQ(mode_of(path), 0600u);
+    EXPECT_EQ(test::read_file(path), "head\n" + large + "tail");
 }
 
 TEST(PrivateFile, FailureNamesThePathAndTheReason) {

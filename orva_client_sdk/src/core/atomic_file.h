@@ -5,6 +5,7 @@
 // file in one step.
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace orva::atomic_file {
@@ -19,7 +20,9 @@ enum class Access { as_before, owner_only };
 // naming `path` when the links go round in a loop or cannot be read.
 std::filesystem::path write_target(const std::filesystem::path& path);
 
-// Replaces the file that `path` reaches (see write_target) with exactly `bytes`, keeping its
+// Replaces the file that `path` reaches (see write_target) with exactly the bytes of
+// `pieces`, one after another (so that a large text and its header need not be joined in
+// memory first), keeping its
 // permission bits (and, where the system lets this process, its owner and group). A link stays
 // a link. When any step fails (creating, writing or flushing the temporary file, the rename),
 // the temporary file is removed, the file is left byte for byte as it was, and
@@ -27,7 +30,13 @@ std::filesystem::path write_target(const std::filesystem::path& path);
 // folder, or anything else that is not a regular file, is refused as such. The folder must
 // let this process create files in it. The replaced file is a new file: another hard link
 // to the old one keeps the old content.
-void replace(const std::filesystem::path& path, std::string_view bytes,
+void replace(const std::filesystem::path& path, std::span<const std::string_view> pieces,
              Access access = Access::as_before);
+
+// The same with the bytes in one piece.
+inline void replace(const std::filesystem::path& path, std::string_view bytes,
+                    Access access = Access::as_before) {
+    replace(path, std::span<const std::string_view>(&bytes, 1), access);
+}
 
 }  // namespace orva::atomic_file

@@ -51,7 +51,7 @@ int create_temporary(const fs::path& path, const fs::path& target, mode_t mode,
     fail(path, "creating a temporary file in " + paths::utf8(folder), EEXIST);
 }
 
-void write_all(int fd, std::string_view bytes, const fs::path& path, const fs::path& temporary) {
+void write_piece(int fd, std::string_view bytes, const fs::path& path, const fs::path& temporary) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -85,7 +85,7 @@ struct TemporaryFile {
 
 }  // namespace
 
-void replace(const fs::path& path, std::string_view bytes, Access access) {
+void replace(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
     const fs::path target = write_target(path);
     std::optional<struct stat> old;
     struct stat info {};
@@ -120,7 +120,9 @@ void replace(const fs::path& path, std::string_view bytes, Access access) {
             fail(path, "setting the permissions of " + temporary_name, errno);
         }
     }
-    write_all(temporary.fd, bytes, path, temporary.path);
+    for (std::string_view piece : pieces) {
+        write_piece(temporary.fd, piece, path, temporary.path);
+    }
     if (::fsync(temporary.fd) != 0) {
         fail(path, "flushing " + temporary_name + " to the disk", errno);
     }

@@ -66,7 +66,7 @@ void create_temporary(const fs::path& path, const fs::path& target, TemporaryFil
 
 }  // namespace
 
-void replace(const fs::path& path, std::string_view bytes, Access) {
+void replace(const fs::path& path, std::span<const std::string_view> pieces, Access) {
     const fs::path target = write_target(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -76,16 +76,18 @@ void replace(const fs::path& path, std::string_view bytes, Access) {
     TemporaryFile temporary;
     create_temporary(path, target, temporary);
     const std::string temporary_name = paths::utf8(temporary.path);
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const DWORD piece = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(temporary.handle, data, piece, &written, nullptr) || written == 0) {
-            fail(path, "writing the temporary file " + temporary_name, GetLastError());
+    for (std::string_view bytes : pieces) {
+        const char* data = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const DWORD piece = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+            DWORD written = 0;
+            if (!WriteFile(temporary.handle, data, piece, &written, nullptr) || written == 0) {
+                fail(path, "writing the temporary file " + temporary_name, GetLastError());
+            }
+            data += written;
+            left -= written;
         }
-        data += written;
-        left -= written;
     }
     if (!FlushFileBuffers(temporary.handle)) {
         fail(path, "flushing " + temporary_name + " to the disk", GetLastError());

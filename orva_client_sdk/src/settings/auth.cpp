@@ -5,7 +5,7 @@
 
 #include "core/json_value.h"
 #include "core/optional_json_file.h"
-#include "core/private_file.h"
+#include "orva_client_sdk/core/private_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
 #include "orva_client_sdk/core/http.h"

@@ -1,8 +1,10 @@
 #pragma once
 
-// Files that hold secrets (tokens): readable and writable by their owner alone.
+// Files readable and writable by their owner alone: secrets (tokens), and copies of a
+// user's unsaved text.
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace orva::private_file {
@@ -12,5 +14,9 @@ namespace orva::private_file {
 // others, whatever the old file's mode was; on Windows the user's profile folder already
 // keeps other users out. Throws std::runtime_error naming the path on failure.
 void write(const std::filesystem::path& path, std::string_view bytes);
+
+// The same with the bytes given as pieces written one after another, so that a large text
+// and a header need not be joined in memory first.
+void write(const std::filesystem::path& path, std::span<const std::string_view> pieces);
 
 }  // namespace orva::private_file

@@ -1,0 +1,114 @@
+#include "app/ui/recovery_keeper.h"
+
+#include <QThreadPool>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace quillbox {
+
+namespace {
+
+constexpr int PAUSE_MS = 1500;
+// During a long stretch of typing the text is kept at least this often.
+constexpr qint64 LONGEST_WAIT_MS = 5000;
+constexpr int CLOSING_WAIT_MS = 5000;
+
+}  // namespace
+
+// What the writing thread reaches the keeper through; cut when the keeper goes, so that a
+// write that outlives it reports to no one.
+struct RecoveryKeeper::Link {
+    std::mutex mutex;
+    RecoveryKeeper* keeper = nullptr;
+
+    void report(std::string error) {
+        std::lock_guard lock(mutex);
+        if (keeper != nullptr) {
+            QMetaObject::invokeMethod(
+                keeper, [k = keeper, error = std::move(error)] { k->finished(error); },
+                Qt::QueuedConnection);
+        }
+    }
+};
+
+RecoveryKeeper::RecoveryKeeper(QObject* parent, fs::path folder)
+    : QObject(parent),
+      store_(std::move(folder)),
+      pool_(new QThreadPool),
+      link_(std::make_shared<Link>()) {
+    link_->keeper = this;
+    pool_->setMaxThreadCount(1);  // one at a time, in the order asked
+    pause_.setSingleShot(true);
+    pause_.setInterval(PAUSE_MS);
+    connect(&pause_, &QTimer::timeout, this, [this] {
+        waiting_since_.invalidate();
+        if (writing_) {
+            due_again_ = true;
+        } else {
+            emit due();
+        }
+    });
+}
+
+RecoveryKeeper::~RecoveryKeeper() {
+    const bool done = pool_->waitForDone(CLOSING_WAIT_MS);
+    {
+        std::lock_guard lock(link_->mutex);
+        link_->keeper = nullptr;
+    }
+    if (done) {
+        delete pool_;
+    }
+    // Otherwise the pool is left to finish its work, which holds only copies, until the
+    // program ends.
+}
+
+void RecoveryKeeper::edited() {
+    if (!waiting_since_.isValid()) {
+        waiting_since_.start();
+    }
+    if (waiting_since_.elapsed() >= LONGEST_WAIT_MS) {
+        pause_.setInterval(0);  // due at once, by the same path as after a pause
+    } else {
+        pause_.setInterval(PAUSE_MS);
+    }
+    pause_.start();
+}
+
+void RecoveryKeeper::keep(const fs::path& file, std::string text) {
+    writing_ = true;
+    pool_->start([store = store_, file, text = std::move(text), link = link_] {
+        std::string error;
+        try {
+            store.write(file, text);
+        } catch (const std::exception& e) {
+            error = e.what();
+            if (error.empty()) {
+                error = "unknown error";
+            }
+        }
+        link->report(std::move(error));
+    });
+}
+
+void RecoveryKeeper::forget(const fs::path& file) {
+    pool_->start([store = store_, file] { store.remove(file); });
+}
+
+void RecoveryKeeper::finished(const std::string& error) {
+    writing_ = false;
+    if (error.empty()) {
+        emit written();
+    } else {
+        emit write_failed(QString::fromStdString(error));
+    }
+    if (due_again_) {
+        due_again_ = false;
+        emit due();
+    }
+}
+
+}  // namespace quillbox

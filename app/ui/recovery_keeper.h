@@ -1,0 +1,63 @@
+#pragma once
+
+// Keeps the editor's unsaved text in a recovery file a moment after the user stops typing
+// (and every few seconds during a long stretch of typing), so that a crash cannot lose it.
+// The files are written on a thread of their own, one operation after another in the order
+// asked, so that the window never waits for the disk and a removal after a save always comes
+// after the last write.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/core/recovery_store.h"
+
+class QThreadPool;
+
+namespace quillbox {
+
+class RecoveryKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    RecoveryKeeper(QObject* parent, std::filesystem::path folder);
+    // Waits a few seconds at most for what is queued; anything still running then finishes
+    // on its own.
+    ~RecoveryKeeper() override;
+
+    const RecoveryStore& store() const { return store_; }
+
+    // The editor's text changed: due() follows once the edits pause.
+    void edited();
+    // Queues keeping `text` as the unsaved text of `file`.
+    void keep(const std::filesystem::path& file, std::string text);
+    // Queues removing the recovery file of `file` (saved, discarded, or back to what is on
+    // disk).
+    void forget(const std::filesystem::path& file);
+
+signals:
+    // Time to keep the text: the window answers with keep() or forget().
+    void due();
+    // A write failed; `reason` names the file or folder and why. Shown until the next
+    // write succeeds.
+    void write_failed(const QString& reason);
+    void written();
+
+private:
+    struct Link;
+    void finished(const std::string& error);
+
+    RecoveryStore store_;
+    QThreadPool* pool_;
+    std::shared_ptr<Link> link_;
+    QTimer pause_;
+    QElapsedTimer waiting_since_;
+    bool writing_ = false;
+    bool due_again_ = false;
+};
+
+}  // namespace quillbox
