@@ -4,8 +4,9 @@
 // - 1,000 single characters typed in the middle of the file, each until the window has
 //   painted it; the median and the worst per character. Target: the worst under 16 ms.
 // - Finding the last occurrence of a word (F3 from the start of the file, until the match is
-//   selected and shown). Target: within 2x of `grep -n` on the same file, which the compare
-//   script times in the same run.
+//   selected and shown), again and again, and with a character typed before each search.
+//   Target: within 2x of `grep -n` on the same file, which the compare script times in the
+//   same run.
 //
 //   editor_edit_bench --write-input=FILE   writes the 20 MB file for grep, and exits
 
@@ -116,14 +117,20 @@ void BM_type_in_bare_widget(benchmark::State& state) {
 }
 BENCHMARK(BM_type_in_bare_widget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// F3 with the word as the query, from the start of the file, until the match is shown.
-void BM_find_last_word(benchmark::State& state) {
+// F3 with the word as the query, from the start of the file, until the match is shown; with
+// `typed`, one character is typed in the middle of the file before each search.
+void find_last_word(benchmark::State& state, bool typed) {
     EditorWindow& w = loaded_window();
     auto* code = static_cast<quillbox::CodeEditor*>(w.editor);
     code->find_bar()->open(quillbox::FindBar::Mode::find);
     code->find_bar()->query()->setText(QString::fromLatin1(LAST_WORD));
     for (auto _ : state) {
         state.PauseTiming();
+        if (typed) {
+            put_cursor_mid_file(code);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(code, &press);
+        }
         code->moveCursor(QTextCursor::Start);
         QApplication::processEvents();
         state.ResumeTiming();
@@ -134,8 +141,23 @@ void BM_find_last_word(benchmark::State& state) {
             break;
         }
     }
+    while (code->document()->isUndoAvailable()) {
+        code->document()->undo();  // the file as it was loaded
+    }
+}
+
+void BM_find_last_word(benchmark::State& state) {
+    find_last_word(state, false);
 }
 BENCHMARK(BM_find_last_word)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_find_last_word_after_typing(benchmark::State& state) {
+    find_last_word(state, true);
+}
+BENCHMARK(BM_find_last_word_after_typing)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 }  // namespace
 

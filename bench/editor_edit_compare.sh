@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Editing a 20 MB C++ source file in the editor, in one run with its anchors: 1,000 characters
 # typed in the middle of the file, median and worst per character until painted (target: the
-# worst under 16 ms), beside the editor with colours off and a bare text widget; then finding the last occurrence of a word
-# with F3 from the start of the file, beside `grep -n` for the word in the same file (median of
-# ten runs; target: at most 2x).
+# worst under 16 ms), beside the editor with colours off and a bare text widget; then finding
+# the last occurrence of a word with F3 from the start of the file, again and again and with a
+# character typed before each search, beside `grep -n` for the word in the same file (median
+# of ten runs; target: at most 2x).
 #
 #   bench/editor_edit_compare.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -37,7 +38,9 @@ for _ in range(10):
                    stdout=subprocess.DEVNULL)
     times.append((time.perf_counter() - start) * 1000)
 grep = statistics.median(times)
-find = runs["BM_find_last_word"]["real_time"]
-print(f"last occurrence of a word: F3 in the editor {find:.1f} ms, grep -n {grep:.1f} ms, "
-      f"ratio {find / grep:.2f} (target: at most 2)")
+for name, what in (("BM_find_last_word", ""),
+                   ("BM_find_last_word_after_typing", " after a character typed")):
+    find = runs[name]["real_time"]
+    print(f"last occurrence of a word: F3 in the editor{what} {find:.1f} ms, grep -n {grep:.1f} ms, "
+          f"ratio {find / grep:.2f} (target: at most 2)")
 PY

@@ -6,15 +6,28 @@
 #include <QTextDocument>
 #include <vector>
 
+#include "app/ui/search_text.h"
+
 namespace quillbox {
 
 namespace {
 
 // The whole text with one character per position of the document (its line breaks are
 // paragraph separators, which a query typed on one line never holds). Searching this copy is
-// many times faster than walking the document's lines.
-QString raw_text(const QPlainTextEdit* area) {
-    return area->document()->toRawText();
+// many times faster than walking the document's lines. It changes with the document, so it
+// is read only until the next edit.
+const QString& raw_text(const QPlainTextEdit* area) {
+    return SearchText::of(area->document());
+}
+
+// Where `query` starts in the text, first to last.
+std::vector<qsizetype> matches_of(const QPlainTextEdit* area, const QString& query) {
+    const QString& text = raw_text(area);
+    std::vector<qsizetype> matches;
+    for (qsizetype at = text.indexOf(query); at >= 0; at = text.indexOf(query, at + query.size())) {
+        matches.push_back(at);
+    }
+    return matches;
 }
 
 void select(QPlainTextEdit* area, qsizetype at, qsizetype length) {
@@ -30,7 +43,7 @@ bool find_in(QPlainTextEdit* area, const QString& query, bool backward) {
     if (query.isEmpty()) {
         return false;
     }
-    const QString text = raw_text(area);
+    const QString& text = raw_text(area);
     const QTextCursor cursor = area->textCursor();
     qsizetype at = -1;
     if (backward) {
@@ -68,11 +81,7 @@ int replace_all(QPlainTextEdit* area, const QString& query, const QString& repla
     if (query.isEmpty()) {
         return 0;
     }
-    const QString text = raw_text(area);
-    std::vector<qsizetype> matches;
-    for (qsizetype at = text.indexOf(query); at >= 0; at = text.indexOf(query, at + query.size())) {
-        matches.push_back(at);
-    }
+    const std::vector<qsizetype> matches = matches_of(area, query);
     if (matches.empty()) {
         return 0;
     }
