@@ -1,5 +1,6 @@
 // Projects and conversations in the shared store.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ TEST_F(Projects, PathsAreRegisteredInTheirNormalForm) {
     }
     EXPECT_EQ(_uid_for_path("/"), "ee0500d0-e2d9-5027-9e99-d1ab846593fe");
     EXPECT_EQ(rows("SELECT id FROM projects").size(), 3u);
+}
+
+TEST_F(Projects, AnEmptyPathIsRefusedAndLeavesNoRow) {
+    EXPECT_THROW(store().register_project(""), std::invalid_argument);
+    EXPECT_TRUE(rows("SELECT id FROM projects").empty());
 }
 
 TEST_F(Projects, ListingShowsEveryUserNewestUpdateFirst) {

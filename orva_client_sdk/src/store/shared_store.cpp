@@ -141,6 +141,10 @@ Json SharedStore::register_project(std::string_view path) {
     // A folder's name may hold bytes that are not UTF-8 (the file system allows them): the path
     // is stored in its replaced form, so the project still registers.
     const std::string normal = paths::normal_form(text_file::decode_lossy(path));
+    if (normal.empty()) {
+        // No folder has an empty path; a row for one would name no project.
+        throw std::invalid_argument("register_project: the project path is empty");
+    }
     const std::string id = _uid_for_path(normal);
     const std::string name = paths::last_component(normal);
     const std::string now = timestamp::utc_now();
