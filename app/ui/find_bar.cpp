@@ -79,7 +79,7 @@ void FindBar::open(Mode mode) {
             query_->setText(selected);
         }
     }
-    adjustSize();
+    fit();
     show();
     raise();
     query_->setFocus();
@@ -102,8 +102,15 @@ void FindBar::show_status(const QString& text) {
     status_->setText(text);
     status_->setVisible(!text.isEmpty());
     if (isVisible()) {
-        adjustSize();
+        fit();
     }
+}
+
+void FindBar::fit() {
+    // The bar stands at the editor's top right corner: it grows and shrinks leftwards.
+    const int right = geometry().right();
+    adjustSize();
+    move(right - width() + 1, y());
 }
 
 void FindBar::submit(bool backward) {

@@ -43,6 +43,7 @@ private:
     void replace_current();
     void replace_every();
     void show_status(const QString& text);
+    void fit();
     void close_bar();
 
     QPlainTextEdit* editor_;

@@ -225,8 +225,13 @@ TEST_F(CodeEditorTest, CtrlFFindsAndF3AndShiftF3GoOnBothWaysRoundTheEnds) {
 
     type_in_bar(bar()->query(), "zeta");
     EXPECT_EQ(bar()->status(), NOT_FOUND);
-    EXPECT_TRUE(bar()->findChild<QLabel*>("find_status")->isVisible());
+    const QLabel* status = bar()->findChild<QLabel*>("find_status");
+    EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(selection(), std::make_pair(11, 16));
+    // The grown bar keeps inside the text's view, so that "not found" can be read.
+    const QRect shown(status->mapTo(editor(), QPoint(0, 0)), status->size());
+    EXPECT_TRUE(editor()->viewport()->geometry().contains(shown))
+        << shown.x() << "+" << shown.width();
 
     QTest::keyClick(bar()->query(), Qt::Key_Escape);
     EXPECT_FALSE(bar()->isVisible());
