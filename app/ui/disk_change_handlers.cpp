@@ -152,6 +152,7 @@ bool QuillboxApp::_take_disk_change(bool before_save) {
     document_ = std::move(fresh);
     disk_.record(file);
     _forget_recovery();
+    _clear_preview();
     replace_keeping_place(editor, text);
     editor->document()->setModified(false);
     text_not_on_disk_ = false;

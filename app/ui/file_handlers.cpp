@@ -130,10 +130,14 @@ void QuillboxApp::_select_current_file_row() {
     tree->clearSelection();
 }
 
-void QuillboxApp::_load_file(const fs::path& file) {
-    // The preview never shows the differences of a file that is no longer in the editor.
+void QuillboxApp::_clear_preview() {
+    // The preview never shows the differences of a text that is no longer in the editor.
     diff_view->clear();
     show_note(diff_note, {});
+}
+
+void QuillboxApp::_load_file(const fs::path& file) {
+    _clear_preview();
     try {
         const std::string text = document_.load(file);
         editor->set_language(language_for_file(file));

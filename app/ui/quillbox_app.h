@@ -107,6 +107,7 @@ private:
     std::optional<std::filesystem::path> _selected_child_path() const;
     void _on_open_file();
     void _load_file(const std::filesystem::path& file);
+    void _clear_preview();
     void _save_file();
     void _preview_diff();
 

@@ -95,6 +95,7 @@ TEST_F(DiskChangeTest, WithUnsavedEditsTheUserChooses) {
         SCOPED_TRACE(answer == ReloadChoice::reload ? "reload" : "keep");
         start_afresh();
         edit_editor("my edit\n");
+        click("Preview diff");
         reload_answers.push_back(answer);
         orva::test::write_file(file, "theirs\n");
         ASSERT_TRUE(wait_for([&] { return !shown.empty(); }));
@@ -106,6 +107,7 @@ TEST_F(DiskChangeTest, WithUnsavedEditsTheUserChooses) {
                   "unsaved edits, or keep your text?");
         if (answer == ReloadChoice::reload) {
             EXPECT_EQ(editor_text(), "theirs\n");
+            EXPECT_EQ(diff_text(), "") << "the preview of the dropped edit stays";
             EXPECT_TRUE(root->close());
             continue;
         }
