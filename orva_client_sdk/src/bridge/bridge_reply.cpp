@@ -46,4 +46,11 @@ Json post_object(const BridgeClient& client, std::string_view path, const Json& 
     return object_body(client.post(path, body, request), "POST", client.url_for(path));
 }
 
+Json failure(const std::string& error) {
+    Json record = Json::object();
+    record["success"] = false;
+    record["error"] = error;
+    return record;
+}
+
 }  // namespace orva::bridge_reply

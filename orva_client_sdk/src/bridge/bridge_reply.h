@@ -35,4 +35,8 @@ Json get_object(const BridgeClient& client, std::string_view path,
 Json post_object(const BridgeClient& client, std::string_view path, const Json& body,
                  std::chrono::milliseconds timeout);
 
+// The record by which a request that did not succeed is answered: `success` false and the
+// error's text.
+Json failure(const std::string& error);
+
 }  // namespace orva::bridge_reply

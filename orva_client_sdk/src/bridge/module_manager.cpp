@@ -39,10 +39,7 @@ Json ModuleManager::launch_module(const std::string& module_id, const Json& payl
         return bridge_reply::post_object(client_, local_bridge::module_launch_path, body,
                                          client_.timeouts().request);
     } catch (const std::exception& e) {
-        Json failure = Json::object();
-        failure["success"] = false;
-        failure["error"] = e.what();
-        return failure;
+        return bridge_reply::failure(e.what());
     }
 }
 

@@ -26,13 +26,6 @@ const char* const ToolManager::HTTP_401_MESSAGE =
 
 namespace {
 
-Json failure_record(const std::string& error) {
-    Json record = Json::object();
-    record["success"] = false;
-    record["error"] = error;
-    return record;
-}
-
 // The reply's `result` as the audit row shows it: a text as it is, anything else in the
 // column form, nothing when there is no `result`.
 std::string output_text(const Json& reply) {
@@ -62,7 +55,7 @@ ToolOutcome executed(Json reply) {
 }
 
 ToolOutcome http_failure(long status, const std::string& error) {
-    Json returned = failure_record(error);
+    Json returned = bridge_reply::failure(error);
     returned["_http_status"] = status;
     Json stored = Json::object();
     stored["error"] = error;
@@ -76,7 +69,7 @@ ToolOutcome http_failure(long status, const std::string& error) {
 ToolOutcome other_failure(const std::string& error) {
     Json stored = Json::object();
     stored["error"] = error;
-    return {failure_record(error), stored, stored, false, "tool_error"};
+    return {bridge_reply::failure(error), stored, stored, false, "tool_error"};
 }
 
 }  // namespace
@@ -129,7 +122,7 @@ Json ToolManager::run_tool(const std::string& tool, const Json& parameters,
     if (!decision.allowed) {
         Json audited = Json::object();
         audited["error"] = decision.reason;
-        const ToolOutcome blocked{failure_record("[POLICY BLOCKED] " + decision.reason),
+        const ToolOutcome blocked{bridge_reply::failure("[POLICY BLOCKED] " + decision.reason),
                                   {},
                                   std::move(audited),
                                   false,
@@ -138,7 +131,8 @@ Json ToolManager::run_tool(const std::string& tool, const Json& parameters,
         return blocked.returned;
     }
     if (policy_.requires_confirmation(tool, parameters) && !options.confirmed) {
-        return failure_record("[REQUIRES CONFIRMATION] Action '" + tool + "' needs confirmed=true");
+        return bridge_reply::failure("[REQUIRES CONFIRMATION] Action '" + tool +
+                                     "' needs confirmed=true");
     }
     const ToolOutcome outcome = execute(tool, parameters);
     _record_tool_result(tool, parameters, outcome, options);
