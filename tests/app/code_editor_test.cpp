@@ -104,7 +104,8 @@ TEST_F(CodeEditorTest, AKeywordOfEachLanguageShowsInAColourOfItsOwnAndTheFileSta
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir / "project");
+        // The files stay side by side: removing the one in the editor would be a deletion
+        // under its feet, which the window reports and offers to save.
         const fs::path file = load_new_file(c.name, c.bytes);
         QCoreApplication::processEvents();
         const auto [kw_line, kw_column] = first_place(editor(), QString::fromLatin1(c.keyword));
