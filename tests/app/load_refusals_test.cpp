@@ -44,8 +44,9 @@ TEST_F(LoadRefusalTest, RefusedFilesSayWhyAndLeaveNoFileCurrent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
-        auto project = dir / "project";
-        fs::remove_all(project);
+        // A folder per case: removing the file in the editor would be a deletion under its
+        // feet, which the window reports and offers to save.
+        const auto project = dir / (std::string("project-") + c.name);
         orva::test::write_file(project / "good.txt", "good\n");
         if (c.sparse_size > 0)
             make_sparse(project / c.name, c.sparse_size);
