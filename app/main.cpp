@@ -15,7 +15,7 @@
 #include "app/ui/background_work.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/quillbox_app.h"
-#include "orva_client_sdk/core/environment.h"
+#include "orva_core/environment.h"
 
 namespace quillbox {
 

@@ -19,7 +19,7 @@
 
 #include "app/core/diff_preview.h"
 #include "app/core/unified_diff.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 // Live and peak heap bytes, for the memory figure (counted where the C library tells the size
 // of a block; elsewhere the figure stays 0).

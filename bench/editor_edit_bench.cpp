@@ -28,7 +28,7 @@
 #include "app/ui/find_bar.h"
 #include "app/ui/text_area.h"
 #include "bench/editor_window.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 namespace {
 

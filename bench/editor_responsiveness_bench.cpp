@@ -33,7 +33,7 @@
 #include "app/ui/background_work.h"
 #include "app/ui/quillbox_app.h"
 #include "bench/editor_window.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "orva_core/uuid.h"
 
 namespace bench {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/json_text.h"
+#include "orva_core/text_file.h"
+#include "orva_core/unicode.h"
 
 namespace {
 

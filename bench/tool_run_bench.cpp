@@ -20,13 +20,13 @@
 #include <httplib.h>
 
 #include "orva_client_sdk/bridge/bridge_client.h"
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/tools/audit.h"
 #include "orva_client_sdk/tools/policy.h"
 #include "orva_client_sdk/tools/tool_manager.h"
+#include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
 #include "store/db_connection.h"
 #include "tools/tool_results.h"
 

@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
 #include "orva_client_sdk/tools/audit.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::cli {
 

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "orva_client_sdk/client_sdk.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/settings/sdk_config.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::cli {
 

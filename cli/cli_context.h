@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 class ORVAAuth;

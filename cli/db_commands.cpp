@@ -1,10 +1,10 @@
 #include <iostream>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/core/json_value.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/json_value.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 #include "quillbox_build/build_info.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "cli/cli_context.h"
 #include "orva_client_sdk/bridge/module_manager.h"
 #include "orva_client_sdk/client_sdk.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 
 namespace orva::cli {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/tools/policy.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::cli {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/sdk_config.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::cli {
 

@@ -5,9 +5,9 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/client_sdk.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
 
 namespace orva::cli {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles every source of orva_client_sdk, summit_module and the command line for Windows,
+# Compiles every source of orva_core, orva_client_sdk, summit_module and the command line for Windows,
 # in syntax-only mode, with Debian's MinGW-w64 cross compiler: the Windows halves of the
 # platform pairs are never built on this machine, so this is what keeps them compiling.
 # The libraries' headers come from this machine's /usr/include. Any compile error (or
@@ -32,11 +32,11 @@ ln -s "/usr/include/$multiarch/curl" "$work/headers/curl"
 ln -s "/usr/include/$multiarch/openssl" "$work/arch-headers/openssl"
 
 sources=$(
-    find orva_client_sdk/src summit_module cli -name '*.cpp' ! -name '*_posix.cpp' | sort
+    find orva_core/src orva_client_sdk/src summit_module cli -name '*.cpp' ! -name '*_posix.cpp' | sort
 )
 flags=(
     -std=c++20 -fsyntax-only -Wall -Wextra -Werror
-    -Iorva_client_sdk/include -Iorva_client_sdk/src -I. -I"$generated"
+    -Iorva_core/include -Iorva_core/src -Iorva_client_sdk/include -Iorva_client_sdk/src -I. -I"$generated"
     -idirafter "$work/headers" -idirafter "$work/arch-headers"
 )
 

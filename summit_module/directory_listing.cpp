@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 #include "summit_module/path_text.h"
 
 namespace summit_module {

@@ -1,6 +1,6 @@
 #include "summit_module/file_categories.h"
 
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 
 namespace summit_module {
 

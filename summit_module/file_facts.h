@@ -3,7 +3,7 @@
 // What the project scanner records of a file, asked of the system in one call through the
 // SDK's platform layer.
 
-#include "orva_client_sdk/core/file_facts.h"
+#include "orva_core/file_facts.h"
 
 namespace summit_module {
 

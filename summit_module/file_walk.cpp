@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "summit_module/file_categories.h"
 #include "summit_module/file_facts.h"
 #include "summit_module/json_object.h"

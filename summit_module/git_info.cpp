@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/process.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/process.h"
+#include "orva_core/unicode.h"
 #include "summit_module/git_guard.h"
 
 namespace summit_module {

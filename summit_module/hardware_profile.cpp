@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "orva_client_sdk/core/process.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/process.h"
+#include "orva_core/unicode.h"
 #include "summit_module/decimal_round.h"
 #include "summit_module/system_facts.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace summit_module {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <system_error>
 
-#include "orva_client_sdk/core/environment.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
-#include "orva_client_sdk/core/process.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/environment.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
+#include "orva_core/process.h"
+#include "orva_core/unicode.h"
 #include "summit_module/hardware_profile.h"
 #include "summit_module/path_text.h"
 #include "summit_module/system_facts.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace summit_module {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
 
 namespace summit_module {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/timestamp.h"
+#include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/timestamp.h"
 #include "summit_module/decimal_round.h"
 #include "summit_module/file_walk.h"
 #include "summit_module/git_info.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
 #include "summit_module/json_object.h"
 #include "summit_module/project_type.h"
 

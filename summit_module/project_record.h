@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 #include "summit_module/project_scanner.h"
 
 namespace summit_module {

@@ -3,8 +3,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "summit_module/file_walk.h"
 #include "summit_module/git_info.h"
 #include "summit_module/project_record.h"

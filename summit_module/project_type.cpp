@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 #include "summit_module/file_categories.h"
 #include "summit_module/path_text.h"
 

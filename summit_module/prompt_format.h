@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace summit_module {
 

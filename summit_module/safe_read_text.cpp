@@ -3,7 +3,7 @@
 #include <exception>
 #include <system_error>
 
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 namespace summit_module {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/timestamp.h"
+#include "orva_core/json_text.h"
+#include "orva_core/timestamp.h"
 
 namespace summit_module {
 

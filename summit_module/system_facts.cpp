@@ -1,7 +1,7 @@
 #include "summit_module/system_facts.h"
 
-#include "orva_client_sdk/core/environment.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/environment.h"
+#include "orva_core/text_file.h"
 
 namespace summit_module::system_facts {
 

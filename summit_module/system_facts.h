@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "orva_client_sdk/core/system_facts.h"
+#include "orva_core/system_facts.h"
 
 namespace summit_module::system_facts {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 #include "quillbox_build/build_info.h"
 
 namespace quillbox {

@@ -4,9 +4,9 @@
 
 #include "app/core/save_changes.h"
 #include "app/core/unified_diff.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
+#include "orva_core/text_file.h"
 
 namespace quillbox {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <system_error>
 
-#include "orva_client_sdk/core/hash.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/hash.h"
+#include "orva_core/text_file.h"
 
 namespace fs = std::filesystem;
 

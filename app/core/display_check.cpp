@@ -1,6 +1,6 @@
 #include "app/core/display_check.h"
 
-#include "orva_client_sdk/core/platform.h"
+#include "orva_core/platform.h"
 
 namespace quillbox {
 

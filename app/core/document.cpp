@@ -7,9 +7,9 @@
 #include "app/core/editable_text.h"
 #include "app/core/load_limits.h"
 #include "app/core/save_changes.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
+#include "orva_core/text_file.h"
 
 namespace fs = std::filesystem;
 

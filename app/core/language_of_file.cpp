@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/core/syntax.h"
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 
 namespace quillbox {
 

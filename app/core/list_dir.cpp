@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/unicode.h"
 
 namespace fs = std::filesystem;
 

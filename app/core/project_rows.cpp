@@ -1,6 +1,6 @@
 #include "app/core/project_rows.h"
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 
 namespace quillbox {
 

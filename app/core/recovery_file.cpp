@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
 
 namespace quillbox {
 

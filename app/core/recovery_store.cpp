@@ -4,12 +4,12 @@
 #include <exception>
 #include <system_error>
 
-#include "orva_client_sdk/core/hash.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/private_file.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_core/hash.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/private_file.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
 
 namespace fs = std::filesystem;
 

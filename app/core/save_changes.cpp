@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 namespace quillbox {
 

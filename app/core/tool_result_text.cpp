@@ -1,6 +1,6 @@
 #include "app/core/tool_result_text.h"
 
-#include "orva_client_sdk/core/json_value.h"
+#include "orva_core/json_value.h"
 
 namespace quillbox {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace quillbox {
 

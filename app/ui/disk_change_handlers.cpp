@@ -14,7 +14,7 @@
 #include "app/ui/file_watch.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 
 namespace fs = std::filesystem;
 

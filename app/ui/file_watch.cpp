@@ -3,7 +3,7 @@
 #include <QFile>
 #include <system_error>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "app/core/recovery_store.h"
 #include "app/ui/code_editor.h"  // the handlers use the editor as a text area
 #include "app/ui/dialogs.h"
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 class QLabel;
 class QLineEdit;

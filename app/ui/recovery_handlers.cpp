@@ -13,8 +13,8 @@
 #include "app/ui/quillbox_app.h"
 #include "app/ui/recovery_keeper.h"
 #include "app/ui/text_area.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/orva_client_sdk.h"
+#include "orva_core/path_forms.h"
 
 namespace fs = std::filesystem;
 

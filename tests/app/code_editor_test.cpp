@@ -18,7 +18,7 @@
 #include "app/ui/code_editor.h"
 #include "app/ui/find_bar.h"
 #include "app/ui/visible_highlighter.h"
-#include "orva_client_sdk/core/platform.h"
+#include "orva_core/platform.h"
 #include "tests/app/window_fixture.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/core/command_line.h"
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 #include "tests/app/gnu_patch.h"
 #include "tests/app/window_fixture.h"
 

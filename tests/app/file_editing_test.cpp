@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "orva_client_sdk/core/platform.h"
+#include "orva_core/platform.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/file_size_limit.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace quillbox::test {

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/sdk_config.h"
+#include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_bridge.h"

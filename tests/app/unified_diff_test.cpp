@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 #include "tests/app/gnu_patch.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/ui/background_work.h"
 #include "app/ui/text_area.h"
-#include "orva_client_sdk/core/platform.h"
+#include "orva_core/platform.h"
 
 namespace quillbox::test {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/ui/quillbox_app.h"
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/ui/quillbox_app.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/orva_cli.h"

@@ -1,4 +1,4 @@
-#include "core/atomic_file.h"
+#include "orva_core/atomic_file.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 

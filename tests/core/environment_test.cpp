@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/environment.h"
+#include "orva_core/environment.h"
 
 #include <gtest/gtest.h>
 

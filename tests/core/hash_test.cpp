@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/hash.h"
+#include "orva_core/hash.h"
 
 #include <gtest/gtest.h>
 

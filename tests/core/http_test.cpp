@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/http.h"
+#include "orva_core/http.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "orva_client_sdk/core/platform.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/platform.h"
+#include "orva_core/text_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace orva::json_text {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_value.h"
+#include "orva_core/json_value.h"
 
 namespace orva {
 namespace {

@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

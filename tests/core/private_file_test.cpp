@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/private_file.h"
+#include "orva_core/private_file.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/stop_signals.h"
+#include "orva_core/stop_signals.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "orva_client_sdk/core/platform.h"
+#include "orva_core/platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace orva::text_file {

@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/timestamp.h"
+#include "orva_core/timestamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orva_client_sdk/core/uuid.h"
+#include "orva_core/uuid.h"
 
 #include <gtest/gtest.h>
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/process.h"
 #include "orva_client_sdk/orva_client_sdk.h"
 #include "orva_client_sdk/settings/sdk_config.h"
-#include "tests/support/test_db.h"
+#include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/process.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_bridge.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_db.h"
 
 namespace orva {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "orva_core/json_text.h"
 #include "store/legacy_import.h"
 #include "tests/store/temp_store.h"
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/timestamp.h"
 #include "store/migrations_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/process.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
 

@@ -3,8 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/json_text.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
 #include "tests/support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {

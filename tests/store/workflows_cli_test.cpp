@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
 #include "tests/support/temp_dir.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/json_text.h"
+#include "orva_core/process.h"
 #include "tests/summit_module/context_fixtures.h"
 #include "tests/support/orva_cli.h"
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "tests/summit_module/context_fixtures.h"
 
 namespace summit_module {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 
 #include "tests/summit_module/context_fixtures.h"
 

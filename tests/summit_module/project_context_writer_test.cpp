@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 #include "tests/summit_module/context_fixtures.h"
 
 namespace summit_module {

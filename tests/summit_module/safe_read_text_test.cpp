@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/text_file.h"
+#include "orva_core/unicode.h"
 #include "tests/support/temp_dir.h"
 
 namespace summit_module {

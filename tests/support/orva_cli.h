@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/json_text.h"
+#include "orva_core/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace orva::test {

@@ -10,7 +10,7 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva::test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 #include "tests/support/loopback_server.h"
 
 namespace orva::test {

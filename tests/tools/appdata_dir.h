@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 

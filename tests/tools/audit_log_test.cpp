@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/tools/audit.h"
+#include "orva_core/json_text.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
 

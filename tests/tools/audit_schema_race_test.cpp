@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 #include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/process.h"
 #include "orva_client_sdk/tools/audit.h"
+#include "orva_core/json_text.h"
+#include "orva_core/process.h"
 #include "tests/support/orva_cli.h"
 #include "tests/tools/appdata_dir.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/tools/policy.h"
+#include "orva_core/json_text.h"
+#include "orva_core/timestamp.h"
 #include "tests/tools/appdata_dir.h"
 
 namespace orva {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/tools/policy.h"
+#include "orva_core/json_text.h"
 #include "tests/tools/appdata_dir.h"
 
 namespace orva {

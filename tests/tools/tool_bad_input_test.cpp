@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/tools/tool_manager.h"
+#include "orva_core/unicode.h"
 #include "tests/tools/tool_runner_fixture.h"
 
 namespace orva {

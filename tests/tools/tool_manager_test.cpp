@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 #include "tests/tools/tool_runner_fixture.h"
 
 namespace orva {

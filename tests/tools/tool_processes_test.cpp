@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/process.h"
+#include "orva_core/process.h"
 #include "tests/tools/tool_runner_fixture.h"
 
 namespace orva {

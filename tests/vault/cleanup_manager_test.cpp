@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_core/timestamp.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/backup_name.h"
 

@@ -13,9 +13,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/platform.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "store/sql_rows.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"

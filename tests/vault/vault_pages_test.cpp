@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/unicode.h"
-#include "orva_client_sdk/core/uuid.h"
+#include "orva_core/text_file.h"
+#include "orva_core/unicode.h"
+#include "orva_core/uuid.h"
 #include "tests/vault/vault_fixture.h"
 
 namespace fs = std::filesystem;

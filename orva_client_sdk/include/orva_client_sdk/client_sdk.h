@@ -12,13 +12,13 @@
 
 #include "orva_client_sdk/bridge/module_manager.h"
 #include "orva_client_sdk/bridge/project_manager.h"
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/conversations.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_client.h"
 #include "orva_client_sdk/tools/tool_manager.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

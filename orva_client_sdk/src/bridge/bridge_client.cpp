@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/settings/auth.h"
+#include "orva_core/unicode.h"
 
 namespace orva {
 

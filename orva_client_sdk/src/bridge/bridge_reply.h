@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "orva_client_sdk/bridge/bridge_client.h"
-#include "orva_client_sdk/core/http.h"
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/http.h"
+#include "orva_core/json_text.h"
 
 namespace orva::bridge_reply {
 

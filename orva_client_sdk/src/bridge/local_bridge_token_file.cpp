@@ -1,8 +1,8 @@
 #include "bridge/local_bridge_token_file.h"
 
-#include "core/json_value.h"
-#include "core/optional_json_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "orva_core/json_value.h"
+#include "orva_core/optional_json_file.h"
 
 namespace orva::local_bridge {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bridge/bridge_reply.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 
 namespace orva {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "orva_client_sdk/core/http.h"
+#include "orva_core/http.h"
 
 namespace orva::cloud_reply {
 

@@ -1,7 +1,7 @@
 #include "orva_client_sdk/cloud/summit_api.h"
 
 #include "cloud/cloud_reply.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/text_file.h"
 
 namespace orva {
 

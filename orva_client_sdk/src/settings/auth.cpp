@@ -3,16 +3,16 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/json_value.h"
-#include "core/optional_json_file.h"
-#include "orva_client_sdk/core/private_file.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
-#include "orva_client_sdk/core/http.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/http.h"
+#include "orva_core/json_value.h"
+#include "orva_core/optional_json_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/private_file.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 
 namespace orva {
 

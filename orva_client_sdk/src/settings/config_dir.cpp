@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "orva_client_sdk/core/environment.h"
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/environment.h"
+#include "orva_core/path_forms.h"
 
 namespace orva {
 

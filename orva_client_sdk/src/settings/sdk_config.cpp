@@ -4,8 +4,8 @@
 
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/cloud/cloud_contract.h"
-#include "orva_client_sdk/core/environment.h"
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/environment.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::sdk_config {
 

@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 #include "store/db_connection.h"
 
 namespace orva {

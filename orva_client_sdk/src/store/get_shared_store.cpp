@@ -1,9 +1,9 @@
 #include <mutex>
 #include <utility>
 
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/path_forms.h"
 
 namespace orva {
 

@@ -3,8 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
 #include "store/db_connection.h"
 
 namespace orva::legacy {

@@ -2,9 +2,9 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_core/timestamp.h"
 #include "store/db_connection.h"
 #include "store/legacy_database.h"
 #include "store/legacy_import_steps.h"

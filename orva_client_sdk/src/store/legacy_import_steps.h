@@ -12,7 +12,7 @@
 
 #include <filesystem>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace SQLite {
 class Database;

@@ -3,14 +3,14 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
-#include "store/legacy_import_steps.h"
 #include "orva_client_sdk/store/shared_store.h"
-#include "core/identity.h"
-#include "core/optional_json_file.h"
+#include "orva_core/identity.h"
+#include "orva_core/json_text.h"
+#include "orva_core/optional_json_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
+#include "store/legacy_import_steps.h"
 
 namespace orva::legacy {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "orva_client_sdk/core/timestamp.h"
+#include "orva_core/identity.h"
+#include "orva_core/timestamp.h"
 #include "store/legacy_database.h"
 #include "store/legacy_import_steps.h"
 #include "store/optional_bind.h"
-#include "core/identity.h"
 
 namespace orva::legacy {
 namespace {

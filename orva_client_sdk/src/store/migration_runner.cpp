@@ -15,13 +15,13 @@
 #include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
-#include "core/file_copy.h"
-#include "core/process_id.h"
-#include "core/stop_signals.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/uuid.h"
+#include "orva_core/file_copy.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/process_id.h"
+#include "orva_core/stop_signals.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/uuid.h"
 #include "store/db_connection.h"
 #include "store/migrations_folder.h"
 

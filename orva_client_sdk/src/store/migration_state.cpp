@@ -1,7 +1,7 @@
 #include "orva_client_sdk/store/migration_state.h"
 
-#include "core/optional_json_file.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_core/optional_json_file.h"
 
 namespace orva {
 

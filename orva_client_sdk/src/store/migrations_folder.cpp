@@ -1,6 +1,6 @@
 #include "store/migrations_folder.h"
 
-#include "core/installed_data.h"
+#include "orva_core/installed_data.h"
 
 namespace orva {
 

@@ -1,5 +1,5 @@
-#include "store/legacy_import.h"
 #include "orva_client_sdk/store/migration_runner.h"
+#include "store/legacy_import.h"
 
 namespace orva {
 

@@ -4,10 +4,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
 #include "store/sync_entities.h"

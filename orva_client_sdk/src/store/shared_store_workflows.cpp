@@ -4,11 +4,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "core/identity.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/identity.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/uuid.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
 #include "store/utf8_fields.h"

@@ -10,8 +10,8 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/json_text.h"
 
 namespace orva::sync_event_rows {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 
 namespace orva {
 

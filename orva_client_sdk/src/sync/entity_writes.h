@@ -8,7 +8,7 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva::entity_writes {
 

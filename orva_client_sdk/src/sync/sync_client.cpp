@@ -6,12 +6,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "core/identity.h"
-#include "core/json_value.h"
-#include "orva_client_sdk/core/http.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/http.h"
+#include "orva_core/identity.h"
+#include "orva_core/json_value.h"
+#include "orva_core/path_forms.h"
 #include "store/sql_rows.h"
 #include "sync/sync_values.h"
 

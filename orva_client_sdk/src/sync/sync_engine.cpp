@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "orva_client_sdk/core/hash.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/hash.h"
 
 namespace orva {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "core/json_value.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_core/json_value.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/uuid.h"
 #include "store/sync_entities.h"
 #include "sync/entity_writes.h"
 #include "vault/page_record.h"

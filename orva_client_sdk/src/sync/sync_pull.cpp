@@ -7,10 +7,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "cloud/cloud_reply.h"
-#include "core/json_value.h"
-#include "orva_client_sdk/core/timestamp.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_core/json_value.h"
+#include "orva_core/timestamp.h"
 #include "store/sync_event_rows.h"
 #include "sync/entity_writes.h"
 #include "sync/sync_values.h"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/json_value.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/json_value.h"
+#include "orva_core/unicode.h"
 
 namespace orva::sync_values {
 namespace {

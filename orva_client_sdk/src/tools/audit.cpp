@@ -6,14 +6,14 @@
 #include <string_view>
 #include <utility>
 
-#include "core/identity.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_core/identity.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
+#include "orva_core/uuid.h"
 #include "store/db_connection.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"

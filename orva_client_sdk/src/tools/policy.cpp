@@ -6,12 +6,12 @@
 #include <system_error>
 #include <utility>
 
-#include "core/json_value.h"
-#include "core/optional_json_file.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/settings/config_dir.h"
+#include "orva_core/json_value.h"
+#include "orva_core/optional_json_file.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "tools/policy_tools.h"
 
 namespace orva {

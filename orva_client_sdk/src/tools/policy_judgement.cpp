@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/json_value.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/tools/policy.h"
+#include "orva_core/json_value.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/unicode.h"
 #include "tools/policy_tools.h"
 
 namespace orva {

@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "bridge/bridge_reply.h"
-#include "core/identity.h"
-#include "core/json_value.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/store_paths.h"
 #include "orva_client_sdk/tools/audit.h"
 #include "orva_client_sdk/tools/policy.h"
+#include "orva_core/identity.h"
+#include "orva_core/json_value.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "store/utf8_fields.h"
 #include "tools/tool_results.h"
 

@@ -2,7 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "orva_client_sdk/core/uuid.h"
+#include "orva_core/uuid.h"
 #include "store/db_connection.h"
 #include "store/optional_bind.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "orva_client_sdk/core/unicode.h"
-#include "orva_client_sdk/core/uuid.h"
+#include "orva_core/unicode.h"
+#include "orva_core/uuid.h"
 
 namespace orva::backup_name {
 

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_core/path_forms.h"
 #include "vault/backup_name.h"
 #include "vault/best_effort_removal.h"
 #include "vault/contained_path.h"

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/identity.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_core/identity.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/uuid.h"
 #include "store/database_copy.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "core/json_value.h"
-#include "orva_client_sdk/core/path_forms.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_core/json_value.h"
+#include "orva_core/path_forms.h"
 #include "store/database_copy.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "orva_client_sdk/core/path_forms.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::contained {
 

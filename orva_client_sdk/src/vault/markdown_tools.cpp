@@ -5,12 +5,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "orva_client_sdk/core/file_facts.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/file_facts.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 #include "vault/markdown_walk.h"
 
 namespace fs = std::filesystem;

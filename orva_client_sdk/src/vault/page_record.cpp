@@ -1,6 +1,6 @@
 #include "vault/page_record.h"
 
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/unicode.h"
 
 namespace orva::page_record {
 

@@ -1,6 +1,6 @@
 #include "vault/templates_folder.h"
 
-#include "core/installed_data.h"
+#include "orva_core/installed_data.h"
 
 namespace orva {
 

@@ -1,6 +1,6 @@
 #include "vault/tree_copy.h"
 
-#include "core/file_copy.h"
+#include "orva_core/file_copy.h"
 #include "vault/contained_path.h"
 
 namespace fs = std::filesystem;

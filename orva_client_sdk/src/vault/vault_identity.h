@@ -2,7 +2,7 @@
 
 // The identities that vault rows and events carry, beside the suite's own (core/identity.h).
 
-#include "core/identity.h"
+#include "orva_core/identity.h"
 
 namespace orva::vault_identity {
 

@@ -1,8 +1,8 @@
 #include "vault/vault_layout.h"
 
-#include "orva_client_sdk/core/json_text.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
+#include "orva_core/json_text.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
 
 namespace orva::vault_layout {
 

@@ -4,11 +4,11 @@
 
 #include <utility>
 
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
 #include "vault/contained_path.h"
 #include "vault/templates_folder.h"
 #include "vault/tree_copy.h"

@@ -6,14 +6,14 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "core/file_copy.h"
-#include "orva_client_sdk/core/path_forms.h"
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/timestamp.h"
-#include "orva_client_sdk/core/unicode.h"
-#include "orva_client_sdk/core/uuid.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/file_copy.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
+#include "orva_core/timestamp.h"
+#include "orva_core/unicode.h"
+#include "orva_core/uuid.h"
 #include "vault/contained_path.h"
 #include "vault/page_record.h"
 #include "vault/vault_identity.h"

@@ -12,9 +12,9 @@
 #include <thread>
 #include <utility>
 
-#include "orva_client_sdk/core/text_file.h"
-#include "orva_client_sdk/core/unicode.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/text_file.h"
+#include "orva_core/unicode.h"
 #include "vault/markdown_walk.h"
 #include "vault/wiki_links.h"
 

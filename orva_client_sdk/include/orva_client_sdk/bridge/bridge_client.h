@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
-#include "orva_client_sdk/core/http.h"
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/http.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "orva_client_sdk/cloud/cloud_contract.h"
-#include "orva_client_sdk/core/http.h"
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/http.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

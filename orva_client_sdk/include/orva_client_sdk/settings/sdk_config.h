@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva::sdk_config {
 

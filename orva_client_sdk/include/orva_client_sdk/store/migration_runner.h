@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

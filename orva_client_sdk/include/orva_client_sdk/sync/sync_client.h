@@ -14,8 +14,8 @@
 #include <string>
 
 #include "orva_client_sdk/cloud/cloud_contract.h"
-#include "orva_client_sdk/core/json_text.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

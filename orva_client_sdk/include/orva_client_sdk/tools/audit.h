@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

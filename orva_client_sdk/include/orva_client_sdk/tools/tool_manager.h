@@ -12,7 +12,7 @@
 #include <string>
 
 #include "orva_client_sdk/bridge/bridge_client.h"
-#include "orva_client_sdk/core/json_text.h"
+#include "orva_core/json_text.h"
 
 namespace orva {
 

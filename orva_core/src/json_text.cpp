@@ -1,0 +1,222 @@
+#include "orva_core/json_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
+
+namespace orva::json_text {
+namespace {
+
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+// A finite float as Python's repr writes it: the shortest digits that read back the same,
+// in fixed notation unless the point would sit more than 16 places right of the first digit
+// or 4 or more places left of it. nlohmann's own writer switches to exponents one place
+// earlier, at 1e15.
+void append_float(std::string& out, double value) {
+    char buffer[40];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits(text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
+    std::erase(digits, '.');
+    int exponent = 0;  // from_chars takes a "-" but no "+"
+    const std::size_t digits_at = text[e + 1] == '+' ? e + 2 : e + 1;
+    std::from_chars(text.data() + digits_at, text.data() + text.size(), exponent);
+    const int point = exponent + 1;  // digits before the point
+    if (negative)
+        out += '-';
+    const int count = static_cast<int>(digits.size());
+    if (point > 16 || point <= -4) {
+        out += digits.front();
+        if (count > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        const int magnitude = std::abs(exponent);
+        out += exponent < 0 ? "e-" : "e+";
+        out += magnitude < 10 ? "0" : "";
+        out += std::to_string(magnitude);
+    } else if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+        out += ".0";
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(point));
+    }
+}
+
+// Strings with invalid UTF-8 are written with U+FFFD rather than throwing.
+void append_scalar(std::string& out, const Json& value) {
+    if (value.is_number_float() && std::isfinite(value.get<double>())) {
+        append_float(out, value.get<double>());
+        return;
+    }
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Writes both text forms without recursion, so that deeply nested values cannot exhaust the
+// stack. `indent` < 0 gives the one-line column form.
+class Writer {
+public:
+    explicit Writer(int indent) : indent_(indent) {}
+
+    std::string write(const Json& root) {
+        open_or_scalar(root);
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            if (frame.it == frame.container->cend()) {
+                close(frame);
+                stack_.pop_back();
+                continue;
+            }
+            const auto it = frame.it++;
+            out_ += frame.first ? "" : ",";
+            frame.first = false;
+            separate();
+            if (frame.container->is_object()) {
+                append_scalar(out_, Json(it.key()));
+                out_ += ": ";
+            }
+            open_or_scalar(*it);
+        }
+        return std::move(out_);
+    }
+
+private:
+    struct Frame {
+        const Json* container;
+        Json::const_iterator it;
+        bool first;
+    };
+
+    void open_or_scalar(const Json& value) {
+        if (!value.is_structured()) {
+            append_scalar(out_, value);
+            return;
+        }
+        const bool object = value.is_object();
+        if (value.empty()) {
+            out_ += object ? "{}" : "[]";
+            return;
+        }
+        out_ += object ? '{' : '[';
+        stack_.push_back(Frame{&value, value.cbegin(), true});
+    }
+
+    void close(const Frame& frame) {
+        if (indent_ >= 0)
+            newline(stack_.size() - 1);
+        out_ += frame.container->is_object() ? '}' : ']';
+    }
+
+    // What goes before an item: a space after the comma in the column form, a line break
+    // and indent in the file form.
+    void separate() {
+        if (indent_ >= 0) {
+            newline(stack_.size());
+        } else if (out_.back() == ',') {
+            out_ += ' ';
+        }
+    }
+
+    void newline(std::size_t depth) {
+        out_ += '\n';
+        out_.append(depth * static_cast<std::size_t>(indent_), ' ');
+    }
+
+    int indent_;
+    std::string out_;
+    std::vector<Frame> stack_;
+};
+
+// True when lists and objects in `text` nest deeper than max_depth. Exact for valid JSON,
+// which is all that parses anyway.
+bool nested_too_deep(std::string_view text) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;  // the escaped character, a quote perhaps
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Json parse(std::string_view text) {
+    if (text.starts_with(bom)) {
+        throw JsonParseError("JSON text begins with a UTF-8 byte-order mark");
+    }
+    if (nested_too_deep(text)) {
+        throw JsonParseError("JSON text nests lists and objects deeper than " +
+                             std::to_string(max_depth) + " levels");
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        // parse_error, and out_of_range for a number too large for a double ("1e400")
+        throw JsonParseError(e.what());
+    }
+}
+
+bool try_parse(std::string_view text, Json& out) {
+    if (text.starts_with(bom) || nested_too_deep(text))
+        return false;
+    Json value = Json::parse(text, nullptr, false);
+    if (value.is_discarded())
+        return false;
+    out = std::move(value);
+    return true;
+}
+
+std::string file_text(const Json& value) {
+    return Writer(2).write(value);
+}
+
+std::string column_text(const Json& value) {
+    return Writer(-1).write(value);
+}
+
+Json read_file(const std::filesystem::path& path) {
+    const std::string text = text_file::read_bytes(path);
+    if (!text_file::is_valid_utf8(text)) {
+        throw std::runtime_error(paths::utf8(path) + " is not valid UTF-8 text");
+    }
+    try {
+        return parse(text);
+    } catch (const JsonParseError& e) {
+        throw JsonParseError(paths::utf8(path) + ": " + e.what());
+    }
+}
+
+void write_file(const std::filesystem::path& path, const Json& value) {
+    text_file::write_text(path, file_text(value));
+}
+
+}  // namespace orva::json_text
