@@ -19,6 +19,35 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 16;
 
+// Another program that holds the target open (a virus scanner, an indexer, an editor reading
+// it) makes the move fail for a moment: Windows programs try again for about a second.
+constexpr int MOVE_ATTEMPTS = 20;
+constexpr DWORD MOVE_PAUSE_MS = 50;
+
+bool is_transient(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+           error == ERROR_LOCK_VIOLATION;
+}
+
+// Moves `from` over `to`; the error of the last attempt when every attempt failed.
+DWORD move_over(const fs::path& from, const fs::path& to) {
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < MOVE_ATTEMPTS; ++attempt) {
+        if (attempt > 0) {
+            Sleep(MOVE_PAUSE_MS);
+        }
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return ERROR_SUCCESS;
+        }
+        error = GetLastError();
+        if (!is_transient(error)) {
+            break;
+        }
+    }
+    return error;
+}
+
 std::string system_message(DWORD error) {
     return std::system_category().message(static_cast<int>(error));
 }
@@ -98,9 +127,8 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
         // Hidden, read-only and the other flags are the file's own and stay.
         SetFileAttributesW(temporary.path.c_str(), attributes);
     }
-    if (!MoveFileExW(temporary.path.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(path, "moving " + temporary_name + " over " + paths::utf8(target), GetLastError());
+    if (const DWORD error = move_over(temporary.path, target); error != ERROR_SUCCESS) {
+        fail(path, "moving " + temporary_name + " over " + paths::utf8(target), error);
     }
     temporary.moved = true;
 }

@@ -8,13 +8,18 @@
 #include <set>
 #include <sstream>
 
+#include "orva_core/platform.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
 
 using test::run_orva;
 using Words = std::vector<std::string>;
+
+// The completion is a bash script, which Windows neither runs nor installs.
+constexpr const char* no_bash = "bash completion belongs to the Linux package";
 
 // The subcommand names in the "Subcommands:" section of a help text.
 std::set<std::string> subcommands_of_help(const std::string& help) {
@@ -44,8 +49,8 @@ std::string help_of(const Words& command) {
 
 // What the built completion script offers after `orva <command> `, as bash runs it.
 Words completion_after(const Words& command) {
-    const auto script = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                        "../share/bash-completion/completions/orva";
+    const auto script =
+        test::built_program("orva").parent_path() / "../share/bash-completion/completions/orva";
     std::string words = "orva";
     for (const std::string& word : command) {
         words += " " + word;
@@ -82,6 +87,9 @@ std::vector<Words> every_command() {
 }
 
 TEST(Completion, OffersTheCommandsThatTheHelpLists) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << no_bash;
+    }
     const std::vector<Words> commands = every_command();
     ASSERT_GT(commands.size(), 10u);  // the walk went down the tree
     for (const Words& command : commands) {
@@ -97,6 +105,9 @@ TEST(Completion, OffersTheCommandsThatTheHelpLists) {
 }
 
 TEST(Completion, OffersOptionsAndTheCommandsAfterHelp) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << no_bash;
+    }
     const Words top = completion_after({});
     for (const char* option : {"--config-dir", "--version", "--help"}) {
         EXPECT_NE(std::find(top.begin(), top.end(), option), top.end()) << option;

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "orva_core/platform.h"
 #include "orva_core/text_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +24,7 @@ namespace orva::atomic_file {
 namespace {
 
 unsigned mode_of(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
+    return test::permission_bits(path);
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -31,11 +36,12 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 TEST(AtomicFile, ReplacesTheContentAndKeepsThePermissionBits) {
+    QUILLBOX_SKIP_WITHOUT_PERMISSION_BITS();
     test::TempDir dir;
     for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
         const auto path = dir / "kept.txt";
         test::write_file(path, "an older and much longer text\n");
-        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(test::set_permission_bits(path, mode));
         text_file::write_bytes(path, "new\n");
         EXPECT_EQ(test::read_file(path), "new\n");
         EXPECT_EQ(mode_of(path), mode);
@@ -49,16 +55,18 @@ TEST(AtomicFile, ReplacesTheContentAndKeepsThePermissionBits) {
 }
 
 TEST(AtomicFile, OwnerOnlyNarrowsTheModeFromTheStart) {
+    QUILLBOX_SKIP_WITHOUT_PERMISSION_BITS();
     test::TempDir dir;
     const auto path = dir / "session.token";
     test::write_file(path, "old secret");
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(test::set_permission_bits(path, 0644));
     replace(path, "new secret", Access::owner_only);
     EXPECT_EQ(mode_of(path), 0600u);
     EXPECT_EQ(test::read_file(path), "new secret");
 }
 
 TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     test::TempDir dir;
     test::write_file(dir / "real" / "target.txt", "old\n");
     fs::create_directories(dir / "links");
@@ -76,6 +84,45 @@ TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
     EXPECT_TRUE(fs::is_symlink(dir / "links" / "dangling"));
     EXPECT_EQ(test::read_file(dir / "real" / "later.txt"), "made\n");
     EXPECT_EQ(names_in(dir / "real"), (std::vector<std::string>{"later.txt", "target.txt"}));
+}
+
+// A scanner or an indexer that reads the file for a moment makes Windows refuse to replace it:
+// the move is tried again for about a second. Other systems replace an open file at once.
+TEST(AtomicFile, AFileHeldOpenForAMomentIsStillReplaced) {
+    test::TempDir dir;
+    const auto path = dir / "held.txt";
+    test::write_file(path, "old\n");
+    auto reader = std::make_unique<std::ifstream>(path, std::ios::binary);
+    ASSERT_TRUE(reader->is_open());
+    std::thread release([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.reset();
+    });
+    EXPECT_NO_THROW(text_file::write_bytes(path, "new\n"));
+    release.join();
+    EXPECT_EQ(test::read_file(path), "new\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"held.txt"});
+}
+
+TEST(AtomicFile, AFileHeldOpenThroughoutIsLeftAsItWasOnWindows) {
+    test::TempDir dir;
+    const auto path = dir / "held.txt";
+    test::write_file(path, "old\n");
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(reader.is_open());
+    if (!platform::is_windows) {
+        text_file::write_bytes(path, "new\n");
+        EXPECT_EQ(test::read_file(path), "new\n");
+        return;
+    }
+    try {
+        text_file::write_bytes(path, "new\n");
+        ADD_FAILURE() << "the file was replaced while another holds it open";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("held.txt"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(test::read_file(path), "old\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"held.txt"});
 }
 
 // Each failure names the path and its step, and leaves every byte and no temporary file.

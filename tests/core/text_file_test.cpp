@@ -1,7 +1,5 @@
 #include "orva_core/text_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "orva_core/platform.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace orva::text_file {
 namespace {
@@ -174,7 +173,7 @@ TEST(TextFileTest, OnlyRegularFilesAreRead) {
         GTEST_SKIP() << "pipes and devices as files are POSIX";
     }
     test::TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "pipe.md").c_str(), 0600), 0);
+    ASSERT_TRUE(test::make_fifo(dir / "pipe.md"));
     std::filesystem::create_symlink("/dev/null", dir / "null.md");
     for (const auto& path :
          {dir / "null.md", std::filesystem::path("/dev/null"), dir / "pipe.md"}) {

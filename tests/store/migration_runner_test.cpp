@@ -15,6 +15,7 @@
 #include "store/migrations_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -285,7 +286,7 @@ TEST_F(MigrationRunner, AFileThatIsNotADatabaseFailsNamingItAndStaysUnchanged) {
 // The build tree has the installed layout: bin/ beside share/quillbox/.
 TEST(MigrationsFolder, LiesInTheProgramsDataFolderAndHoldsBothFiles) {
     const fs::path folder = installed_migrations_dir();
-    const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path programs = test::built_program("").parent_path();
     EXPECT_EQ(folder, programs.parent_path() / "share" / "quillbox" / "migrations");
     EXPECT_TRUE(fs::is_regular_file(folder / "001_initial.sql"));
     EXPECT_TRUE(fs::is_regular_file(folder / "002_device_aware_vault_sync.sql"));

@@ -1,5 +1,7 @@
 // Projects and conversations in the shared store.
 
+#include <cctype>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/conversations.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace orva {
 namespace {
@@ -43,6 +48,36 @@ TEST_F(Projects, PathsAreRegisteredInTheirNormalForm) {
     }
     EXPECT_EQ(_uid_for_path("/"), "ee0500d0-e2d9-5027-9e99-d1ab846593fe");
     EXPECT_EQ(rows("SELECT id FROM projects").size(), 3u);
+}
+
+// The text of `path` with every ASCII letter in the other case.
+std::string other_case(std::string text) {
+    for (char& c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            c = std::islower(static_cast<unsigned char>(c)) ? char(std::toupper(c))
+                                                            : char(std::tolower(c));
+        }
+    }
+    return text;
+}
+
+// On Windows one folder may be written in any letter case, and stays one project, named as the
+// file system spells it; elsewhere letter case is part of the name.
+TEST_F(Projects, AFolderWrittenInAnotherLetterCaseIsOneProjectWhereCaseIsIgnored) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "Repo");
+    const std::string real = paths::utf8(dir / "Repo");
+    const Json as_spelled = store().register_project(real);
+    const Json other = store().register_project(other_case(real));
+    EXPECT_EQ(as_spelled["path"], real);
+    if constexpr (platform::paths_ignore_case) {
+        EXPECT_EQ(other, as_spelled);
+        EXPECT_EQ(rows("SELECT root_path FROM projects"),
+                  Json::parse("[{\"root_path\": " + Json(real).dump() + "}]"));
+    } else {
+        EXPECT_NE(other["id"], as_spelled["id"]);
+        EXPECT_EQ(other["path"], other_case(real));
+    }
 }
 
 TEST_F(Projects, AnEmptyPathIsRefusedAndLeavesNoRow) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -115,7 +116,7 @@ TEST(DirectoryListing, DeeperLevelsShowTheirFirstEightyAndTwentyFive) {
 
 TEST(DirectoryListing, AFirstLevelFolderThatCannotBeListedIsMarked) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir folder;
     write_file(folder / "closed" / "x", "");
@@ -128,7 +129,7 @@ TEST(DirectoryListing, AFirstLevelFolderThatCannotBeListedIsMarked) {
 
 TEST(DirectoryListing, AFolderThatCannotBeListedSaysSo) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir folder;
     fs::create_directory(folder / "closed");

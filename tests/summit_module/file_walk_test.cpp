@@ -1,7 +1,5 @@
 #include "summit_module/file_walk.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -233,7 +232,7 @@ TEST(FileWalk, FileLinksThatLeaveTheProjectAreListedButNotRead) {
 
 TEST(FileWalk, AFolderThatCannotBeListedIsLeftOut) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir project;
     write_file(project / "open" / "a.txt", "a");
@@ -293,7 +292,9 @@ TEST(FileWalk, BodiesStopAtTheCharacterBudget) {
 
 TEST(FileWalk, PipesAndOtherSpecialFilesAreListedButNotRead) {
     TempDir project;
-    ASSERT_EQ(::mkfifo((project / "pipe.txt").c_str(), 0600), 0);
+    if (!orva::test::make_fifo(project / "pipe.txt")) {
+        GTEST_SKIP() << orva::test::no_fifos;
+    }
     write_file(project / "plain.txt", "plain");
     const orva::Json info = walk(project.path());
     EXPECT_EQ(file_paths(info), (std::set<std::string>{"pipe.txt", "plain.txt"}));

@@ -1,7 +1,5 @@
 // Backups, deletions, the factory reset and restores, read back as plain files and rows.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -14,6 +12,8 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/timestamp.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/backup_name.h"
 
@@ -301,13 +301,12 @@ TEST_F(CleanupTest, AFactoryResetBacksUpThenRemovesTheDatabaseAndTheGlobalVault)
 }
 
 TEST_F(CleanupTest, AFactoryResetListsWhatItCouldNotRemove) {
+    if (!test::permission_bits_bind_this_user()) {
+        GTEST_SKIP() << test::permission_bits_do_not_bind;
+    }
     write_file(global_vault() / "locked" / "stuck.md", "stays");
     write_file(global_vault() / "free.md", "goes");
     fs::permissions(global_vault() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((global_vault() / "locked").c_str(), W_OK) == 0) {
-        fs::permissions(global_vault() / "locked", fs::perms::owner_all);
-        GTEST_SKIP() << "this user may remove files from a read-only folder";
-    }
     const Json result = cleanup().factory_reset_local();
     fs::permissions(global_vault() / "locked", fs::perms::owner_all);
 

@@ -1,5 +1,6 @@
 // Laying out and registering vaults, read back as plain files and plain rows.
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -205,6 +206,27 @@ TEST_F(VaultLayout, TheProjectIdIsTheOneTheStoreRegistersTheFolderUnder) {
         get_shared_store(config_dir())->register_project(project_text())["id"];
     manager().init_project(project_text());
     EXPECT_EQ(rows("SELECT project_id FROM vaults")[0]["project_id"], registered);
+}
+
+// On Windows a project folder written in another letter case is the same folder: one vault,
+// under the project id the store gives the folder.
+TEST_F(VaultLayout, AProjectWrittenInAnotherLetterCaseHasOneVaultWhereCaseIsIgnored) {
+    if constexpr (!platform::paths_ignore_case) {
+        GTEST_SKIP() << "letter case is part of a file name here";
+    }
+    std::string shouted = project_text();
+    for (char& c : shouted) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const Json first = manager().init_project(project_text());
+    const Json second = manager().init_project(shouted);
+    EXPECT_EQ(second["vault_id"], first["vault_id"]);
+    EXPECT_EQ(second["root"], first["root"]);
+    const Json vaults = rows("SELECT project_id, root_path FROM vaults");
+    ASSERT_EQ(vaults.size(), 1u);
+    EXPECT_EQ(vaults[0]["project_id"],
+              get_shared_store(config_dir())->register_project(shouted)["id"]);
+    EXPECT_EQ(vaults[0]["root_path"], paths::utf8(project_vault()));
 }
 
 TEST_F(VaultLayout, EveryInitialisationRewritesTheRowAndQueuesOneMoreEvent) {

@@ -9,6 +9,7 @@
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_core/file_copy.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -89,8 +90,8 @@ std::string VaultCleanupManager::backup_global_vault() {
     if (fs::exists(store_->db_path(), error)) {
         const fs::path copy = folder / backup_name::database_copy;
         copy_database(store_->db_path(), copy);
-        // The copy's time is the database's, as with a plain copy of the file.
-        fs::last_write_time(copy, fs::last_write_time(store_->db_path()));
+        // The copy's times are the database's, as with a plain copy of the file.
+        copy_file_times(store_->db_path(), copy);
     }
     return paths::utf8(folder);
 }

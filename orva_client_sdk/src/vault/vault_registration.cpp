@@ -9,6 +9,7 @@
 #include "bridge/local_bridge_token_file.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
@@ -19,7 +20,8 @@
 namespace orva {
 
 std::string VaultManager::_project_uuid(std::string_view project_folder) {
-    return _uid_for_path(project_folder);
+    // The folder as the file system spells it, as register_project names it.
+    return _uid_for_path(paths::system_spelling(project_folder));
 }
 
 std::pair<std::string, std::string> VaultManager::_device_module_ids() const {

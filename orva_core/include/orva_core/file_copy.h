@@ -11,4 +11,8 @@ namespace orva {
 // std::runtime_error naming the file on failure.
 void copy_file_keeping_times(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Gives `to` the modification and access times of `from`, to the platform's full precision.
+// Throws std::runtime_error naming the file on failure.
+void copy_file_times(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace orva
