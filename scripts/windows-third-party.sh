@@ -174,7 +174,9 @@ _wtp_googletest() {
 
 # The header-only libraries: nlohmann-json and CLI11 from this machine's packages (the same
 # headers as the Linux build), cpp-httplib's single header from its source package (Debian's
-# binary package has split it into a shared library).
+# binary package has split it into a shared library). The tests' servers read requests in
+# pieces of 256 KiB instead of 4 KiB: under wine each piece costs a round trip through the
+# wine server, and a 10 MB request in 4 KiB pieces takes longer than the tests allow.
 _wtp_header_only() {
     mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/lib/pkgconfig"
     local name
@@ -196,7 +198,7 @@ Name: cpp-httplib
 Description: A C++ HTTP server and client in one header (Windows build, no TLS)
 Version: ${version%%+*}
 Libs: -lws2_32
-Cflags: -I\${includedir}
+Cflags: -I\${includedir} -DCPPHTTPLIB_RECV_BUFSIZ=262144ull
 EOF
 }
 

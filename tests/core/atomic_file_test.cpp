@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
 #include "orva_core/text_file.h"
 #include "tests/support/file_size_limit.h"
@@ -131,8 +132,12 @@ TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
     const std::string original = "the original text, which must survive\n";
     const auto path = dir / "precious.txt";
     test::write_file(path, original);
-    fs::create_symlink("loop_b", dir / "loop_a");
-    fs::create_symlink("loop_a", dir / "loop_b");
+    std::vector<std::string> names{"folder", "precious.txt"};
+    if (test::symlinks_work()) {
+        fs::create_symlink("loop_b", dir / "loop_a");
+        fs::create_symlink("loop_a", dir / "loop_b");
+        names = {"folder", "loop_a", "loop_b", "precious.txt"};
+    }
     fs::create_directories(dir / "folder");
     struct Case {
         fs::path path;
@@ -146,6 +151,12 @@ TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
+        // Only the cases that this system can set up: a full disk needs a file size limit,
+        // a loop of links needs links.
+        if ((c.limit > 0 && !test::FileSizeLimit::available()) ||
+            (c.step == "loop" && !test::symlinks_work())) {
+            continue;
+        }
         try {
             std::optional<test::FileSizeLimit> limit;
             if (c.limit > 0)
@@ -154,12 +165,11 @@ TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
             ADD_FAILURE() << "the write succeeded";
         } catch (const std::runtime_error& error) {
             const std::string text = error.what();
-            EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(paths::utf8(c.path)), std::string::npos) << text;
             EXPECT_NE(text.find(c.step), std::string::npos) << text;
         }
         EXPECT_EQ(test::read_file(path), original);
-        EXPECT_EQ(names_in(dir.path()),
-                  (std::vector<std::string>{"folder", "loop_a", "loop_b", "precious.txt"}));
+        EXPECT_EQ(names_in(dir.path()), names);
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_platform.h"
@@ -52,7 +55,10 @@ TEST(PrivateFile, FailureNamesThePathAndTheReason) {
     } catch (const std::runtime_error& error) {
         const std::string text = error.what();
         EXPECT_NE(text.find(paths::utf8(path)), std::string::npos) << text;
-        EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+        // The system's own words for a missing folder (ERROR_PATH_NOT_FOUND on Windows).
+        const std::string reason =
+            platform::is_windows ? std::system_category().message(3) : "No such file or directory";
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
         EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     }
 }

@@ -11,6 +11,14 @@ std::filesystem::path built_program(std::string_view name) {
     return executable_path().parent_path() / file;
 }
 
+std::string on_disk(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '\n' ? std::string(platform::line_end) : std::string(1, c);
+    }
+    return out;
+}
+
 unsigned permission_bits(const std::filesystem::path& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);

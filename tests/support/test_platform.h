@@ -19,6 +19,10 @@ std::filesystem::path built_program(std::string_view name);
 // this process and for the programs it starts.
 void set_environment(const std::string& name, const std::optional<std::string>& value);
 
+// What a text file holds on disk when the system writes `text` (LF line ends) on this
+// platform: CR LF on Windows.
+std::string on_disk(std::string_view text);
+
 // The permission bits of `path` (owner, group, others; links followed), 0 when it cannot be
 // examined.
 unsigned permission_bits(const std::filesystem::path& path);
