@@ -31,6 +31,7 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
+#include "sdk_sync_writers.h"
 #include "store/sync_event_rows.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,7 @@ orva::SyncEngine engine_for(const fs::path& config_dir) {
     config.auth = std::make_shared<orva::ORVAAuth>(config_dir);
     config.server_url = cloud().base_url();
     config.device_id = "bench-device";
+    config.writers = orva::sdk_sync_writers();
     return orva::SyncEngine(std::move(config));
 }
 
@@ -138,7 +140,7 @@ void BM_sync_push(benchmark::State& state) {
         fill_queue(engine, count);
         cloud().take_bodies();
         state.ResumeTiming();
-        const orva::Json result = engine._push_events_now(count);
+        const orva::Json result = engine.push_events(count).get();
         if (result["sent"] != count) {
             state.SkipWithError("not every event was accepted");
             break;
@@ -152,7 +154,7 @@ std::vector<std::string> engine_bodies(int count) {
     const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
     fill_queue(engine, count);
     cloud().take_bodies();
-    engine._push_events_now(count);
+    engine.push_events(count).get();
     return cloud().take_bodies();
 }
 
@@ -215,7 +217,7 @@ void BM_sync_pull_apply(benchmark::State& state) {
         const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
         state.ResumeTiming();
         const orva::Json result =
-            engine._pull_and_apply_now({.since_event_id = {}, .limit = count});
+            engine.pull_and_apply({.since_event_id = {}, .limit = count}).get();
         if (result["applied"] != count) {
             state.SkipWithError("not every event was applied");
             break;

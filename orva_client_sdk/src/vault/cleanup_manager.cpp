@@ -15,10 +15,12 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/database_copy.h"
+#include "store/store_sync_writers.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
+#include "vault/vault_sync_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +115,10 @@ VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments
         config.server_url = arguments.server_url;
         config.user_id = local_user;
         config.device_id = store->get_or_create_device_id();
+        // The deletions it records name projects only, yet a delete of a vault or page would
+        // leave its tombstone through these.
+        add_store_sync_writers(config.writers);
+        add_vault_sync_writers(config.writers);
         engine = std::make_shared<SyncEngine>(std::move(config));
     }
     return VaultCleanupManager(CleanupManagerOptions{store, engine, local_user});
