@@ -10,10 +10,11 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_core/path_forms.h"
+#include "store/savepoint.h"
 #include "sync/database_lock.h"
-#include "sync/sync_headers.h"
 #include "sync/remote_apply.h"
 #include "sync/remote_events.h"
+#include "sync/sync_headers.h"
 
 namespace orva {
 namespace {
@@ -27,34 +28,6 @@ Json pull_error(const std::string& message) {
     result["total"] = 0;
     return result;
 }
-
-// One event's writes: released when the event is through, rolled back when it failed, so a
-// failing event leaves nothing behind and the others stay.
-class EventSavepoint {
-public:
-    explicit EventSavepoint(SQLite::Database& db) : db_(db) { db_.exec("SAVEPOINT remote_event"); }
-    ~EventSavepoint() {
-        if (open_) {
-            try {
-                db_.exec("ROLLBACK TO remote_event");
-                db_.exec("RELEASE remote_event");
-            } catch (const std::exception&) {
-                // The transaction around it is rolled back whole then.
-            }
-        }
-    }
-    EventSavepoint(const EventSavepoint&) = delete;
-    EventSavepoint& operator=(const EventSavepoint&) = delete;
-
-    void release() {
-        db_.exec("RELEASE remote_event");
-        open_ = false;
-    }
-
-private:
-    SQLite::Database& db_;
-    bool open_ = true;
-};
 
 struct Counts {
     std::int64_t applied = 0;
@@ -74,7 +47,7 @@ Counts apply_all(const std::vector<remote_events::Slot>& slots, std::size_t coun
         for (std::size_t i = 0; i < count; ++i) {
             bool ok = false;
             if (slots[i]) {
-                EventSavepoint savepoint(db);
+                Savepoint savepoint(db, "remote_event");
                 try {
                     ok = remote_apply::apply_remote_event(scope, *slots[i]);
                     savepoint.release();
