@@ -38,7 +38,7 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
-#include "sdk_sync_writers.h"
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "store/sync_event_rows.h"
 
 namespace fs = std::filesystem;

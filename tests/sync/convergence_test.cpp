@@ -1,6 +1,9 @@
 // Devices that change the same entities meet through one cloud service and end with the same
 // rows: equal versions with different content, deletions, and the order of the push.
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/sync/cloud_service.h"
@@ -70,9 +73,11 @@ TEST(ConvergenceTest, AtTheLocalVersionOnlyADifferentChangeOfAnotherDeviceIsACon
         std::string content;
         bool conflict;
         const char* kept;
+        bool reordered = false;  // the payload's members in reverse order
     };
     const Case cases[] = {
         {"the same content again", "dev-0", "mine", false, "mine"},
+        {"the same content in another order", "dev-0", "mine", false, "mine", true},
         {"a later change of the same device", "dev-M", "theirs", false, "theirs"},
         {"a device with a smaller id", "dev-0", "theirs", true, "mine"},
         {"a device with a greater id", "dev-Z", "theirs", true, "theirs"},
@@ -88,6 +93,17 @@ TEST(ConvergenceTest, AtTheLocalVersionOnlyADifferentChangeOfAnotherDeviceIsACon
         event["source_device_id"] = c.source_device;
         Json payload = json_text::parse(event["payload_json"].get<std::string>());
         payload["content"] = c.content;
+        if (c.reordered) {
+            Json backwards = Json::object();
+            std::vector<std::string> keys;
+            for (const auto& item : payload.items()) {
+                keys.push_back(item.key());
+            }
+            for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+                backwards[*key] = payload[*key];
+            }
+            payload = backwards;
+        }
         event["payload_json"] = json_text::column_text(payload);
         cloud.add_event(event);
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/settings/sdk_config.h"
 #include "orva_client_sdk/store/migration_runner.h"
-#include "sdk_sync_writers.h"
 #include "summit_module/project_scanner.h"
 
 namespace orva {

@@ -71,6 +71,15 @@ std::int64_t local_version(PullScope& scope, const RemoteEvent& remote) {
     return std::max(row_version, deleted_version);
 }
 
+// Whether two payloads hold the same members, in whatever order. Both are parsed values within
+// the nesting limit, so the copies below cannot recurse too deep.
+bool same_members(const Json& a, const Json& b) {
+    const auto plain = [](const Json& value) {
+        return nlohmann::json::parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    };
+    return plain(a) == plain(b);
+}
+
 enum class Outcome { apply, conflict_kept_local, conflict_taken_remote };
 
 // A remote change at the local version. The same content (a re-delivery) and a change from
@@ -90,7 +99,7 @@ Outcome same_version(PullScope& scope, const RemoteEvent& remote) {
         local_payload = Json::object();
     }
     const bool same_content = local_delete == is_delete(remote.operation) &&
-                              (local_delete || local_payload == remote.payload);
+                              (local_delete || same_members(local_payload, remote.payload));
     std::string local_device = json_value::member_text(local, "source_device_id");
     if (local_device.empty()) {
         local_device = scope.device_id;

@@ -34,6 +34,15 @@ struct Counts {
     std::int64_t conflicts = 0;
 };
 
+Json pull_result(const Counts& counts, std::size_t total) {
+    Json result = Json::object();
+    result["status"] = "ok";
+    result["applied"] = counts.applied;
+    result["conflicts"] = counts.conflicts;
+    result["total"] = total;
+    return result;
+}
+
 // Applies the slots in one transaction. Throws database_lock::Locked, with every write rolled back,
 // when the database is locked by another program.
 Counts apply_all(const std::vector<remote_events::Slot>& slots, std::size_t count,
@@ -95,6 +104,10 @@ Json SyncEngine::_pull_and_apply_now(const PullOptions& options) const {
                                   ? slots.size()
                                   : std::min(slots.size(), static_cast<std::size_t>(options.limit));
     Counts counts;
+    if (count == 0) {
+        // Nothing to apply: the write lock is not taken, so a held database costs nothing.
+        return pull_result(counts, slots.size());
+    }
     try {
         SQLite::Database db = store_->connect();
         remote_apply::PullScope scope{db, *store_, *writers_, user_id_, device_id_, std::nullopt};
@@ -103,12 +116,7 @@ Json SyncEngine::_pull_and_apply_now(const PullOptions& options) const {
         // The database could not be opened, locked or committed: nothing was applied.
         return pull_error(failure.what());
     }
-    Json result = Json::object();
-    result["status"] = "ok";
-    result["applied"] = counts.applied;
-    result["conflicts"] = counts.conflicts;
-    result["total"] = slots.size();
-    return result;
+    return pull_result(counts, slots.size());
 }
 
 }  // namespace orva

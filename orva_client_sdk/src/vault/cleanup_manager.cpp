@@ -8,19 +8,19 @@
 
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/store/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_client_sdk/vault/vault_sync_writers.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/database_copy.h"
-#include "store/store_sync_writers.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
-#include "vault/vault_sync_writers.h"
 
 namespace fs = std::filesystem;
 

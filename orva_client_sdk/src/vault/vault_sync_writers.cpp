@@ -1,6 +1,6 @@
-#include "vault/vault_sync_writers.h"
+#include "orva_client_sdk/vault/vault_sync_writers.h"
 
-#include "store/store_sync_writers.h"
+#include "store/soft_deleting_writer.h"
 #include "store/sync_entity_rows.h"
 #include "vault/page_record.h"
 #include "vault/vault_layout.h"

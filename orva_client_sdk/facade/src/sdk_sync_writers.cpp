@@ -1,7 +1,7 @@
-#include "sdk_sync_writers.h"
+#include "orva_client_sdk/sdk_sync_writers.h"
 
-#include "store/store_sync_writers.h"
-#include "vault/vault_sync_writers.h"
+#include "orva_client_sdk/store/store_sync_writers.h"
+#include "orva_client_sdk/vault/vault_sync_writers.h"
 
 namespace orva {
 
