@@ -11,6 +11,7 @@
 #include "orva_client_sdk/store/conversations.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
+#include "store/project_uid.h"
 #include "tests/store/temp_store.h"
 #include "tests/support/temp_dir.h"
 
