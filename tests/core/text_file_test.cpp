@@ -7,6 +7,7 @@
 #include <string>
 
 #include "orva_core/platform.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_platform.h"
 
@@ -169,6 +170,7 @@ TEST(TextFileTest, ReadErrorsNameThePath) {
 // A pipe would block the reader until some writer came, and a device such as /dev/zero never
 // ends: both are refused without being opened, also through a link.
 TEST(TextFileTest, OnlyRegularFilesAreRead) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     if constexpr (platform::is_windows) {
         GTEST_SKIP() << "pipes and devices as files are POSIX";
     }

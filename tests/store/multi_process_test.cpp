@@ -150,7 +150,7 @@ protected:
 TEST_F(HeldLock, ARegistrationWaitsAndSucceeds) {
     SharedStore store(dir.path());
     EXPECT_TRUE(ran_after_the_lock([&] { store.register_project("/waited"); }));
-    EXPECT_EQ(store.list_projects()[0]["root_path"], "/waited");
+    EXPECT_EQ(store.list_projects()[0]["root_path"], test::in_platform_form("/waited"));
 }
 
 TEST_F(HeldLock, AMigrationRunWaitsAndSucceeds) {

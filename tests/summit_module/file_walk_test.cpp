@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "tests/summit_module/context_fixtures.h"
 #include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 
 namespace summit_module {
 namespace {
@@ -64,7 +66,7 @@ TEST(FileWalk, FileRecords) {
     const auto when = std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
                       std::chrono::hours{6} + std::chrono::minutes{7} + std::chrono::seconds{8} +
                       std::chrono::microseconds{123456};
-    fs::last_write_time(project / "src" / "Main.CPP", std::chrono::file_clock::from_sys(when));
+    orva::test::set_modified(project / "src" / "Main.CPP", std::chrono::file_clock::from_sys(when));
 
     const orva::Json info = walk(project.path());
     ASSERT_EQ(info["total_files"], 7);
@@ -158,6 +160,10 @@ TEST(FileWalk, WithNoFilesAllowedOnlyTheProjectFolderIsRecorded) {
 }
 
 TEST(FileWalk, SkipsTheListedDirectoriesAtAnyDepthWithTheirExactNames) {
+    if constexpr (orva::platform::paths_ignore_case) {
+        GTEST_SKIP() << "letter case is no part of a folder's name on Windows: Node_Modules is "
+                        "node_modules there";
+    }
     TempDir project;
     for (const char* folder : {"node_modules", "src/node_modules", "src/__pycache__", ".git",
                                "venv", "build", "Node_Modules", "src/Build", "src/dist"}) {
@@ -191,6 +197,7 @@ TEST(FileWalk, NothingBelowTheDepthLimit) {
 }
 
 TEST(FileWalk, SymbolicLinksToDirectoriesAreNotFollowed) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     TempDir project;
     TempDir outside;
     write_file(project / "real" / "kept.txt", "kept");
@@ -209,6 +216,7 @@ TEST(FileWalk, SymbolicLinksToDirectoriesAreNotFollowed) {
 }
 
 TEST(FileWalk, FileLinksThatLeaveTheProjectAreListedButNotRead) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     TempDir project;
     TempDir outside;
     write_file(outside / "id_rsa.txt", "private key");

@@ -31,7 +31,13 @@ std::uint64_t meminfo_total_bytes() {
     return kib * 1024;
 }
 
+// The Linux kernel's own figures; Windows has no second source to hold its answers against.
+constexpr const char* linux_figures = "the figures compared with are the Linux kernel's";
+
 TEST(SystemFacts, MemoryMatchesTheKernelsFigure) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << linux_figures;
+    }
     EXPECT_EQ(system_facts::total_memory_bytes(), meminfo_total_bytes());
 }
 
@@ -47,6 +53,9 @@ TEST(SystemFacts, ProcessorCountMatchesTheOnlineProcessors) {
 }
 
 TEST(SystemFacts, NameAndVersionAreTheKernels) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << linux_figures;
+    }
     EXPECT_EQ(system_facts::os_name(), "Linux");
     EXPECT_EQ(system_facts::os_version() + "\n", test::run_checked({"uname", "-r"}));
 }

@@ -11,6 +11,16 @@ std::filesystem::path built_program(std::string_view name) {
     return executable_path().parent_path() / file;
 }
 
+std::string in_platform_form(std::string_view posix_text) {
+    std::string text(posix_text);
+    for (char& c : text) {
+        if (c == '/') {
+            c = platform::path_separator;
+        }
+    }
+    return text;
+}
+
 std::string on_disk(std::string_view text) {
     std::string out;
     for (const char c : text) {

@@ -4,6 +4,7 @@
 // and changing their own environment. The rules themselves live in test_platform_posix.cpp and
 // test_platform_windows.cpp.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ std::filesystem::path built_program(std::string_view name);
 // Sets the environment variable `name` to `value` (UTF-8), or removes it for std::nullopt, in
 // this process and for the programs it starts.
 void set_environment(const std::string& name, const std::optional<std::string>& value);
+
+// A path written with "/" in this platform's form: "/" becomes "\\" on Windows.
+std::string in_platform_form(std::string_view posix_text);
 
 // What a text file holds on disk when the system writes `text` (LF line ends) on this
 // platform: CR LF on Windows.
@@ -38,6 +42,11 @@ bool permission_bits_bind_this_user();
 // (Windows).
 std::string user_database_home();
 
+// The modification time of `path`, and setting it, to the system's full precision (MinGW's
+// std::filesystem::last_write_time sets whole seconds only).
+std::chrono::file_clock::time_point modified(const std::filesystem::path& path);
+void set_modified(const std::filesystem::path& path, std::chrono::file_clock::time_point time);
+
 // Makes a named pipe (a FIFO) at `path`; false where folders hold no such thing (Windows).
 bool make_fifo(const std::filesystem::path& path);
 
@@ -48,7 +57,7 @@ void binary_standard_streams();
 // True when this process has no child left to reap, not even one that has ended.
 bool no_child_left();
 
-// True when the process `pid` ends (or has ended) within two seconds.
+// True when the process `pid` ends (or has ended) within a few seconds.
 bool process_ends(unsigned long pid);
 
 // Whether a program started by the process runner sees a handle that this process opens on

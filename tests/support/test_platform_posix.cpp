@@ -42,6 +42,14 @@ std::string user_database_home() {
     return entry.output.substr(start, entry.output.find(':', start) - start);
 }
 
+std::chrono::file_clock::time_point modified(const std::filesystem::path& path) {
+    return std::filesystem::last_write_time(path);
+}
+
+void set_modified(const std::filesystem::path& path, std::chrono::file_clock::time_point time) {
+    std::filesystem::last_write_time(path, time);
+}
+
 bool make_fifo(const std::filesystem::path& path) {
     return ::mkfifo(path.c_str(), 0600) == 0;
 }

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "orva_client_sdk/tools/policy.h"
+#include "tests/support/skips.h"
 #include "tests/tools/appdata_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,7 @@ void PrintTo(const ContainmentCase& c, std::ostream* out) {
 class Containment : public ::testing::TestWithParam<ContainmentCase> {
 protected:
     void SetUp() override {
+        QUILLBOX_SKIP_WITHOUT_SYMLINKS();  // the tree is made of links
         for (const char* dir : {"work/sub", "work1", "outside", "proj/src", "proj2"}) {
             fs::create_directories(env.temp / dir);
         }
@@ -52,7 +54,11 @@ protected:
         previous_cwd = fs::current_path();
     }
 
-    void TearDown() override { fs::current_path(previous_cwd); }
+    void TearDown() override {
+        if (!previous_cwd.empty()) {
+            fs::current_path(previous_cwd);
+        }
+    }
 
     std::string at(std::string_view text) const {
         return test::replace_all(text, "@T@", paths::utf8(env.temp.path()));

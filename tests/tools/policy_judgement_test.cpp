@@ -218,12 +218,20 @@ protected:
                                  "@MODE@", mode);
     }
 
+    // The same inside JSON text: the folder's path as a JSON string holds it (its back
+    // slashes escaped on Windows).
+    std::string expand_json(std::string_view text, std::string_view mode = "") const {
+        const std::string quoted = Json(paths::utf8(env.temp.path())).dump();
+        return test::replace_all(
+            test::replace_all(text, "@T@", quoted.substr(1, quoted.size() - 2)), "@MODE@", mode);
+    }
+
     void judge(const JudgementCase& c, std::string_view mode) {
         SCOPED_TRACE(std::string("mode ") + std::string(mode));
         if (c.policy.empty()) {
             std::filesystem::remove(env.policy_file());
         } else {
-            env.write_policy(expand(c.policy, mode));
+            env.write_policy(expand_json(c.policy, mode));
         }
         PolicyManager policy;
         std::optional<std::string> project;
@@ -231,7 +239,7 @@ protected:
             project = expand(c.project);
         }
         const PolicyDecision decision =
-            policy.check_tool_allowed(c.tool, json_text::parse(expand(c.parameters)), project);
+            policy.check_tool_allowed(c.tool, json_text::parse(expand_json(c.parameters)), project);
         EXPECT_EQ(decision.allowed, c.allowed);
         EXPECT_EQ(decision.reason, expand(c.reason));
     }

@@ -147,7 +147,8 @@ TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
     const fs::path folder = _create_backup_dir(manager.backup_dir(), "global_vault", {});
     _write_manifest(folder, "global_vault", std::nullopt, manager.device_id(), manager.module_id());
     const std::string text = read_file(folder / "manifest.json");
-    EXPECT_EQ(text.substr(0, 17), on_disk("{\n  \"backup_id\": "));
+    const std::string start = on_disk("{\n  \"backup_id\": ");
+    EXPECT_EQ(text.substr(0, start.size()), start);
     const Json manifest = Json::parse(text);
     std::vector<std::string> keys;
     for (const auto& [key, value] : manifest.items()) {
@@ -165,12 +166,12 @@ TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
 TEST_F(CleanupTest, TheGlobalBackupHoldsTheVaultAndAWorkingCopyOfTheDatabase) {
     write_file(global_vault() / "wiki" / "page.md", "global page");
     const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(5);
-    fs::last_write_time(global_vault() / "wiki" / "page.md", old_time);
+    orva::test::set_modified(global_vault() / "wiki" / "page.md", old_time);
     manager().init_project(project_text());
 
     const fs::path backup = cleanup().backup_global_vault();
     EXPECT_EQ(read_file(backup / "vault_global" / "wiki" / "page.md"), "global page");
-    EXPECT_EQ(fs::last_write_time(backup / "vault_global" / "wiki" / "page.md"), old_time);
+    EXPECT_EQ(orva::test::modified(backup / "vault_global" / "wiki" / "page.md"), old_time);
     EXPECT_TRUE(fs::is_regular_file(backup / "manifest.json"));
     EXPECT_FALSE(fs::exists(backup / "orva_shared.db-journal"));
     SQLite::Database copy(paths::utf8(backup / "orva_shared.db"), SQLite::OPEN_READONLY);
@@ -265,6 +266,7 @@ TEST_F(CleanupTest, TheVaultManagersCleanupManagerQueuesNothing) {
 }
 
 TEST_F(CleanupTest, AVaultThatALinkPutsOutsideTheProjectIsNeitherBackedUpNorRemoved) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path elsewhere = temp / "elsewhere";
     write_file(elsewhere / "vault" / "keep.md", "not the project's");
     fs::create_directory_symlink(elsewhere, project() / ".orva");
@@ -276,6 +278,7 @@ TEST_F(CleanupTest, AVaultThatALinkPutsOutsideTheProjectIsNeitherBackedUpNorRemo
 }
 
 TEST_F(CleanupTest, ALinkInsideTheVaultIsRemovedItselfNotWhatItNames) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     manager().init_project(project_text());
     const fs::path outside = temp / "outside";
     write_file(outside / "precious.md", "outside the vault");
@@ -389,6 +392,7 @@ TEST_F(CleanupTest, RestoreAfterAResetBringsTheDatabaseBack) {
 }
 
 TEST_F(CleanupTest, RestoreNeverWritesThroughALinkThatLeadsOutOfTheLiveVault) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     write_file(global_vault() / "wiki" / "page.md", "backed up");
     VaultCleanupManager manager = cleanup();
     const fs::path backup = manager.backup_global_vault();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/wiki_links.h"
 
@@ -96,6 +98,7 @@ TEST_F(MarkdownTools, TheGraphTakesFilesBeforeSubfoldersAndNormalisesTargets) {
 }
 
 TEST_F(MarkdownTools, AVaultReadInPartsKeepsTheEdgesInWalkOrder) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path root = temp / "many";
     for (int i = 0; i < 300; ++i) {
         write_file(root / ("p" + std::to_string(i) + ".md"),
@@ -135,8 +138,8 @@ TEST_F(MarkdownTools, TheTimelineListsTheNewestFirstUpToTheLimit) {
     } files[] = {{"a.md", 0}, {"wiki/b.md", 2}, {"wiki/c.md", 1}, {"d.md", 1}};
     for (const auto& f : files) {
         write_file(root / f.rel, "x");
-        fs::last_write_time(root / f.rel, std::chrono::file_clock::from_sys(
-                                              base + std::chrono::hours(f.hours_later)));
+        orva::test::set_modified(root / f.rel, std::chrono::file_clock::from_sys(
+                                                   base + std::chrono::hours(f.hours_later)));
     }
     write_file(root / "skip.txt", "x");
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +31,8 @@ TEST_F(VaultCli, InitHotGraphTimelineLintAndFold) {
     EXPECT_EQ(init["root"], paths::utf8(fs::canonical(vault)));
 
     ok_json({"vault", "hot", paths::utf8(vault), "current focus"});
-    EXPECT_TRUE(test::read_file(vault / "wiki" / "hot.md").ends_with("\ncurrent focus\n"));
+    EXPECT_TRUE(
+        test::read_file(vault / "wiki" / "hot.md").ends_with(test::on_disk("\ncurrent focus\n")));
 
     test::write_file(other / "in.md", "a\tb\n[[target]]\n");
     const Json ingested = ok_json({"vault", "ingest", paths::utf8(vault),
@@ -101,6 +104,10 @@ TEST_F(VaultCli, WrongCallsExitWithTwoAndNameWhatIsWrong) {
         {{"vault", "hot", paths::utf8(vault), "bad \xff summary"}, "summary"},
     };
     for (const Case& c : cases) {
+        // A Windows command line is UTF-16: a byte that is not UTF-8 cannot reach orva there.
+        if (platform::is_windows && c.named == "summary") {
+            continue;
+        }
         const auto result = run(c.arguments);
         EXPECT_EQ(result.exit_code, 2) << c.arguments[1] << ": " << result.output;
         EXPECT_NE(result.error_output.find(c.named), std::string::npos) << result.error_output;

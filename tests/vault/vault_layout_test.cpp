@@ -10,6 +10,8 @@
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "store/project_uid.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/vault_identity.h"
 
@@ -131,11 +133,13 @@ TEST_F(VaultLayout, AFileWhereAFolderBelongsStaysAsItIs) {
 
 TEST_F(VaultLayout, ADefaultTitleNamesTheIndexPage) {
     manager().ensure_obsidian_style_structure(project_vault());
-    EXPECT_EQ(read_file(project_vault() / "wiki" / "index.md").substr(0, 13),
-              "# ORVA Vault" + on_disk("\n"));
+    const std::string first_line = "# ORVA Vault" + on_disk("\n");
+    EXPECT_EQ(read_file(project_vault() / "wiki" / "index.md").substr(0, first_line.size()),
+              first_line);
 }
 
 TEST_F(VaultLayout, ALinkThatLeadsOutOfTheVaultIsNotWrittenThrough) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path outside = temp / "outside";
     fs::create_directories(outside);
     fs::create_directories(project_vault());
@@ -146,6 +150,9 @@ TEST_F(VaultLayout, ALinkThatLeadsOutOfTheVaultIsNotWrittenThrough) {
 }
 
 TEST_F(VaultLayout, AModuleIdThatIsNotUtf8IsRefusedAndNoRowCarriesIt) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << test::utf16_only;
+    }
     const test::EnvGuard unset("ORVA_MODULE_ID", std::nullopt);
     manager().init_project(project_text());
     const test::EnvGuard not_utf8("ORVA_MODULE_ID", "mod\xff");
@@ -157,6 +164,7 @@ TEST_F(VaultLayout, AModuleIdThatIsNotUtf8IsRefusedAndNoRowCarriesIt) {
 }
 
 TEST_F(VaultLayout, InitProjectRegistersTheVaultUnderItsCanonicalPath) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     // The project is reached through a link: the row holds the resolved path.
     const fs::path link = temp / "link_to_demo";
     fs::create_directory_symlink(project(), link);
@@ -290,14 +298,14 @@ TEST_F(VaultLayout, TemplatesFillWhatIsMissingAndKeepTheirTimes) {
     write_file(tree / "wiki" / "log.md", "template log");
     write_file(tree / "notes" / "deep" / "start.md", "template note");
     const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(tree / "notes" / "deep" / "start.md", old_time);
+    orva::test::set_modified(tree / "notes" / "deep" / "start.md", old_time);
     write_file(project_vault() / "wiki" / "log.md", "my log");
 
     manager().init_project(project_text());
     EXPECT_EQ(read_file(project_vault() / "wiki" / "hot.md"), "template hot");
     EXPECT_EQ(read_file(project_vault() / "wiki" / "log.md"), "my log");
     EXPECT_EQ(read_file(project_vault() / "notes" / "deep" / "start.md"), "template note");
-    EXPECT_EQ(fs::last_write_time(project_vault() / "notes" / "deep" / "start.md"), old_time);
+    EXPECT_EQ(orva::test::modified(project_vault() / "notes" / "deep" / "start.md"), old_time);
     // The global tree is for the global vault only.
     EXPECT_FALSE(fs::exists(project_vault() / "global"));
 }
