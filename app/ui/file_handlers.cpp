@@ -140,11 +140,9 @@ void QuillboxApp::_load_file(const fs::path& file) {
     _clear_preview();
     try {
         const std::string text = document_.load(file);
-        editor->set_language(language_for_file(file));
-        set_text(editor, text);
+        editor->show_text(file, text);
     } catch (const std::exception& error) {
-        editor->set_language(Language::plain);
-        editor->clear();
+        editor->show_text(std::nullopt, {});
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }
     _watch_current_file();

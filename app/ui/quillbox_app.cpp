@@ -10,6 +10,7 @@
 
 #include "app/ui/busy_note.h"
 #include "app/ui/file_watch.h"
+#include "app/ui/find_bar.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/window_layout.h"
 #include "app/ui/window_style.h"
@@ -93,6 +94,10 @@ void QuillboxApp::_build() {
     ask_button_ = w.ask;
     open_button_ = w.open_project;
     busy_ = std::make_unique<BusyNote>(root->statusBar());
+    connect(editor->find_bar(), &FindBar::work_started, this,
+            [this](const QString& what) { busy_->begin(what); });
+    connect(editor->find_bar(), &FindBar::work_ended, this,
+            [this](const QString& what) { busy_->end(what); });
     tree->viewport()->installEventFilter(this);
     _add_keys();
     _refresh_policy_label();

@@ -134,8 +134,7 @@ bool QuillboxApp::_restore(const RecoveredText& kept, bool exists) {
         restored.open_absent(kept.file);
     }
     document_ = std::move(restored);
-    editor->set_language(language_for_file(kept.file));
-    set_text(editor, kept.text);
+    editor->show_text(kept.file, kept.text);
     editor->document()->setModified(true);
     _watch_current_file();
     text_not_on_disk_ = !exists;
