@@ -2,6 +2,7 @@
 
 // What the window shows of a tool runner's result record and of the AI service's reply.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,20 @@ bool succeeded(const orva::Json& record);
 
 // The `error` member as text when it is set, else "failed".
 std::string error_or_failed(const orva::Json& record);
+
+// The policy's own reason for a refusal: the `error` text after POLICY_BLOCKED_PREFIX and its
+// space; empty when the record is no refusal.
+std::string policy_reason(const orva::Json& record);
+
+// The warning after a refusal of a command (`what` "Command") or a write ("Write"): the
+// policy's own reason, which says what to change (the mode, the allowed roots, a path outside
+// them), since advice to enable a mode that is already on helps no one.
+std::string blocked_text(std::string_view what, const orva::Json& record);
+
+// At most `max_lines` lines of `text` for a message box, with a last line that says how many
+// more the terminal pane shows; the text itself when it is short enough.
+inline constexpr std::size_t SCREENFUL_LINES = 30;
+std::string screenful(std::string_view text, std::size_t max_lines = SCREENFUL_LINES);
 
 // The whole reply record in the JSON file text form, every member included.
 std::string reply_text(const orva::Json& reply);

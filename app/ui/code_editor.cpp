@@ -14,6 +14,7 @@
 #include "app/core/load_limits.h"
 #include "app/ui/bracket_match.h"
 #include "app/ui/find_bar.h"
+#include "app/ui/sliced_replace.h"
 #include "app/ui/visible_highlighter.h"
 
 namespace quillbox {
@@ -84,13 +85,7 @@ void CodeEditor::show_text(const std::optional<std::filesystem::path>& file,
     set_language(file ? language_for_file(*file) : Language::plain);
     set_indent_style(indent_for_file(file, text));
     long_line_note_ = QString::fromStdString(quillbox::long_line_note(text));
-    set_text(this, text);
-    // Read-only keeps the keyboard's cursor, so that the text can still be read and selected
-    // from the keys.
-    setReadOnly(!long_line_note_.isEmpty());
-    if (isReadOnly()) {
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    }
+    set_text(this, text, !long_line_note_.isEmpty());
 }
 
 void CodeEditor::set_indent_style(const IndentStyle& style) {
@@ -157,6 +152,50 @@ bool CodeEditor::jump_to_matching_bracket() {
     return true;
 }
 
+bool CodeEditor::large_removal_key(QKeyEvent* event) {
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() < SLICED_EDIT_CHARACTERS) {
+        return false;
+    }
+    const bool plain_key = (event->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == 0;
+    QString typed;
+    if (event == QKeySequence::Cut) {
+        copy();
+    } else if (plain_key && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+    } else if (plain_key && !event->text().isEmpty() && event->text().front().isPrint()) {
+        typed = event->text();
+    } else {
+        return false;
+    }
+    remove_in_slices(cursor, typed);
+    return true;
+}
+
+void CodeEditor::remove_in_slices(const QTextCursor& selection, const QString& typed) {
+    constexpr int CHUNK = 100'000;
+    ReplacePlan plan;
+    for (int start = selection.selectionStart(); start < selection.selectionEnd();) {
+        int end = std::min(start + CHUNK, selection.selectionEnd());
+        // Never between the two halves of a surrogate pair.
+        if (end < selection.selectionEnd() && document()->characterAt(end - 1).isHighSurrogate()) {
+            ++end;
+        }
+        plan.push_back({start, end - start, plan.empty() ? typed : QString()});
+        start = end;
+    }
+    removing_ = true;
+    setReadOnly(true);
+    SlicedReplace* job = SlicedReplace::start(document(), std::move(plan));
+    const int at = selection.selectionStart() + static_cast<int>(typed.size());
+    connect(job, &SlicedReplace::finished, this, [this, at] {
+        removing_ = false;
+        setReadOnly(false);
+        QTextCursor cursor(document());
+        cursor.setPosition(std::min(at, document()->characterCount() - 1));
+        setTextCursor(cursor);
+    });
+}
+
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
     // Ctrl+Y redoes beside the system's own redo key (Ctrl+Shift+Z here).
     if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
@@ -165,7 +204,7 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
         }
         return;
     }
-    if (!isReadOnly() && indenting_key(event)) {
+    if (!isReadOnly() && (large_removal_key(event) || indenting_key(event))) {
         return;
     }
     TextArea::keyPressEvent(event);

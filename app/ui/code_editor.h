@@ -70,6 +70,10 @@ public:
     // The width of the line numbers' column.
     int gutter_width() const;
 
+    static constexpr int SLICED_EDIT_CHARACTERS = 1'000'000;
+    // Whether a large removal is still being applied.
+    bool removing() const { return removing_; }
+
     static constexpr int MIN_ZOOM = -8;
     static constexpr int MAX_ZOOM = 24;
 
@@ -93,6 +97,12 @@ private:
     void place_find_bar();
     void apply_font();
 
+    // A key that removes a selection of SLICED_EDIT_CHARACTERS or more (Delete, Backspace,
+    // Ctrl+X, a typed character) removes it a slice per turn of the event loop, as one step of
+    // undo, with the editor read-only meanwhile; true when the key was taken.
+    bool large_removal_key(QKeyEvent* event);
+    void remove_in_slices(const QTextCursor& selection, const QString& typed);
+
     // The indenting keys (code_editor_keys.cpp); true when the key was taken.
     bool indenting_key(QKeyEvent* event);
     void new_line_with_indent();
@@ -110,6 +120,7 @@ private:
     qreal base_point_size_;
     int ruler_column_ = 0;
     std::optional<std::pair<int, int>> brackets_;
+    bool removing_ = false;
 };
 
 }  // namespace quillbox

@@ -55,8 +55,9 @@ void QuillboxApp::_watch_current_file() {
 void QuillboxApp::_show_file_note() {
     std::string note;
     const std::string long_line = editor->long_line_note().toStdString();
-    for (const std::string* part : {&std::as_const(disk_note_), &std::as_const(recovery_note_),
-                                    &document_.save_note(), &long_line}) {
+    for (const std::string* part :
+         {&std::as_const(disk_note_), &std::as_const(recovery_note_), &document_.save_note(),
+          &document_.read_only_note(), &long_line}) {
         if (!part->empty()) {
             note += (note.empty() ? "" : " ") + *part;
         }

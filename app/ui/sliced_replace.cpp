@@ -51,7 +51,9 @@ SlicedReplace::SlicedReplace(QTextDocument* document, ReplacePlan plan)
     : QObject(document), document_(document), plan_(std::move(plan)), left_(plan_.size()) {}
 
 void SlicedReplace::next_slice() {
-    if (document_ == nullptr) {
+    if (document_ == nullptr || left_ == 0) {
+        emit finished(static_cast<int>(plan_.size()));
+        deleteLater();
         return;
     }
     QTextCursor cursor(document_);
@@ -64,9 +66,9 @@ void SlicedReplace::next_slice() {
     }
     QElapsedTimer clock;
     clock.start();
-    while (left_ > 0 && (left_ % 64 != 0 || clock.elapsed() < SLICE_MS)) {
+    do {
         replace_at(cursor, plan_[--left_]);
-    }
+    } while (left_ > 0 && clock.elapsed() < SLICE_MS);
     cursor.endEditBlock();
     if (left_ > 0) {
         QTimer::singleShot(0, this, &SlicedReplace::next_slice);

@@ -10,6 +10,7 @@
 
 #include "app/core/load_limits.h"
 #include "app/ui/code_editor.h"
+#include "app/ui/sliced_load.h"
 #include "tests/app/window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +160,54 @@ TEST_F(EditingKeysTest, ZoomWhiteSpaceAndRuler) {
                           before.pixel(x + dx, y) != after.pixel(x + dx, y));
     }
     EXPECT_TRUE(drawn);
+}
+
+// Removing a very large selection in one go froze the window for about a second; it goes a
+// slice at a time, read-only meanwhile, and stays one step of undo.
+TEST_F(EditingKeysTest, ALargeSelectionIsRemovedInSlicesAsOneUndoStep) {
+    std::string text;
+    // 17 UTF-16 units a line: é, and an emoji that takes a surrogate pair.
+    for (int units = 0; units < CodeEditor::SLICED_EDIT_CHARACTERS + 1000; units += 17) {
+        text += "line of text \xC3\xA9\xF0\x9F\x98\x80\n";
+    }
+    load_new_file("big.txt", text);
+    for (Qt::Key k : {Qt::Key_Delete, Qt::Key_X}) {
+        editor()->selectAll();
+        QTest::keyClick(editor(), k);  // the slices follow once the event loop turns
+        EXPECT_TRUE(code()->removing());
+        EXPECT_TRUE(editor()->isReadOnly());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !code()->removing(); }, 60000));
+        EXPECT_FALSE(editor()->isReadOnly());
+        EXPECT_EQ(editor_text(), k == Qt::Key_X ? "x" : "");
+        editor()->undo();
+        EXPECT_EQ(editor_text(), text);
+    }
+}
+
+// A large file shows its first screen at once and takes the rest in slices; meanwhile it
+// takes no keys, and a save or a preview sees the whole text.
+TEST_F(EditingKeysTest, ALargeFileLoadsInSlicesAndIsWholeForASaveMeanwhile) {
+    std::string text;
+    for (int i = 0; text.size() < static_cast<std::size_t>(SlicedLoad::SLICED_CHARACTERS) + 1000;
+         ++i) {
+        text += "row " + std::to_string(i) + "\n";
+    }
+    const fs::path file = load_new_file("big.txt", text);
+    ASSERT_NE(SlicedLoad::running_in(editor()), nullptr);
+    EXPECT_TRUE(editor()->isReadOnly());
+    EXPECT_LT(editor()->document()->characterCount(), static_cast<int>(text.size()));
+    EXPECT_EQ(editor_text(), text);
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), text);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return SlicedLoad::running_in(editor()) == nullptr; }, 60000));
+    EXPECT_FALSE(editor()->isReadOnly());
+    EXPECT_FALSE(editor()->document()->isModified());
+    EXPECT_FALSE(editor()->document()->isUndoAvailable());
+    EXPECT_EQ(editor_text(), text);
+    type("x");
+    editor()->undo();
+    EXPECT_EQ(editor_text(), text);
 }
 
 // A line too long to lay out at every key is shown plain and read-only, with a note; a line
