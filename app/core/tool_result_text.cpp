@@ -27,20 +27,12 @@ std::string error_or_failed(const orva::ToolRunResult& result) {
     return error.empty() ? std::string("failed") : error;
 }
 
-std::string policy_reason(const orva::Json& record) {
-    if (!is_policy_refusal(record)) {
-        return {};
-    }
-    std::string_view reason = member(record, "error").get_ref<const std::string&>();
-    reason.remove_prefix(POLICY_BLOCKED_PREFIX.size());
-    while (!reason.empty() && reason.front() == ' ') {
-        reason.remove_prefix(1);
-    }
-    return std::string(reason);
+std::string policy_reason(const orva::ToolRunResult& result) {
+    return is_policy_refusal(result) ? result.detail() : std::string();
 }
 
-std::string blocked_text(std::string_view what, const orva::Json& record) {
-    std::string reason = policy_reason(record);
+std::string blocked_text(std::string_view what, const orva::ToolRunResult& result) {
+    std::string reason = policy_reason(result);
     if (reason.empty()) {
         reason = "no reason given";
     }

@@ -25,14 +25,13 @@ bool succeeded(const orva::ToolRunResult& result);
 // The record's `error` as text when it is set, else "failed".
 std::string error_or_failed(const orva::ToolRunResult& result);
 
-// The policy's own reason for a refusal: the `error` text after POLICY_BLOCKED_PREFIX and its
-// space; empty when the record is no refusal.
-std::string policy_reason(const orva::Json& record);
+// The policy's own reason for a refusal; empty when the result is no refusal.
+std::string policy_reason(const orva::ToolRunResult& result);
 
 // The warning after a refusal of a command (`what` "Command") or a write ("Write"): the
 // policy's own reason, which says what to change (the mode, the allowed roots, a path outside
 // them), since advice to enable a mode that is already on helps no one.
-std::string blocked_text(std::string_view what, const orva::Json& record);
+std::string blocked_text(std::string_view what, const orva::ToolRunResult& result);
 
 // At most `max_lines` lines of `text` for a message box, with a last line that says how many
 // more the terminal pane shows; the text itself when it is short enough.

@@ -102,7 +102,7 @@ void QuillboxApp::_show_command_output(const orva::ToolRunResult& result, QPlain
     }
 }
 
-void QuillboxApp::_show_command_refusal(const orva::Json& result) {
+void QuillboxApp::_show_command_refusal(const orva::ToolRunResult& result) {
     // The terminal pane never keeps an older refusal beside this one's warning.
     set_text(terminal, output_text(result, ""));
     dialogs.warning(POLICY_BLOCKED_TITLE, qtext(blocked_text("Command", result)));

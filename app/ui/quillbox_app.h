@@ -184,7 +184,7 @@ private:
     void _show_command_output(const orva::ToolRunResult& result, QPlainTextEdit* pane,
                               std::string_view fallback);
     // A refused command: its text in the terminal pane and the policy's reason in a warning.
-    void _show_command_refusal(const orva::Json& result);
+    void _show_command_refusal(const orva::ToolRunResult& result);
 
     QMainWindow* root;
     Dialogs dialogs;

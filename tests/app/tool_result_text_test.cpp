@@ -11,25 +11,24 @@ namespace {
 
 TEST(BlockedText, SaysThePolicysOwnReason) {
     struct Case {
-        orva::Json record;
+        orva::ToolRunResult result;
         std::string expected;
     } cases[] = {
-        {{{"success", false},
-          {"error", "[POLICY BLOCKED] Mode suggest_only blocks execute_command"}},
+        {orva::ToolRunResult::blocked("Mode suggest_only blocks execute_command"),
          "Command is blocked by policy: Mode suggest_only blocks execute_command. Open Homebase "
          "-> Execution Policy to change it."},
         // Developer mode, but no allowed roots: advice to enable the mode would be wrong.
-        {{{"error", "[POLICY BLOCKED] No allowed_roots configured"}},
+        {orva::ToolRunResult::blocked("No allowed_roots configured"),
          "Command is blocked by policy: No allowed_roots configured. Open Homebase -> Execution "
          "Policy to change it."},
-        {{{"error", "[POLICY BLOCKED]"}},
+        {orva::ToolRunResult::blocked(""),
          "Command is blocked by policy: no reason given. Open Homebase -> Execution Policy to "
          "change it."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(blocked_text("Command", c.record), c.expected);
+        EXPECT_EQ(blocked_text("Command", c.result), c.expected);
     }
-    EXPECT_EQ(policy_reason({{"error", "connection refused"}}), "");
+    EXPECT_EQ(policy_reason(orva::ToolRunResult::transport_failure("connection refused")), "");
 }
 
 TEST(Screenful, LongOutputIsCutWithTheCountOfWhatFollows) {
