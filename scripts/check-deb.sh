@@ -58,7 +58,7 @@ fish --no-execute "$scratch/root/usr/share/fish/vendor_completions.d/orva.fish" 
   || fail "fish completion"
 
 # No error and no warning; the info tags that remain are listed in the README with why.
-lintian_output=$(lintian --no-tag-display-limit "$deb" 2>&1) || true
+lintian_output=$(lintian --tag-display-limit 0 "$deb" 2>&1) || true
 ! grep -E '^(E|W): ' <<<"$lintian_output" || fail "lintian: $lintian_output"
 
 echo "check-deb: $deb holds what the programs need"
