@@ -57,7 +57,7 @@ void add_pull_command(CLI::App& sync, CliContext& context) {
         {
             const Progress progress = context.progress("pulling sync events");
             // The engine's record: the client's own pull_events answers an empty list.
-            record = sync_client(context)._engine.pull_and_apply(options).get();
+            record = sync_client(context).pull_and_apply(options).get();
         }
         print_record(record);  // an error record ends with exit code 1
     });

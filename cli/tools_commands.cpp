@@ -53,9 +53,9 @@ void run_tool(const CliContext& context, const RunArguments& arguments) {
     options.confirmed = arguments.confirmed;
     Json record;
     try {
-        record = runner.run_tool(arguments.tool, parameters, options);
+        record = runner.run_tool(arguments.tool, parameters, options).to_json();
     } catch (const ToolAuditError& e) {
-        print_json(e.result());
+        print_json(e.result().to_json());
         throw;
     }
     // A refusal or a failed request ends with exit code 1.
