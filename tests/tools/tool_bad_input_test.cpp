@@ -44,6 +44,8 @@ TEST_F(ToolBadInput, ParametersThatAreNotAnObjectAreJudgedRecordedAndNotSent) {
 }
 
 TEST_F(ToolBadInput, NamesAndIdsThatAreNotUtf8AreRefusedBeforeAnything) {
+    // A name the policy does not know runs only in full_local.
+    env.write_policy(test::replace_all(test::open_policy, "developer", "full_local"));
     EXPECT_EQ(runner().run_tool("", Json::object())["success"], true);  // any name is text
     EXPECT_EQ(bridge.requests().at(0).body, R"({"tool": "", "parameters": {}})");
 

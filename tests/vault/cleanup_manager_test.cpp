@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/timestamp.h"
 #include "tests/vault/vault_fixture.h"
+#include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 
 namespace fs = std::filesystem;
@@ -107,28 +109,28 @@ TEST_F(CleanupTest, TheFactoryAttachesAnEngineOnlyWithAuthAndAServer) {
 
 TEST_F(CleanupTest, BackupFoldersAreNamedByScopeSlugAndSecondAndNeverShared) {
     VaultCleanupManager manager = cleanup();
-    const fs::path named = manager._create_backup_dir("project_local_delete", "C:\\Work\\demo");
+    const fs::path named = _create_backup_dir(manager, "project_local_delete", "C:\\Work\\demo");
     EXPECT_EQ(named.parent_path(), backup_dir());
     EXPECT_TRUE(std::regex_match(paths::utf8(named.filename()),
                                  std::regex("project_local_delete_C__Work_demo_\\d{8}_\\d{6}")));
     EXPECT_TRUE(
-        std::regex_match(paths::utf8(manager._create_backup_dir("global_vault", {}).filename()),
+        std::regex_match(paths::utf8(_create_backup_dir(manager, "global_vault", {}).filename()),
                          std::regex("global_vault_\\d{8}_\\d{6}")));
 
     // Two backups within one second: the second gets a suffix, the first stays as it was.
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::string second = timestamp::compact_utc_now();
-        const fs::path first = manager._create_backup_dir("project_local_delete", "p");
-        manager._write_manifest(first, "project_local_delete", "p");
+        const fs::path first = _create_backup_dir(manager, "project_local_delete", "p");
+        _write_manifest(manager, first, "project_local_delete", "p");
         const std::string manifest = read_file(first / "manifest.json");
-        const fs::path again = manager._create_backup_dir("project_local_delete", "p");
+        const fs::path again = _create_backup_dir(manager, "project_local_delete", "p");
         if (timestamp::compact_utc_now() != second) {
             continue;  // the clock moved on between the two; try again
         }
         EXPECT_EQ(paths::utf8(again), paths::utf8(first) + "_2");
         EXPECT_TRUE(fs::is_empty(again));
         EXPECT_EQ(read_file(first / "manifest.json"), manifest);
-        EXPECT_EQ(paths::utf8(manager._create_backup_dir("project_local_delete", "p")),
+        EXPECT_EQ(paths::utf8(_create_backup_dir(manager, "project_local_delete", "p")),
                   paths::utf8(first) + "_3");
         return;
     }
@@ -138,8 +140,8 @@ TEST_F(CleanupTest, BackupFoldersAreNamedByScopeSlugAndSecondAndNeverShared) {
 TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
     write_device_id("\"dev-4\"");
     VaultCleanupManager manager = cleanup();
-    const fs::path folder = manager._create_backup_dir("global_vault", {});
-    manager._write_manifest(folder, "global_vault", std::nullopt);
+    const fs::path folder = _create_backup_dir(manager, "global_vault", {});
+    _write_manifest(manager, folder, "global_vault", std::nullopt);
     const std::string text = read_file(folder / "manifest.json");
     EXPECT_EQ(text.substr(0, 17), on_disk("{\n  \"backup_id\": "));
     const Json manifest = Json::parse(text);
@@ -222,20 +224,76 @@ TEST_F(CleanupTest, DeletingAProjectVaultBacksItUpThenRemovesItThenQueuesTheEven
 
     const Json events = sync_events("project");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["event_id"],
-              engine->generate_event_id("project", project_text(), "delete", 1));
+    EXPECT_EQ(events[0]["event_id"].get<std::string>().size(), 32u);
     EXPECT_EQ(events[0]["event_type"], "delete");
     EXPECT_EQ(events[0]["entity_id"], project_text());
     EXPECT_EQ(Json::parse(events[0]["payload_json"].get<std::string>()),
               Json({{"delete_scope", "local_only"}, {"project_root_path", project_text()}}));
 
-    // The all-devices deletion of the same folder derives the same event id: not recorded.
+    // The all-devices deletion of the same folder is news of its own for the other devices.
     const Json all = manager.delete_all_devices_project(project_text());
     EXPECT_NE(all["backup_path"], result["backup_path"]);
     EXPECT_EQ(Json::parse(read_file(paths::from_utf8(all["backup_path"].get<std::string>()) /
                                     "manifest.json"))["scope"],
               "project_all_devices_delete");
-    EXPECT_EQ(sync_events("project").size(), 1u);
+    EXPECT_EQ(sync_events("project").size(), 2u);
+}
+
+TEST_F(CleanupTest, EveryDeletionIsAnEventOfItsOwnNamingTheResolvedFolder) {
+    const std::string resolved = paths::utf8(fs::canonical(project()));
+    const fs::path previous_cwd = fs::current_path();
+    fs::current_path(project());
+    const struct {
+        const char* name;
+        std::string typed;
+        bool all_devices;
+    } cases[] = {
+        {"local_as_dot", ".", false},
+        {"all_with_trailing_slash", project_text() + "/", true},
+        {"local_again_after_the_vault_came_back", project_text() + "/./", false},
+        {"all_again", "../demo", true},
+    };
+    VaultCleanupManager deleter = cleanup_with_engine();
+    std::set<std::string> event_ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().init_project(project_text());
+        c.all_devices ? deleter.delete_all_devices_project(c.typed)
+                      : deleter.delete_local_project(c.typed);
+        const Json events = sync_events("project");
+        ASSERT_EQ(events.size(), event_ids.size() + 1);
+        const Json& event = events.back();
+        event_ids.insert(event["event_id"].get<std::string>());
+        EXPECT_EQ(event["entity_id"], resolved);
+        const Json payload = Json::parse(event["payload_json"].get<std::string>());
+        EXPECT_EQ(payload["project_root_path"], resolved);
+        EXPECT_EQ(payload["delete_scope"], c.all_devices ? "all_devices" : "local_only");
+    }
+    fs::current_path(previous_cwd);
+    EXPECT_EQ(event_ids.size(), std::size(cases));
+}
+
+TEST_F(CleanupTest, ADeletionRefusesAFolderItCannotNameBeforeRemovingAnything) {
+    manager().init_project(project_text());
+    const struct {
+        const char* name;
+        std::string folder;
+    } cases[] = {
+        {"empty", ""},
+        {"not_utf8", project_text() + "\xff"},
+    };
+    const fs::path odd = paths::from_utf8(project_text()).native() + "\xff";
+    fs::create_directories(fs::path(odd) / ".orva" / "vault" / "wiki");
+    VaultCleanupManager manager = cleanup_with_engine();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ANY_THROW(manager.delete_local_project(c.folder));
+        EXPECT_ANY_THROW(manager.delete_all_devices_project(c.folder));
+    }
+    EXPECT_TRUE(fs::is_directory(fs::path(odd) / ".orva" / "vault" / "wiki"));
+    EXPECT_TRUE(fs::is_directory(project_vault() / "wiki"));
+    EXPECT_TRUE(backups().empty());
+    EXPECT_TRUE(sync_events("project").empty());
 }
 
 TEST_F(CleanupTest, AllDevicesDeletionNamesItsBackupInTheEvent) {
@@ -366,7 +424,9 @@ TEST_F(CleanupTest, RestoreMergesTheVaultBackAndReplacesTheDatabase) {
     write_file(global_vault() / "wiki" / "new.md", "written later");
     get_shared_store(config_dir())->register_project("/later/project");
 
-    EXPECT_EQ(manager.restore_from_backup(backup), Json({{"status", "ok"}}));
+    const Json restored = manager.restore_from_backup(backup);
+    EXPECT_EQ(restored["status"], "ok");
+    EXPECT_TRUE(restored.contains("pre_restore_path"));  // the live database, kept
     EXPECT_EQ(read_file(global_vault() / "wiki" / "kept.md"), "backed up");
     EXPECT_EQ(read_file(global_vault() / "wiki" / "lost.md"), "backed up too");
     EXPECT_EQ(read_file(global_vault() / "wiki" / "new.md"), "written later");

@@ -9,6 +9,7 @@
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "tests/vault/vault_fixture.h"
+#include "vault/vault_records.h"
 
 namespace fs = std::filesystem;
 
@@ -231,13 +232,13 @@ TEST_F(VaultLayout, EveryInitialisationRewritesTheRowAndQueuesOneMoreEvent) {
 }
 
 TEST_F(VaultLayout, WithoutATokenFileTheDeviceIsUnknownAndTheModuleTheVaultsOwn) {
-    const auto [device, module] = manager()._device_module_ids();
+    const auto [device, module] = _device_module_ids(manager());
     EXPECT_EQ(device, "unknown-device");
     EXPECT_EQ(module, "orva_vault");
     write_device_id("\"\"");
-    EXPECT_EQ(manager()._device_module_ids().first, "unknown-device");
+    EXPECT_EQ(_device_module_ids(manager()).first, "unknown-device");
     write_file(config_dir() / "local_bridge_token.json", "not json");
-    EXPECT_EQ(manager()._device_module_ids().first, "unknown-device");
+    EXPECT_EQ(_device_module_ids(manager()).first, "unknown-device");
 }
 
 TEST_F(VaultLayout, InitGlobalReturnsTheRootAsBuiltAndRegistersItResolved) {

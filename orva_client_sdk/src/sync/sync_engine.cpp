@@ -13,6 +13,17 @@ namespace {
 
 constexpr std::size_t event_id_digits = 32;
 
+std::string event_id_of(const std::string& identity) {
+    return hash::sha256_hex(identity).substr(0, event_id_digits);
+}
+
+std::string event_identity(const std::string& entity_type, const std::string& entity_id,
+                           const std::string& operation, std::int64_t version,
+                           const std::string& device_id) {
+    return entity_type + ":" + entity_id + ":" + operation + ":" + std::to_string(version) + ":" +
+           device_id;
+}
+
 }  // namespace
 
 SyncEngine::SyncEngine(SyncEngineConfig config)
@@ -31,14 +42,14 @@ std::string SyncEngine::generate_event_id(const std::string& entity_type,
                                           const std::string& entity_id,
                                           const std::string& operation,
                                           std::int64_t version) const {
-    const std::string identity = entity_type + ":" + entity_id + ":" + operation + ":" +
-                                 std::to_string(version) + ":" + device_id_;
-    return hash::sha256_hex(identity).substr(0, event_id_digits);
+    return event_id_of(event_identity(entity_type, entity_id, operation, version, device_id_));
 }
 
 std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) const {
+    const std::string identity = event_identity(input.entity_type, input.entity_id, input.operation,
+                                                input.version, device_id_);
     const std::string event_id =
-        generate_event_id(input.entity_type, input.entity_id, input.operation, input.version);
+        event_id_of(input.occurrence ? identity + ":" + *input.occurrence : identity);
     if (!store_->get_sync_event_by_event_id(event_id).is_null()) {
         return event_id;
     }

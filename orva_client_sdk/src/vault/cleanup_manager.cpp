@@ -15,8 +15,10 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/database_copy.h"
+#include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
+#include "vault/path_arguments.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
 
@@ -31,11 +33,6 @@ std::shared_ptr<SharedStore> required(std::shared_ptr<SharedStore> store) {
         throw std::invalid_argument("VaultCleanupManager needs a shared store");
     }
     return store;
-}
-
-// True when this call created `folder`; false when something of that name is there already.
-bool claim_folder(const fs::path& folder) {
-    return fs::create_directory(folder);
 }
 
 }  // namespace
@@ -53,35 +50,10 @@ fs::path VaultCleanupManager::global_vault() const {
     return appdata_ / "vault" / "global";
 }
 
-fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
-                                                 const std::optional<std::string>& entity_id) {
-    create_folder(backup_dir_);
-    const std::string name =
-        backup_name::folder_name(scope, entity_id, timestamp::compact_utc_now());
-    fs::path folder = backup_dir_ / paths::from_utf8(name);
-    // A second backup within the same second must not mix its files into the first one.
-    for (int suffix = 2; !claim_folder(folder); ++suffix) {
-        folder = backup_dir_ / paths::from_utf8(name + "_" + std::to_string(suffix));
-    }
-    return folder;
-}
-
-void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const std::string& scope,
-                                          const std::optional<std::string>& entity_id) const {
-    Json manifest = Json::object();
-    manifest["backup_id"] = uuid::v4();
-    manifest["scope"] = scope;
-    manifest["entity_id"] = entity_id ? Json(*entity_id) : Json(nullptr);
-    manifest["created_at"] = timestamp::utc_now();
-    manifest["created_device_id"] = device_id_;
-    manifest["created_module_id"] = module_id_;
-    json_text::write_file(backup_folder / backup_name::manifest_file, manifest);
-}
-
 std::string VaultCleanupManager::backup_global_vault() {
     const std::string scope = "global_vault";
-    const fs::path folder = _create_backup_dir(scope, std::nullopt);
-    _write_manifest(folder, scope, std::nullopt);
+    const fs::path folder = _create_backup_dir(*this, scope, std::nullopt);
+    _write_manifest(*this, folder, scope, std::nullopt);
     std::error_code error;
     if (fs::exists(global_vault(), error)) {
         copy_tree(global_vault(), folder / backup_name::global_vault_copy, ExistingFiles::replace);
@@ -96,6 +68,7 @@ std::string VaultCleanupManager::backup_global_vault() {
 }
 
 bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
+    path_arguments::require_given(vault_root, "cleanup_hot_cache: the vault root");
     fs::create_directories(contained::resolve_inside(vault_root, "wiki"));
     const fs::path hot =
         contained::resolve_inside(vault_root, paths::from_utf8(vault_layout::hot_page));

@@ -10,9 +10,11 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
 #include "vault/contained_path.h"
+#include "vault/path_arguments.h"
 #include "vault/templates_folder.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
+#include "vault/vault_records.h"
 
 namespace fs = std::filesystem;
 
@@ -44,13 +46,17 @@ Json VaultManager::init_global() {
     _copy_tree_if_missing(template_tree(templates_, "global"), global_root_);
     ensure_obsidian_style_structure(global_root_, vault_layout::global_title);
     const std::string root = paths::utf8(paths::canonical_absolute(global_root_));
-    const std::string vault_id =
-        _register_vault_fs("global", std::string(vault_layout::global_title), root, std::nullopt);
+    const std::string vault_id = _register_vault_fs(
+        *this, "global", std::string(vault_layout::global_title), root, std::nullopt);
     return Json{{"status", "ok"}, {"vault_id", vault_id}, {"root", paths::utf8(global_root_)}};
 }
 
 Json VaultManager::init_project(std::string_view project_folder) {
-    const fs::path root = project_vault_path(project_folder);
+    path_arguments::require_given(project_folder, "init_project: the project folder");
+    const fs::path project = paths::from_utf8(project_folder);
+    // A repository may carry .orva or .orva/vault as a link to anywhere: the vault must lie
+    // inside the project, checked before anything is made.
+    const fs::path root = contained::resolve_inside(project, fs::path(".orva") / "vault");
     fs::create_directories(root);
     _copy_tree_if_missing(template_tree(templates_, "project"), root);
     const std::string title =
@@ -58,7 +64,7 @@ Json VaultManager::init_project(std::string_view project_folder) {
     ensure_obsidian_style_structure(root, title);
     const std::string canonical = paths::utf8(paths::canonical_absolute(root));
     const std::string vault_id =
-        _register_vault_fs("project", title, canonical, _project_uuid(project_folder));
+        _register_vault_fs(*this, "project", title, canonical, _project_uuid(project_folder));
     return Json{{"status", "ok"}, {"vault_id", vault_id}, {"root", canonical}};
 }
 
@@ -81,14 +87,6 @@ Json VaultManager::ensure_obsidian_style_structure(const fs::path& root, std::st
         }
     }
     return Json{{"status", "ok"}, {"root", paths::utf8(root)}, {"created", created}};
-}
-
-void VaultManager::_copy_tree_if_missing(const fs::path& source, const fs::path& destination) {
-    std::error_code error;
-    if (source.empty() || !fs::is_directory(source, error)) {
-        return;
-    }
-    copy_tree(source, destination, ExistingFiles::keep);
 }
 
 VaultCleanupManager VaultManager::cleanup_manager() const {

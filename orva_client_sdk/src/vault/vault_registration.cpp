@@ -1,10 +1,9 @@
-// VaultManager: the vault row, the identities it carries and the sync events it queues.
+// The vault row, the identities it carries and the sync events it queues.
 
 #include <exception>
 #include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <SQLiteCpp/VariadicBind.h>
 
 #include "bridge/local_bridge_token_file.h"
 #include "orva_client_sdk/store/shared_store.h"
@@ -13,32 +12,33 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
-#include "store/optional_bind.h"
+#include "store/vault_rows.h"
 #include "vault/vault_identity.h"
+#include "vault/vault_records.h"
 
 namespace orva {
 
-std::string VaultManager::_project_uuid(std::string_view project_folder) {
+std::string _project_uuid(std::string_view project_folder) {
     return _uid_for_path(project_folder);
 }
 
-std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
+std::pair<std::string, std::string> _device_module_ids(const VaultManager& manager) {
     // Untrimmed: the vault rows keep what the Local Bridge wrote, while the queue's source
     // device id is the store's trimmed form.
-    std::string device_id = local_bridge::token_file_device_id(config_dir_);
+    std::string device_id = local_bridge::token_file_device_id(manager.config_dir());
     if (device_id.empty()) {
         device_id = unknown_device;
     }
     // The module id comes from the environment, whose bytes need not be UTF-8; the rows that
     // carry it are refused rather than made unreadable to the suite's other applications.
-    std::string module_id = store_->current_module_id(vault_identity::module_fallback);
+    std::string module_id = manager.store()->current_module_id(vault_identity::module_fallback);
     unicode::require_utf8(module_id, "ORVA_MODULE_ID");
     return {device_id, std::move(module_id)};
 }
 
-void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
-                                             const std::string& entity_id, const Json& payload,
-                                             std::int64_t version) {
+void _enqueue_vault_sync_event(const VaultManager& manager, const std::string& entity_type,
+                               const std::string& entity_id, const Json& payload,
+                               std::int64_t version) {
     try {
         SyncEventInput event;
         event.user_id = local_user;
@@ -48,37 +48,38 @@ void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
         event.entity_id = entity_id;
         event.payload = payload;
         event.entity_version = version == 0 ? 1 : version;
-        event.source_device_id = store_->get_or_create_device_id();
-        store_->enqueue_sync_event(event);
+        event.source_device_id = manager.store()->get_or_create_device_id();
+        manager.store()->enqueue_sync_event(event);
     } catch (const std::exception&) {
         // The row is written; the next registration or page record queues another event.
     }
 }
 
-std::string VaultManager::_register_vault_fs(const std::string& vault_type,
-                                             const std::string& given_name,
-                                             const std::string& given_root_path,
-                                             const std::optional<std::string>& project_id) {
+std::string _register_vault_fs(const VaultManager& manager, const std::string& vault_type,
+                               const std::string& given_name, const std::string& given_root_path,
+                               const std::optional<std::string>& project_id) {
     // The root and the title come from a file system path, whose bytes need not be UTF-8:
     // they are stored as paths are (each invalid sequence as U+FFFD), and page records look
     // the vault up by the same form.
     const std::string name = text_file::decode_lossy(given_name);
     const std::string root_path = text_file::decode_lossy(given_root_path);
     const std::string vault_id = uuid::v5_url("vault:" + vault_type + ":" + root_path);
-    const auto [device_id, module_id] = _device_module_ids();
+    const auto [device_id, module_id] = _device_module_ids(manager);
     const std::string now = timestamp::utc_now();
     {
-        SQLite::Database db = store_->connect();
+        SQLite::Database db = manager.store()->connect();
         SQLite::Transaction transaction(db);
-        SQLite::Statement insert(
-            db,
-            "INSERT OR REPLACE INTO vaults (id, user_id, vault_type, project_id, name, root_path, "
-            "created_device_id, created_module_id, created_at, updated_at, sync_state, archived, "
-            "deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0)");
-        SQLite::bind(insert, vault_id, local_user, vault_type, std::string(), name, root_path,
-                     device_id, module_id, now, now, local_sync_state);
-        bind_optional(insert, 4, project_id);
-        insert.exec();
+        vault_rows::replace(db, vault_rows::VaultRow{.id = vault_id,
+                                                     .user_id = local_user,
+                                                     .vault_type = vault_type,
+                                                     .project_id = project_id,
+                                                     .name = name,
+                                                     .root_path = root_path,
+                                                     .created_device_id = device_id,
+                                                     .created_module_id = module_id,
+                                                     .created_at = now,
+                                                     .updated_at = now,
+                                                     .sync_state = local_sync_state});
         transaction.commit();
     }
     Json payload = Json::object();
@@ -88,7 +89,7 @@ std::string VaultManager::_register_vault_fs(const std::string& vault_type,
     payload["name"] = name;
     payload["root_path"] = root_path;
     payload["updated_at"] = now;
-    _enqueue_vault_sync_event("vault", vault_id, payload, 1);
+    _enqueue_vault_sync_event(manager, "vault", vault_id, payload, 1);
     return vault_id;
 }
 

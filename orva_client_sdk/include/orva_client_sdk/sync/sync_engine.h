@@ -53,6 +53,10 @@ struct CreateSyncEventInput {
     Json payload = Json::object();
     std::int64_t version = 1;
     std::optional<std::string> parent_event_id;
+    // What makes this change another one than an earlier change of the same entity, operation
+    // and version (a project deletion's scope and time): when set, the derived id covers
+    // ":<occurrence>" after the device id too, so that the queue keeps both.
+    std::optional<std::string> occurrence;
 };
 
 // The arguments of SyncEngine::pull_and_apply.
@@ -71,7 +75,8 @@ public:
     std::string generate_event_id(const std::string& entity_type, const std::string& entity_id,
                                   const std::string& operation, std::int64_t version) const;
 
-    // Records a local change in the queue under its derived event id and returns that id.
+    // Records a local change in the queue under its derived event id (generate_event_id, or
+    // with the input's occurrence as well) and returns that id.
     // When the queue already holds the id, nothing is written and the new payload is dropped.
     // Database failures reach the caller.
     std::string create_sync_event(const CreateSyncEventInput& input) const;
