@@ -45,11 +45,11 @@ std::string SyncEngine::generate_event_id(const std::string& entity_type,
     return event_id_of(event_identity(entity_type, entity_id, operation, version, device_id_));
 }
 
-std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) const {
+std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input,
+                                          const std::optional<std::string>& occurrence) const {
     const std::string identity = event_identity(input.entity_type, input.entity_id, input.operation,
                                                 input.version, device_id_);
-    const std::string event_id =
-        event_id_of(input.occurrence ? identity + ":" + *input.occurrence : identity);
+    const std::string event_id = event_id_of(occurrence ? identity + ":" + *occurrence : identity);
     if (!store_->get_sync_event_by_event_id(event_id).is_null()) {
         return event_id;
     }

@@ -107,8 +107,7 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
         event.version = 1;
         // Each deletion is news of its own: a local one and a later all-devices one, or two
         // deletions of a vault made again in between, must all reach the other devices.
-        event.occurrence = delete_scope + ":" + timestamp::utc_now();
-        sync_engine_->create_sync_event(event);
+        sync_engine_->create_sync_event(event, delete_scope + ":" + timestamp::utc_now());
     }
     return Json{{"status", "ok"}, {"backup_path", backup_path}};
 }

@@ -53,10 +53,6 @@ struct CreateSyncEventInput {
     Json payload = Json::object();
     std::int64_t version = 1;
     std::optional<std::string> parent_event_id;
-    // What makes this change another one than an earlier change of the same entity, operation
-    // and version (a project deletion's scope and time): when set, the derived id covers
-    // ":<occurrence>" after the device id too, so that the queue keeps both.
-    std::optional<std::string> occurrence;
 };
 
 // The arguments of SyncEngine::pull_and_apply.
@@ -75,11 +71,15 @@ public:
     std::string generate_event_id(const std::string& entity_type, const std::string& entity_id,
                                   const std::string& operation, std::int64_t version) const;
 
-    // Records a local change in the queue under its derived event id (generate_event_id, or
-    // with the input's occurrence as well) and returns that id.
+    // Records a local change in the queue under its derived event id and returns that id.
+    // `occurrence` tells this change from an earlier one of the same entity, operation and
+    // version (a project deletion's scope and time): when given, the derived id covers
+    // ":<occurrence>" after the device id too, so that the queue keeps both.
     // When the queue already holds the id, nothing is written and the new payload is dropped.
     // Database failures reach the caller.
-    std::string create_sync_event(const CreateSyncEventInput& input) const;
+    std::string create_sync_event(
+        const CreateSyncEventInput& input,
+        const std::optional<std::string>& occurrence = std::nullopt) const;
 
     // {"Authorization": "Bearer <token>"} when the token store gives a non-empty token;
     // empty when the token is empty or its lookup fails. Never throws.
