@@ -10,7 +10,6 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
-#include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 #include "vault/best_effort_removal.h"
 #include "vault/contained_path.h"
@@ -89,8 +88,8 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
     unicode::require_utf8(resolved_project, operation + ": the project folder's resolved path");
     const VaultPlace vault = find_vault(project);
 
-    const fs::path folder = _create_backup_dir(*this, scope, project_folder);
-    _write_manifest(*this, folder, scope, project_folder);
+    const fs::path folder = _create_backup_dir(scope, project_folder);
+    _write_manifest(folder, scope, project_folder);
     back_up_and_remove(vault, folder / backup_name::project_vault_copy);
     const std::string backup_path = paths::utf8(folder);
     if (sync_engine_) {

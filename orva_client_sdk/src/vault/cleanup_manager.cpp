@@ -8,7 +8,9 @@
 
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/store/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_client_sdk/vault/vault_sync_writers.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -50,10 +52,20 @@ fs::path VaultCleanupManager::global_vault() const {
     return appdata_ / "vault" / "global";
 }
 
+fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
+                                                 const std::optional<std::string>& entity_id) {
+    return orva::_create_backup_dir(backup_dir_, scope, entity_id);
+}
+
+void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const std::string& scope,
+                                          const std::optional<std::string>& entity_id) const {
+    orva::_write_manifest(backup_folder, scope, entity_id, device_id_, module_id_);
+}
+
 std::string VaultCleanupManager::backup_global_vault() {
     const std::string scope = "global_vault";
-    const fs::path folder = _create_backup_dir(*this, scope, std::nullopt);
-    _write_manifest(*this, folder, scope, std::nullopt);
+    const fs::path folder = _create_backup_dir(scope, std::nullopt);
+    _write_manifest(folder, scope, std::nullopt);
     std::error_code error;
     if (fs::exists(global_vault(), error)) {
         copy_tree(global_vault(), folder / backup_name::global_vault_copy, ExistingFiles::replace);
@@ -86,6 +98,10 @@ VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments
         config.server_url = arguments.server_url;
         config.user_id = local_user;
         config.device_id = store->get_or_create_device_id();
+        // The deletions it records name projects only, yet a delete of a vault or page would
+        // leave its tombstone through these.
+        add_store_sync_writers(config.writers);
+        add_vault_sync_writers(config.writers);
         engine = std::make_shared<SyncEngine>(std::move(config));
     }
     return VaultCleanupManager(CleanupManagerOptions{store, engine, local_user});

@@ -14,7 +14,6 @@
 #include "orva_core/timestamp.h"
 #include "store/database_check.h"
 #include "store/database_copy.h"
-#include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
 #include "vault/path_arguments.h"
@@ -125,7 +124,7 @@ Json VaultCleanupManager::restore_from_backup(const fs::path& backup_folder) {
             // The live rows are kept, inside the backup that replaces them, as a backup of
             // their own that a restore brings back.
             const fs::path kept = claim_pre_restore_folder(folder);
-            _write_manifest(*this, kept, "global_vault", std::nullopt);
+            _write_manifest(kept, "global_vault", std::nullopt);
             copy_database(live, kept / backup_name::database_copy);
             result["pre_restore_path"] = paths::utf8(kept);
         }

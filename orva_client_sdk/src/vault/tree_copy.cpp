@@ -79,12 +79,4 @@ void copy_tree(const fs::path& source, const fs::path& destination,
     }
 }
 
-void _copy_tree_if_missing(const fs::path& source, const fs::path& destination) {
-    std::error_code error;
-    if (source.empty() || !fs::is_directory(source, error)) {
-        return;
-    }
-    copy_tree(source, destination, ExistingFiles::keep);
-}
-
 }  // namespace orva

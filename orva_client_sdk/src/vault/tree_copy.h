@@ -34,10 +34,4 @@ inline void copy_tree(const std::filesystem::path& source, const std::filesystem
     copy_tree(source, destination, TreeCopyOptions{existing, false, nullptr});
 }
 
-// Copies every file below `source` to the same place below `destination` where nothing
-// exists there, keeping times and permission bits. Nothing happens when `source` is not a
-// folder. Links below `source` are not followed.
-void _copy_tree_if_missing(const std::filesystem::path& source,
-                           const std::filesystem::path& destination);
-
 }  // namespace orva

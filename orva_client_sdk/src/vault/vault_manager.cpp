@@ -14,7 +14,6 @@
 #include "vault/templates_folder.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
-#include "vault/vault_records.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +45,8 @@ Json VaultManager::init_global() {
     _copy_tree_if_missing(template_tree(templates_, "global"), global_root_);
     ensure_obsidian_style_structure(global_root_, vault_layout::global_title);
     const std::string root = paths::utf8(paths::canonical_absolute(global_root_));
-    const std::string vault_id = _register_vault_fs(
-        *this, "global", std::string(vault_layout::global_title), root, std::nullopt);
+    const std::string vault_id =
+        _register_vault_fs("global", std::string(vault_layout::global_title), root, std::nullopt);
     return Json{{"status", "ok"}, {"vault_id", vault_id}, {"root", paths::utf8(global_root_)}};
 }
 
@@ -64,7 +63,7 @@ Json VaultManager::init_project(std::string_view project_folder) {
     ensure_obsidian_style_structure(root, title);
     const std::string canonical = paths::utf8(paths::canonical_absolute(root));
     const std::string vault_id =
-        _register_vault_fs(*this, "project", title, canonical, _project_uuid(project_folder));
+        _register_vault_fs("project", title, canonical, _project_uuid(project_folder));
     return Json{{"status", "ok"}, {"vault_id", vault_id}, {"root", canonical}};
 }
 
@@ -87,6 +86,14 @@ Json VaultManager::ensure_obsidian_style_structure(const fs::path& root, std::st
         }
     }
     return Json{{"status", "ok"}, {"root", paths::utf8(root)}, {"created", created}};
+}
+
+void VaultManager::_copy_tree_if_missing(const fs::path& source, const fs::path& destination) {
+    std::error_code error;
+    if (source.empty() || !fs::is_directory(source, error)) {
+        return;
+    }
+    copy_tree(source, destination, ExistingFiles::keep);
 }
 
 VaultCleanupManager VaultManager::cleanup_manager() const {

@@ -22,7 +22,6 @@
 #include "vault/path_arguments.h"
 #include "vault/vault_identity.h"
 #include "vault/vault_layout.h"
-#include "vault/vault_records.h"
 
 namespace fs = std::filesystem;
 
@@ -70,12 +69,11 @@ Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
     fs::create_directories(contained::resolve_inside(root, "wiki"));
     text_file::write_text(contained::resolve_inside(root, rel),
                           vault_layout::hot_page_text(summary));
-    _touch_page_record(*this, root, vault_layout::hot_page);
+    _touch_page_record(root, vault_layout::hot_page);
     return Json{{"status", "ok"}, {"path", paths::utf8(root / rel)}};
 }
 
-void _touch_page_record(const VaultManager& manager, const fs::path& root,
-                        std::string_view rel_path) {
+void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel_path) {
     // The root and the relative path are stored as paths are, in UTF-8 with each invalid
     // sequence as U+FFFD (as the vault's registration stores its root); the file itself is
     // read under its own bytes.
@@ -90,7 +88,7 @@ void _touch_page_record(const VaultManager& manager, const fs::path& root,
     std::optional<std::string> vault_id;
     std::int64_t version = 1;
     {
-        SQLite::Database db = manager.store()->connect();
+        SQLite::Database db = store_->connect();
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         vault_id = vault_rows::id_by_root(db, vault_root);
         if (!vault_id) {
@@ -98,8 +96,8 @@ void _touch_page_record(const VaultManager& manager, const fs::path& root,
         }
         const std::optional<vault_page_rows::PreviousPage> previous =
             vault_page_rows::previous(db, *vault_id, rel);
-        const auto [created_device, created_module] = _device_module_ids(manager);
-        const auto [updated_device, updated_module] = _device_module_ids(manager);
+        const auto [created_device, created_module] = _device_module_ids();
+        const auto [updated_device, updated_module] = _device_module_ids();
         version = previous ? previous->version + 1 : 1;
         vault_page_rows::replace(
             db, vault_page_rows::PageRow{
@@ -130,7 +128,7 @@ void _touch_page_record(const VaultManager& manager, const fs::path& root,
     payload["title"] = title;
     payload["content"] = content;
     payload["updated_at"] = now;
-    _enqueue_vault_sync_event(manager, "vault_page", page_id, payload, version);
+    _enqueue_vault_sync_event("vault_page", page_id, payload, version);
 }
 
 Json VaultManager::ingest_markdown_file(const fs::path& root, const fs::path& source,
@@ -148,7 +146,7 @@ Json VaultManager::ingest_markdown_file(const fs::path& root, const fs::path& so
     fs::create_directories(target.parent_path());
     // Whole or not at all: a failure part way leaves an earlier page as it was.
     replace_with_copy(source, target, INGEST_MAX_BYTES);
-    _touch_page_record(*this, root, with_forward_slashes(rel));
+    _touch_page_record(root, with_forward_slashes(rel));
     return Json{{"status", "ok"}, {"path", paths::utf8(destination)}, {"rel", rel}};
 }
 

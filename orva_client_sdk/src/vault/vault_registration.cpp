@@ -1,4 +1,4 @@
-// The vault row, the identities it carries and the sync events it queues.
+// VaultManager: the vault row, the identities it carries and the sync events it queues.
 
 #include <exception>
 #include <utility>
@@ -12,33 +12,23 @@
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "settings/local_bridge_token_file.h"
+#include "store/project_uid.h"
 #include "store/vault_rows.h"
 #include "vault/vault_identity.h"
-#include "vault/vault_records.h"
 
 namespace orva {
 
-std::string _project_uuid(std::string_view project_folder) {
+std::string VaultManager::_project_uuid(std::string_view project_folder) {
     return _uid_for_path(project_folder);
 }
 
-std::pair<std::string, std::string> _device_module_ids(const VaultManager& manager) {
-    // Untrimmed: the vault rows keep what the Local Bridge wrote, while the queue's source
-    // device id is the store's trimmed form.
-    std::string device_id = local_bridge::token_file_device_id(manager.config_dir());
-    if (device_id.empty()) {
-        device_id = unknown_device;
-    }
-    // The module id comes from the environment, whose bytes need not be UTF-8; the rows that
-    // carry it are refused rather than made unreadable to the suite's other applications.
-    std::string module_id = manager.store()->current_module_id(vault_identity::module_fallback);
-    unicode::require_utf8(module_id, "ORVA_MODULE_ID");
-    return {device_id, std::move(module_id)};
+std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
+    return vault_identity::_device_module_ids(config_dir_, *store_);
 }
 
-void _enqueue_vault_sync_event(const VaultManager& manager, const std::string& entity_type,
-                               const std::string& entity_id, const Json& payload,
-                               std::int64_t version) {
+void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,
+                                             const std::string& entity_id, const Json& payload,
+                                             std::int64_t version) {
     try {
         SyncEventInput event;
         event.user_id = local_user;
@@ -48,26 +38,27 @@ void _enqueue_vault_sync_event(const VaultManager& manager, const std::string& e
         event.entity_id = entity_id;
         event.payload = payload;
         event.entity_version = version == 0 ? 1 : version;
-        event.source_device_id = manager.store()->get_or_create_device_id();
-        manager.store()->enqueue_sync_event(event);
+        event.source_device_id = store_->get_or_create_device_id();
+        store_->enqueue_sync_event(event);
     } catch (const std::exception&) {
         // The row is written; the next registration or page record queues another event.
     }
 }
 
-std::string _register_vault_fs(const VaultManager& manager, const std::string& vault_type,
-                               const std::string& given_name, const std::string& given_root_path,
-                               const std::optional<std::string>& project_id) {
+std::string VaultManager::_register_vault_fs(const std::string& vault_type,
+                                             const std::string& given_name,
+                                             const std::string& given_root_path,
+                                             const std::optional<std::string>& project_id) {
     // The root and the title come from a file system path, whose bytes need not be UTF-8:
     // they are stored as paths are (each invalid sequence as U+FFFD), and page records look
     // the vault up by the same form.
     const std::string name = text_file::decode_lossy(given_name);
     const std::string root_path = text_file::decode_lossy(given_root_path);
     const std::string vault_id = uuid::v5_url("vault:" + vault_type + ":" + root_path);
-    const auto [device_id, module_id] = _device_module_ids(manager);
+    const auto [device_id, module_id] = _device_module_ids();
     const std::string now = timestamp::utc_now();
     {
-        SQLite::Database db = manager.store()->connect();
+        SQLite::Database db = store_->connect();
         SQLite::Transaction transaction(db);
         vault_rows::replace(db, vault_rows::VaultRow{.id = vault_id,
                                                      .user_id = local_user,
@@ -89,7 +80,7 @@ std::string _register_vault_fs(const VaultManager& manager, const std::string& v
     payload["name"] = name;
     payload["root_path"] = root_path;
     payload["updated_at"] = now;
-    _enqueue_vault_sync_event(manager, "vault", vault_id, payload, 1);
+    _enqueue_vault_sync_event("vault", vault_id, payload, 1);
     return vault_id;
 }
 

@@ -75,6 +75,12 @@ public:
     Json restore_from_backup(const std::filesystem::path& backup_folder);
 
 private:
+    // A new backup folder in backup_dir, and its manifest with this manager's ids
+    // (vault/backup_folder.h says how each is made).
+    std::filesystem::path _create_backup_dir(const std::string& scope,
+                                             const std::optional<std::string>& entity_id);
+    void _write_manifest(const std::filesystem::path& backup_folder, const std::string& scope,
+                         const std::optional<std::string>& entity_id) const;
     Json delete_project(const std::string& project_folder, const std::string& scope,
                         const std::string& delete_scope);
 
