@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -43,8 +44,8 @@ protected:
 struct RefusedCase {
     const char* name;
     std::function<fs::path(const fs::path& temp, const fs::path& page)> source;
-    std::string message;  // a part of the error
-    rlim_t file_size_limit = RLIM_INFINITY;
+    std::string message;                           // a part of the error
+    std::uintmax_t file_size_limit = UINTMAX_MAX;  // no limit: RLIM_INFINITY
 };
 
 TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
