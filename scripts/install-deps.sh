@@ -8,7 +8,7 @@ packages=(
   libssl-dev libutf8proc-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file curl
 )
 
 missing=()
