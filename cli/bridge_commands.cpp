@@ -7,8 +7,8 @@
 
 #include "cli/cli_context.h"
 #include "local_bridge/local_bridge_service.h"
-#include "local_bridge/service_token.h"
 #include "orva_client_sdk/bridge/bridge_client.h"
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/stop_watch.h"
 
@@ -62,7 +62,7 @@ void serve(const CliContext& context, std::optional<int> port_option) {
     const StopWatch stop_watch([&service] { service.stop(); });
     service.bind();
     std::cerr << "Local Bridge listening on http://127.0.0.1:" << service.port() << " (token in "
-              << paths::utf8(options.config_dir / local_bridge_service::TOKEN_FILE_NAME)
+              << paths::utf8(options.config_dir / local_bridge::token_file_name)
               << "); Ctrl+C stops it\n"
               << std::flush;
     service.run();

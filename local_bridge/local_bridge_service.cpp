@@ -20,7 +20,6 @@ namespace orva::local_bridge_service {
 namespace {
 
 constexpr const char* LOOPBACK = "127.0.0.1";
-constexpr const char* TOKEN_HEADER = "X-ORVA-Local-Token";
 constexpr std::size_t AUDIT_OUTPUT_MAX_CHARS = 1000;
 constexpr std::size_t MAX_REQUEST_BYTES = 64 * 1024 * 1024;
 
@@ -193,8 +192,8 @@ void LocalBridgeService::add_routes() {
             reply_json(response, 403, refusal("requests from web pages are refused"));
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (request.path != "/health" &&
-            !token_matches(request.get_header_value(TOKEN_HEADER), token_)) {
+        if (request.path != local_bridge::health_path &&
+            !token_matches(request.get_header_value(local_bridge::token_header), token_)) {
             reply_json(response, 401, refusal("the X-ORVA-Local-Token header is missing or wrong"));
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -204,27 +203,30 @@ void LocalBridgeService::add_routes() {
         log_line(timestamp::utc_now() + " " + request.method + " " + request.path + " " +
                  std::to_string(response.status));
     });
-    server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
-        Json body = Json::object();
-        body["status"] = "ok";
-        body["service"] = SERVICE_MODULE_ID;
-        reply_json(response, 200, body);
-    });
-    server_->Get("/tools", [](const httplib::Request&, httplib::Response& response) {
-        Json body = Json::object();
-        body["tools"] = tool_list();
-        reply_json(response, 200, body);
-    });
-    server_->Post("/tool/run",
+    server_->Get(local_bridge::health_path,
+                 [](const httplib::Request&, httplib::Response& response) {
+                     Json body = Json::object();
+                     body["status"] = "ok";
+                     body["service"] = SERVICE_MODULE_ID;
+                     reply_json(response, 200, body);
+                 });
+    server_->Get(local_bridge::tools_path,
+                 [](const httplib::Request&, httplib::Response& response) {
+                     Json body = Json::object();
+                     body["tools"] = tool_list();
+                     reply_json(response, 200, body);
+                 });
+    server_->Post(local_bridge::tool_run_path,
                   [this](const httplib::Request& request, httplib::Response& response) {
                       run_tool_request(request, response, options_);
                   });
-    server_->Get("/modules", [](const httplib::Request&, httplib::Response& response) {
-        Json body = Json::object();
-        body["modules"] = Json::object();
-        reply_json(response, 200, body);
-    });
-    server_->Post("/module/launch",
+    server_->Get(local_bridge::modules_path,
+                 [](const httplib::Request&, httplib::Response& response) {
+                     Json body = Json::object();
+                     body["modules"] = Json::object();
+                     reply_json(response, 200, body);
+                 });
+    server_->Post(local_bridge::module_launch_path,
                   [](const httplib::Request& request, httplib::Response& response) {
                       Json body;
                       json_text::try_parse(request.body, body);
@@ -233,7 +235,7 @@ void LocalBridgeService::add_routes() {
                                  refusal("no modules are installed with this Local Bridge, so '" +
                                          module + "' cannot be launched"));
                   });
-    server_->Post("/project/scan", scan_project);
+    server_->Post(local_bridge::project_scan_path, scan_project);
 }
 
 }  // namespace orva::local_bridge_service

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "local_bridge/service_tools.h"
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
 
 namespace httplib {
 class Server;
@@ -37,7 +38,7 @@ struct ServiceOptions {
 };
 
 // The module id under which the service writes its audit rows.
-inline constexpr const char* SERVICE_MODULE_ID = "quillbox-bridge";
+inline constexpr const char* SERVICE_MODULE_ID = local_bridge::own_service_name;
 
 class LocalBridgeService {
 public:

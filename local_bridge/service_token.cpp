@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_core/json_text.h"
 #include "orva_core/private_file.h"
 #include "orva_core/uuid.h"
@@ -30,7 +31,7 @@ Json earlier_members(const std::filesystem::path& file) {
 }  // namespace
 
 std::string write_token_file(const std::filesystem::path& config_dir) {
-    const std::filesystem::path file = config_dir / TOKEN_FILE_NAME;
+    const std::filesystem::path file = config_dir / local_bridge::token_file_name;
     const Json earlier = earlier_members(file);
     Json written = Json::object();
     written["local_bridge_token"] = new_token();
@@ -38,6 +39,7 @@ std::string write_token_file(const std::filesystem::path& config_dir) {
     const bool has_device = device != earlier.end() && device->is_string() &&
                             !device->get_ref<const std::string&>().empty();
     written["device_id"] = has_device ? *device : Json(uuid::v4());
+    written["service"] = local_bridge::own_service_name;
     for (const auto& [key, value] : earlier.items()) {
         if (!written.contains(key)) {
             written[key] = value;

@@ -8,12 +8,11 @@
 
 namespace orva::local_bridge_service {
 
-inline constexpr const char* TOKEN_FILE_NAME = "local_bridge_token.json";
-
 // Writes `local_bridge_token.json` in `config_dir` (created when missing) with a new random
-// `local_bridge_token` and the file's `device_id` when it has one, else a new one; any other
-// member of an existing file stays. The file is readable by its owner alone and replaced in
-// one step. Returns the new token. Throws std::runtime_error naming the file on failure.
+// `local_bridge_token`, the file's `device_id` when it has one, else a new one, and our
+// `service` mark; any other member of an existing file stays. The file is readable by its owner
+// alone and replaced in one step. Returns the new token. Throws std::runtime_error naming the file
+// on failure.
 std::string write_token_file(const std::filesystem::path& config_dir);
 
 }  // namespace orva::local_bridge_service

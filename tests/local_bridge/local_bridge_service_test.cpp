@@ -204,6 +204,16 @@ TEST_F(LocalBridgeServiceTest, EachStartWritesAFreshTokenAndKeepsTheDeviceId) {
     EXPECT_EQ(second["device_id"], device);
 }
 
+TEST_F(LocalBridgeServiceTest, TheSuitesBridgeIsTheOneThatWritesAnUnmarkedTokenFile) {
+    EXPECT_FALSE(local_bridge::suite_bridge_present(config_dir()));
+    test::write_file(config_dir() / "local_bridge_token.json",
+                     R"({"local_bridge_token": "t", "device_id": "d"})");
+    EXPECT_TRUE(local_bridge::suite_bridge_present(config_dir()));
+    start();
+    EXPECT_FALSE(local_bridge::suite_bridge_present(config_dir()));
+    EXPECT_EQ(json_text::read_file(config_dir() / "local_bridge_token.json")["device_id"], "d");
+}
+
 TEST_F(LocalBridgeServiceTest, TwoHundredConcurrentRequestsFromSeveralProcessesAreAllAnswered) {
     write_policy(test::developer_policy(work.path()));
     start();
