@@ -10,6 +10,7 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
+#include "tools/policy_mode.h"
 
 namespace orva {
 namespace {
@@ -90,7 +91,7 @@ const std::vector<std::string>& known_permissions() {
 
 std::optional<ExecutionMode> mode_named(const std::string& text) {
     const std::string word = unicode::to_lower(unicode::trim(text));
-    const ExecutionMode mode = PolicyManager::_normalize_mode(Json(word));
+    const ExecutionMode mode = _normalize_mode(Json(word));
     if (mode == ExecutionMode::SUGGEST_ONLY && word != mode_text(ExecutionMode::SUGGEST_ONLY)) {
         return std::nullopt;
     }
