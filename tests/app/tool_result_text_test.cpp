@@ -31,6 +31,27 @@ TEST(BlockedText, SaysThePolicysOwnReason) {
     EXPECT_EQ(policy_reason(orva::ToolRunResult::transport_failure("connection refused")), "");
 }
 
+TEST(BridgeStartHint, ARequestThatReachedNoBridgeSaysHowToStartOurs) {
+    const auto refused = orva::ToolRunResult::transport_failure("Couldn't connect to server");
+    EXPECT_EQ(output_text(refused, "(empty)"),
+              std::string("Couldn't connect to server\n") + BRIDGE_START_HINT);
+    EXPECT_EQ(error_or_failed(refused),
+              std::string("Couldn't connect to server\n") + BRIDGE_START_HINT);
+    const auto answered = orva::ToolRunResult::http_error(500, "HTTP 500");
+    EXPECT_EQ(error_or_failed(answered), "HTTP 500");
+    EXPECT_EQ(output_text(orva::ToolRunResult::executed({{"success", true}, {"result", "ok"}}), ""),
+              "ok");
+}
+
+TEST(PolicyHintText, NamesTheEditorsOwnWayOnlyWithoutTheSuite) {
+    const std::string part_text =
+        "Policy is configured in Homebase (Execution Policy button). If a command is blocked, "
+        "switch to Developer mode for the current project.";
+    EXPECT_EQ(policy_hint_text(true), part_text);
+    EXPECT_TRUE(policy_hint_text(false).starts_with(part_text + "\n\n"));
+    EXPECT_NE(policy_hint_text(false).find("Allow commands in this project"), std::string::npos);
+}
+
 TEST(Screenful, LongOutputIsCutWithTheCountOfWhatFollows) {
     std::string text;
     for (int i = 1; i <= 3000; ++i) {
