@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <exception>
+#include <iostream>
 
 #include "app/ui/background_work.h"
 #include "app/ui/busy_note.h"
@@ -48,8 +49,11 @@ void QuillboxApp::_register_project(const std::string& folder) {
             sdk->projects.register_project(folder);
             try {
                 sdk->vault.init_project(folder);
-            } catch (const std::exception&) {
-                // A folder where the vault cannot be laid out (read-only) is still opened.
+            } catch (const std::exception& error) {
+                // A folder where no vault can be laid out (read-only, or whose .orva leads out
+                // of it) is still opened, without a vault.
+                std::cerr << "quillbox: no vault for " << folder << ": " << error.what()
+                          << std::endl;
             }
             return true;
         },
