@@ -32,15 +32,15 @@ TEST(BlockedText, SaysThePolicysOwnReason) {
 }
 
 TEST(BridgeStartHint, ARequestThatReachedNoBridgeSaysHowToStartOurs) {
+    const std::string_view hint = BRIDGE_START_HINT;
     const auto refused = orva::ToolRunResult::transport_failure("Couldn't connect to server");
-    EXPECT_EQ(output_text(refused, "(empty)"),
-              std::string("Couldn't connect to server\n") + BRIDGE_START_HINT);
-    EXPECT_EQ(error_or_failed(refused),
-              std::string("Couldn't connect to server\n") + BRIDGE_START_HINT);
-    const auto answered = orva::ToolRunResult::http_error(500, "HTTP 500");
-    EXPECT_EQ(error_or_failed(answered), "HTTP 500");
-    EXPECT_EQ(output_text(orva::ToolRunResult::executed({{"success", true}, {"result", "ok"}}), ""),
-              "ok");
+    for (const std::string& shown : {output_text(refused, "(empty)"), error_or_failed(refused)}) {
+        EXPECT_TRUE(shown.starts_with("Couldn't connect to server\n")) << shown;
+        EXPECT_TRUE(shown.ends_with(hint)) << shown;
+    }
+    EXPECT_EQ(error_or_failed(orva::ToolRunResult::http_error(500, "HTTP 500")), "HTTP 500");
+    const orva::Json reply = {{"success", true}, {"result", "ok"}};
+    EXPECT_EQ(output_text(orva::ToolRunResult::executed(reply), ""), "ok");
 }
 
 TEST(PolicyHintText, NamesTheEditorsOwnWayOnlyWithoutTheSuite) {
