@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
   wine64 tcl
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
-  desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish
+  desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish curl
 )
 
 missing=()

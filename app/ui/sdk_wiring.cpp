@@ -8,7 +8,9 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/core/tool_result_text.h"
 #include "app/ui/quillbox_app.h"
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/orva_client_sdk.h"
 #include "orva_client_sdk/tools/policy.h"
 
@@ -57,10 +59,9 @@ void QuillboxApp::_show_policy_hint() {
         policy->reload();
         _refresh_policy_label();
     }
+    const bool suite_installed = orva::local_bridge::suite_bridge_present(sdk->config_dir);
     dialogs.information(QStringLiteral("Execution Policy"),
-                        QStringLiteral("Policy is configured in Homebase (Execution Policy "
-                                       "button). If a command is blocked, switch to Developer "
-                                       "mode for the current project."));
+                        QString::fromStdString(policy_hint_text(suite_installed)));
 }
 
 }  // namespace quillbox
