@@ -37,8 +37,8 @@ QString qtext(const std::string& text) {
 
 // One tool request through `runner`, as module "orva_quillbox", confirmed. Runs on a
 // background thread: it gets the runner and copies, never the window.
-orva::Json run_project_tool(orva::ToolManager& runner, const std::string& tool,
-                            const orva::Json& parameters) {
+orva::ToolRunResult run_project_tool(orva::ToolManager& runner, const std::string& tool,
+                                     const orva::Json& parameters) {
     orva::ToolRunOptions options;
     options.module_id = "orva_quillbox";
     options.confirmed = true;
@@ -79,18 +79,18 @@ void ToolRequests::set_project_path(const std::string& folder) {
 }
 
 void ToolRequests::start(const QString& what, const std::string& tool, orva::Json parameters,
-                         std::function<void(const orva::Json&)> show) {
+                         std::function<void(const orva::ToolRunResult&)> show) {
     // One request at a time through the runner: it and the policy it reloads are not shared
     // between threads.
     ++running_;
     emit busy_changed(true);
     emit began(what);
-    run_in_background<orva::Json>(
+    run_in_background<orva::ToolRunResult>(
         this, tool,
         [runner = runner_, tool, parameters = std::move(parameters)] {
             return run_project_tool(*runner, tool, parameters);
         },
-        [show = std::move(show)](orva::Json& result) { show(result); },
+        [show = std::move(show)](orva::ToolRunResult& result) { show(result); },
         [this, what] {
             --running_;
             emit ended(what);
@@ -103,7 +103,7 @@ void ToolRequests::start(const QString& what, const std::string& tool, orva::Jso
 }
 
 void ToolRequests::start_command(const char* command, const std::optional<fs::path>& project,
-                                 std::function<void(const orva::Json&)> show) {
+                                 std::function<void(const orva::ToolRunResult&)> show) {
     if (!project) {
         dialogs_.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
         return;
@@ -112,7 +112,7 @@ void ToolRequests::start_command(const char* command, const std::optional<fs::pa
           std::move(show));
 }
 
-void ToolRequests::show_command_output(const orva::Json& result,
+void ToolRequests::show_command_output(const orva::ToolRunResult& result,
                                        void (ToolRequests::*output)(const QString&),
                                        std::string_view fallback) {
     emit(this->*output)(qstring_of_utf8(output_text(result, fallback)));
@@ -122,7 +122,7 @@ void ToolRequests::show_command_output(const orva::Json& result,
 }
 
 void ToolRequests::git_status(const std::optional<fs::path>& project) {
-    start_command(GIT_STATUS_COMMAND, project, [this](const orva::Json& result) {
+    start_command(GIT_STATUS_COMMAND, project, [this](const orva::ToolRunResult& result) {
         // Only this action shows a policy change at once; the others wait for the next
         // refresh.
         emit policy_read();
@@ -135,13 +135,13 @@ void ToolRequests::git_status(const std::optional<fs::path>& project) {
 }
 
 void ToolRequests::git_diff(const std::optional<fs::path>& project) {
-    start_command(GIT_DIFF_COMMAND, project, [this](const orva::Json& result) {
+    start_command(GIT_DIFF_COMMAND, project, [this](const orva::ToolRunResult& result) {
         show_command_output(result, &ToolRequests::git_diff_output, "(no diff)");
     });
 }
 
 void ToolRequests::run_tests(const std::optional<fs::path>& project) {
-    start_command(TESTS_COMMAND, project, [this](const orva::Json& result) {
+    start_command(TESTS_COMMAND, project, [this](const orva::ToolRunResult& result) {
         show_command_output(result, &ToolRequests::tests_output, "");
     });
 }
@@ -165,7 +165,7 @@ void ToolRequests::apply_patch(const std::optional<fs::path>& file, std::string 
                           {"overwrite", true}};
     const QString what = QStringLiteral("Writing %1 through the Local Bridge\u2026")
                              .arg(qtext(orva::paths::utf8(file->filename())));
-    start(what, "write_file", std::move(parameters), [this](const orva::Json& result) {
+    start(what, "write_file", std::move(parameters), [this](const orva::ToolRunResult& result) {
         if (succeeded(result)) {
             dialogs_.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
         } else if (is_policy_refusal(result)) {

@@ -19,6 +19,7 @@
 namespace orva {
 class ORVAClientSDK;
 class ToolManager;
+class ToolRunResult;
 }  // namespace orva
 
 namespace quillbox {
@@ -65,12 +66,13 @@ signals:
 
 private:
     void start(const QString& what, const std::string& tool, orva::Json parameters,
-               std::function<void(const orva::Json&)> show);
+               std::function<void(const orva::ToolRunResult&)> show);
     void start_command(const char* command, const std::optional<std::filesystem::path>& project,
-                       std::function<void(const orva::Json&)> show);
+                       std::function<void(const orva::ToolRunResult&)> show);
     // The command's output text (else `fallback`) by `output`, and the command warning after
     // a refusal.
-    void show_command_output(const orva::Json& result, void (ToolRequests::*output)(const QString&),
+    void show_command_output(const orva::ToolRunResult& result,
+                             void (ToolRequests::*output)(const QString&),
                              std::string_view fallback);
 
     Dialogs dialogs_;

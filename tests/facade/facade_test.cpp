@@ -161,7 +161,7 @@ TEST_F(Facade, AnExplicitPathHoldsTheUsersStateWhilePolicyAndAuditStayInAppData)
         Json::array({{{"vault_type", "project"}}}));
 
     // The default policy refuses the command; the refusal is audited under %APPDATA%.
-    const Json refused = sdk.tools.run_tool("execute_command", {{"command", "ls"}});
+    const Json refused = sdk.tools.run_tool("execute_command", {{"command", "ls"}}).to_json();
     EXPECT_TRUE(refused["error"].get<std::string>().starts_with("[POLICY BLOCKED]"));
     EXPECT_EQ(test::query_rows(db_of(appdata_orva()),
                                "SELECT action_type, tool_name FROM audit_log_v522"),
