@@ -62,7 +62,7 @@ TEST_F(Facade, TheFirstStartLaysOutAnEmptyDirectoryAndSendsNothing) {
     EXPECT_EQ(sdk.projects.client().base_url(), bridge.base_url());
     EXPECT_EQ(sdk.tools.client().base_url(), bridge.base_url());
     EXPECT_EQ(sdk.modules.client().base_url(), bridge.base_url());
-    EXPECT_EQ(sdk.sync.server_url, sdk.get_server_url());
+    EXPECT_EQ(sdk.sync.server_url(), sdk.get_server_url());
     EXPECT_FALSE(sdk.tools.project_path().has_value());
 
     EXPECT_TRUE(bridge.requests().empty());

@@ -8,7 +8,9 @@
 
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/store/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_client_sdk/vault/vault_sync_writers.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -113,6 +115,10 @@ VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments
         config.server_url = arguments.server_url;
         config.user_id = local_user;
         config.device_id = store->get_or_create_device_id();
+        // The deletions it records name projects only, yet a delete of a vault or page would
+        // leave its tombstone through these.
+        add_store_sync_writers(config.writers);
+        add_vault_sync_writers(config.writers);
         engine = std::make_shared<SyncEngine>(std::move(config));
     }
     return VaultCleanupManager(CleanupManagerOptions{store, engine, local_user});
