@@ -8,6 +8,7 @@
 #include "orva_client_sdk/tools/tool_manager.h"
 #include "orva_core/unicode.h"
 #include "tests/tools/tool_runner_fixture.h"
+#include "tools/tool_device_id.h"
 
 namespace orva {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ToolBadInput, TokenFilesOfEveryKindGiveTheirDefaults) {
             test::write_file(token_file, *c.content);
         }
         const ToolManager manager = runner();
-        EXPECT_EQ(manager._device_id(), c.device) << c.name;
+        EXPECT_EQ(_device_id(manager.config_dir()), c.device) << c.name;
         runner().run_tool("read_file", Json::object());
         EXPECT_EQ(bridge.requests().at(row).token, c.token) << c.name;
         EXPECT_EQ(tool_results().at(row)["requested_device_id"], c.device) << c.name;

@@ -15,6 +15,7 @@
 #include "orva_core/unicode.h"
 #include "store/tool_result_rows.h"
 #include "store/utf8_fields.h"
+#include "tools/tool_device_id.h"
 
 namespace orva {
 
@@ -82,14 +83,14 @@ ToolManager::ToolManager(std::filesystem::path config_dir, std::shared_ptr<const
       auth_(auth),
       client_(std::move(local_bridge_url), bridge_token_of(std::move(auth)), timeouts),
       policy_(get_policy_manager()),
-      audit_logger_(get_audit_logger(std::nullopt, _device_id())) {}
+      audit_logger_(get_audit_logger(std::nullopt, _device_id(config_dir_))) {}
 
 void ToolManager::set_project_path(std::string project_path) {
     project_path_ = std::move(project_path);
 }
 
-std::string ToolManager::_device_id() const {
-    const Json data = local_bridge::read_token_file(config_dir_);
+std::string _device_id(const std::filesystem::path& config_dir) {
+    const Json data = local_bridge::read_token_file(config_dir);
     std::string id = json_value::member_text(data, "device_id");
     return id.empty() ? std::string(unknown_device) : id;
 }
@@ -186,8 +187,8 @@ void ToolManager::_record_tool_result(const std::string& tool, const Json& param
         row.result_json =
             unicode::cut(json_text::column_text(outcome.stored), RESULT_JSON_MAX_CHARS);
         row.success = outcome.success;
-        row.requested_device_id = _device_id();
-        row.executed_device_id = _device_id();
+        row.requested_device_id = _device_id(config_dir_);
+        row.executed_device_id = _device_id(config_dir_);
         row.module_id =
             options.module_id && !options.module_id->empty() ? *options.module_id : unknown_module;
         insert_tool_result(db_path, row);

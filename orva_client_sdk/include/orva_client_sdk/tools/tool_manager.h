@@ -75,10 +75,6 @@ public:
     ToolRunResult run_tool(const std::string& tool, const Json& parameters,
                            const ToolRunOptions& options = {});
 
-    // `device_id` of local_bridge_token.json in config_dir, read at each call, as text and
-    // untrimmed; "unknown-device" when the file or the value is missing, unreadable or empty.
-    std::string _device_id() const;
-
     const std::filesystem::path& config_dir() const { return config_dir_; }
     const BridgeClient& client() const { return client_; }
 
