@@ -32,10 +32,10 @@ std::string name_of(const fs::path& file) {
 
 // Sets the text of `area` and puts the cursor and the view back where they were, as far as
 // the new text reaches.
-void replace_keeping_place(QPlainTextEdit* area, std::string_view text) {
+void replace_keeping_place(CodeEditor* area, const fs::path& file, std::string_view text) {
     const int position = area->textCursor().position();
     const int scrolled = area->verticalScrollBar()->value();
-    set_text(area, text);
+    area->show_text(file, text);
     QTextCursor cursor(area->document());
     cursor.setPosition(std::min(position, area->document()->characterCount() - 1));
     area->setTextCursor(cursor);
@@ -84,7 +84,9 @@ std::string OpenFile::text() const {
 
 QString OpenFile::note() const {
     std::string note;
-    for (const std::string* part : {&disk_note_, &recovery_note_, &document_.save_note()}) {
+    const std::string long_line = editor_->long_line_note().toStdString();
+    for (const std::string* part : {&disk_note_, &recovery_note_, &document_.save_note(),
+                                    &document_.read_only_note(), &long_line}) {
         if (!part->empty()) {
             note += (note.empty() ? "" : " ") + *part;
         }
@@ -104,11 +106,9 @@ bool OpenFile::load(const fs::path& file) {
     bool loaded = true;
     try {
         const std::string text = document_.load(file);
-        editor_->set_language(language_for_file(file));
-        set_text(editor_, text);
+        editor_->show_text(file, text);
     } catch (const std::exception& error) {
-        editor_->set_language(Language::plain);
-        editor_->clear();
+        editor_->show_text(std::nullopt, {});
         dialogs_.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
         loaded = false;
     }
@@ -131,6 +131,9 @@ bool OpenFile::has_unsaved_edits() const {
 
 bool OpenFile::settle_unsaved_edits() {
     if (!has_unsaved_edits()) {
+        // Back at the saved text (an undo, say) before the kept copy caught up: that copy
+        // must not be offered later as unsaved text.
+        forget_recovery();
         return true;
     }
     const QString question = QStringLiteral("Save changes to %1?").arg(qtext(name_of(*file())));
@@ -148,6 +151,10 @@ bool OpenFile::settle_unsaved_edits() {
 
 bool OpenFile::save() {
     if (!settle_disk_change_before_save()) {
+        return false;
+    }
+    if (!document_.read_only_note().empty() &&
+        !dialogs_.ask_yes_no(MESSAGE_TITLE, qtext(document_.read_only_question()))) {
         return false;
     }
     if (!document_.save_note().empty() &&
@@ -270,7 +277,7 @@ bool OpenFile::take_disk_change(bool before_save) {
     disk_.record(file);
     forget_recovery();
     emit text_replaced();
-    replace_keeping_place(editor_, text);
+    replace_keeping_place(editor_, file, text);
     editor_->document()->setModified(false);
     kept_over_disk_ = false;
     missing_on_disk_ = false;
@@ -334,8 +341,10 @@ void OpenFile::offer_recoveries_at_start() {
 bool OpenFile::offer_recovery(const RecoveredText& kept) {
     std::error_code error;
     const bool exists = fs::exists(kept.file, error);
+    // When it was kept, and nothing more: the copy may come from this very session (a file
+    // switched away from), not only from an editor that ended.
     std::string question = "Unsaved text of " + orva::paths::utf8(kept.file) + " was kept at " +
-                           kept.saved_at + " UTC, when the editor last ended without saving it.";
+                           kept.saved_at + " UTC and has not been saved.";
     if (!exists) {
         question += " The file no longer exists; saving the text creates it again.";
     }
@@ -368,8 +377,7 @@ bool OpenFile::restore(const RecoveredText& kept, bool exists) {
         fresh.open_absent(kept.file);
     }
     document_ = std::move(fresh);
-    editor_->set_language(language_for_file(kept.file));
-    set_text(editor_, kept.text);
+    editor_->show_text(kept.file, kept.text);
     editor_->document()->setModified(true);
     start_watch();
     kept_over_disk_ = !exists;

@@ -1,5 +1,6 @@
 #include "app/ui/quillbox_app.h"
 
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -7,7 +8,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <type_traits>
@@ -17,10 +21,12 @@
 #include "app/ui/busy_note.h"
 #include "app/ui/code_editor.h"
 #include "app/ui/diff_pane.h"
+#include "app/ui/find_bar.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/open_file.h"
 #include "app/ui/policy_status.h"
 #include "app/ui/project.h"
+#include "app/ui/project_search_pane.h"
 #include "app/ui/project_tree.h"
 #include "app/ui/text_area.h"
 #include "app/ui/tool_requests.h"
@@ -118,7 +124,56 @@ void QuillboxApp::_build() {
         new OpenFile(w_.editor, dialogs, recovery_folder(fs::absolute(sdk->config_dir)), this);
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
     policy_status_ = new PolicyStatus(w_.policy_label, *policy, dialogs, this);
+    _build_project_search();
     _add_keys();
+}
+
+void QuillboxApp::_build_project_search() {
+    search_dock_ = new QDockWidget(QStringLiteral("Search the project"), root);
+    search_dock_->setObjectName(QStringLiteral("project_search_dock"));
+    project_search_ = new ProjectSearchPane([this](const QString& title, const QString& text) {
+        return dialogs.ask_yes_no(title, text);
+    });
+    search_dock_->setWidget(project_search_);
+    root->addDockWidget(Qt::BottomDockWidgetArea, search_dock_);
+    search_dock_->hide();
+    connect(project_search_, &ProjectSearchPane::work_started, this,
+            [this](const QString& what) { busy_->begin(what); });
+    connect(project_search_, &ProjectSearchPane::work_ended, this,
+            [this](const QString& what) { busy_->end(what); });
+    connect(project_search_, &ProjectSearchPane::open_requested, this,
+            [this](const fs::path& file, int line, int column) {
+                run_handler("opening a match", [&] { _open_match(file, line, column); });
+            });
+}
+
+void QuillboxApp::_show_project_search() {
+    project_search_->set_root(project_->root());
+    search_dock_->show();
+    search_dock_->raise();
+    project_search_->focus_query();
+}
+
+void QuillboxApp::_open_match(const fs::path& file, int line, int column) {
+    if (current_file() != file) {
+        if (!open_file_->settle_unsaved_edits()) {
+            return;
+        }
+        if (!open_file_->load(file)) {
+            return;  // refused; the error box said why
+        }
+        tree_->select(open_file_->file());
+    }
+    CodeEditor* editor = open_file_->editor();
+    const QTextBlock block = editor->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) {
+        return;  // the file has changed since the search
+    }
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
+    editor->setTextCursor(cursor);
+    editor->centerCursor();
+    editor->setFocus();
 }
 
 void QuillboxApp::_connect_parts() {
@@ -152,6 +207,7 @@ void QuillboxApp::_connect_parts() {
 
     connect(project_, &Project::chosen, this, [this](const fs::path& folder) {
         tools_->set_project_path(orva::paths::utf8(folder));
+        project_search_->set_root(folder);
     });
     connect(
         project_, &Project::registered, tree_,
@@ -166,6 +222,10 @@ void QuillboxApp::_connect_parts() {
         w_.file_note->setVisible(!note.isEmpty());
     });
     connect(open_file_, &OpenFile::text_replaced, diff_, &DiffPane::clear);
+    connect(open_file_->editor()->find_bar(), &FindBar::work_started, this,
+            [this](const QString& what) { busy_->begin(what); });
+    connect(open_file_->editor()->find_bar(), &FindBar::work_ended, this,
+            [this](const QString& what) { busy_->end(what); });
     connect(open_file_, &OpenFile::restored, this, [this] {
         tree_->select(open_file_->file());
         diff_->preview(open_file_);
@@ -178,7 +238,7 @@ void QuillboxApp::_connect_parts() {
         policy_status_->set_policy_in_use(busy);
     });
     connect(tools_, &ToolRequests::git_diff_output, diff_, &DiffPane::show_text);
-    connect(tools_, &ToolRequests::tests_output, w_.terminal,
+    connect(tools_, &ToolRequests::terminal_output, w_.terminal,
             [this](const QString& text) { set_text(w_.terminal, text.toStdString()); });
     connect(tools_, &ToolRequests::policy_read, policy_status_, &PolicyStatus::refresh_label);
     connect(ai_, &AiQuestion::busy_changed, w_.ask,
@@ -196,6 +256,10 @@ void QuillboxApp::_add_keys() {
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_S), w_.save_file);
     key(QKeySequence(Qt::CTRL | Qt::Key_O), w_.open_project);
+    auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), root);
+    search->setContext(Qt::WindowShortcut);
+    connect(search, &QShortcut::activated, this,
+            guarded("_show_project_search", [this] { _show_project_search(); }));
 }
 
 void QuillboxApp::open_project(const fs::path& folder) {
@@ -236,7 +300,7 @@ void QuillboxApp::_on_open_file(const fs::path& file) {
 void QuillboxApp::_apply_patch_confirm() {
     const bool has_changes = open_file_->file() && diff_->preview(open_file_);
     tools_->apply_patch(open_file_->file(), open_file_->file() ? open_file_->text() : "",
-                        has_changes);
+                        has_changes, open_file_->document().save_note());
 }
 
 bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {

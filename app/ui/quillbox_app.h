@@ -13,6 +13,7 @@
 #include "app/ui/dialogs.h"
 #include "app/ui/window_layout.h"
 
+class QDockWidget;
 class QMainWindow;
 
 namespace orva {
@@ -30,6 +31,7 @@ class DiffPane;
 class OpenFile;
 class PolicyStatus;
 class Project;
+class ProjectSearchPane;
 class ProjectTree;
 class ToolRequests;
 
@@ -74,6 +76,12 @@ private:
     void _connect_parts();
     void _add_keys();
 
+    // The project search pane (Ctrl+Shift+F) in a dock under the window, and opening the
+    // file of a match at its line.
+    void _build_project_search();
+    void _show_project_search();
+    void _open_match(const std::filesystem::path& file, int line, int column);
+
     void _open_project();
     void _on_open_file(const std::filesystem::path& file);
     void _apply_patch_confirm();
@@ -94,6 +102,8 @@ private:
     AiQuestion* ai_ = nullptr;
     PolicyStatus* policy_status_ = nullptr;
     WindowWidgets w_{};
+    QDockWidget* search_dock_ = nullptr;
+    ProjectSearchPane* project_search_ = nullptr;
 };
 
 }  // namespace quillbox

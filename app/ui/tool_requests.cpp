@@ -20,12 +20,6 @@ namespace quillbox {
 namespace {
 
 const QString POLICY_BLOCKED_TITLE = QStringLiteral("Policy blocked");
-const QString COMMAND_BLOCKED_TEXT = QStringLiteral(
-    "Command is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
-    "for this project.");
-const QString WRITE_BLOCKED_TEXT = QStringLiteral(
-    "Write is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
-    "for this project.");
 
 constexpr const char* GIT_STATUS_COMMAND = "git status -sb";
 constexpr const char* GIT_DIFF_COMMAND = "git diff";
@@ -117,8 +111,14 @@ void ToolRequests::show_command_output(const orva::ToolRunResult& result,
                                        std::string_view fallback) {
     emit(this->*output)(qstring_of_utf8(output_text(result, fallback)));
     if (is_policy_refusal(result)) {
-        dialogs_.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+        show_command_refusal(result);
     }
+}
+
+void ToolRequests::show_command_refusal(const orva::ToolRunResult& result) {
+    // The terminal pane never keeps an older refusal beside this one's warning.
+    emit terminal_output(qstring_of_utf8(output_text(result, "")));
+    dialogs_.warning(POLICY_BLOCKED_TITLE, qtext(blocked_text("Command", result)));
 }
 
 void ToolRequests::git_status(const std::optional<fs::path>& project) {
@@ -127,10 +127,17 @@ void ToolRequests::git_status(const std::optional<fs::path>& project) {
         // refresh.
         emit policy_read();
         if (is_policy_refusal(result)) {
-            dialogs_.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+            show_command_refusal(result);
             return;
         }
-        dialogs_.information(QStringLiteral("git status"), qtext(output_text(result, "(empty)")));
+        // A box sized to thousands of lines would put its button off the screen: the whole
+        // output goes to the terminal pane, the box shows a screenful.
+        const std::string output = output_text(result, "(empty)");
+        const std::string shown = screenful(output);
+        if (shown != output) {
+            emit terminal_output(qstring_of_utf8(output));
+        }
+        dialogs_.information(QStringLiteral("git status"), qtext(shown));
     });
 }
 
@@ -142,12 +149,12 @@ void ToolRequests::git_diff(const std::optional<fs::path>& project) {
 
 void ToolRequests::run_tests(const std::optional<fs::path>& project) {
     start_command(TESTS_COMMAND, project, [this](const orva::ToolRunResult& result) {
-        show_command_output(result, &ToolRequests::tests_output, "");
+        show_command_output(result, &ToolRequests::terminal_output, "");
     });
 }
 
 void ToolRequests::apply_patch(const std::optional<fs::path>& file, std::string content,
-                               bool has_changes) {
+                               bool has_changes, const std::string& save_note) {
     if (!file) {
         dialogs_.warning(MESSAGE_TITLE, QStringLiteral("No file open."));
         return;
@@ -160,6 +167,12 @@ void ToolRequests::apply_patch(const std::optional<fs::path>& file, std::string 
                              QStringLiteral("Write editor contents to file?"))) {
         return;
     }
+    // The patch replaces the file as a save does, so it asks what a save asks: the bytes the
+    // editor cannot hold (not UTF-8, other line ends) stay unless the answer is yes.
+    if (!save_note.empty() &&
+        !dialogs_.ask_yes_no(MESSAGE_TITLE, qtext(save_note + " Save anyway?"))) {
+        return;
+    }
     orva::Json parameters{{"file_path", orva::paths::utf8(*file)},
                           {"content", std::move(content)},
                           {"overwrite", true}};
@@ -169,7 +182,7 @@ void ToolRequests::apply_patch(const std::optional<fs::path>& file, std::string 
         if (succeeded(result)) {
             dialogs_.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
         } else if (is_policy_refusal(result)) {
-            dialogs_.warning(POLICY_BLOCKED_TITLE, WRITE_BLOCKED_TEXT);
+            dialogs_.warning(POLICY_BLOCKED_TITLE, qtext(blocked_text("Write", result)));
         } else {
             dialogs_.error(MESSAGE_TITLE, qtext(error_or_failed(result)));
         }

@@ -47,9 +47,10 @@ public:
 
     // Writes `content` over `file` through the Local Bridge after the user confirms.
     // `has_changes` says whether the preview, already shown, found differences; without a
-    // file only the warning "No file open." is shown.
+    // file only the warning "No file open." is shown. `save_note` (what a save would change
+    // beyond the edits) is asked about as a save asks.
     void apply_patch(const std::optional<std::filesystem::path>& file, std::string content,
-                     bool has_changes);
+                     bool has_changes, const std::string& save_note);
 
 signals:
     // A request began or ended; `what` says what runs ("Running “git diff” through the Local
@@ -58,9 +59,10 @@ signals:
     void ended(const QString& what);
     // A request is running (the tool buttons wait), or none.
     void busy_changed(bool busy);
-    // The output of git diff, for the diff preview, and of the tests, for the terminal pane.
+    // The output of git diff, for the diff preview, and for the terminal pane: the tests', a
+    // refusal's, a long git status.
     void git_diff_output(const QString& text);
-    void tests_output(const QString& text);
+    void terminal_output(const QString& text);
     // git status has read the policy: the label may show it at once.
     void policy_read();
 
@@ -74,6 +76,9 @@ private:
     void show_command_output(const orva::ToolRunResult& result,
                              void (ToolRequests::*output)(const QString&),
                              std::string_view fallback);
+
+    // A refused command: its text in the terminal pane and the policy's reason in a warning.
+    void show_command_refusal(const orva::ToolRunResult& result);
 
     Dialogs dialogs_;
     // Shared with the request in flight, which may outlive the window.
