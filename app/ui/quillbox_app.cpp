@@ -30,6 +30,7 @@
 #include "app/ui/project_tree.h"
 #include "app/ui/text_area.h"
 #include "app/ui/tool_requests.h"
+#include "app/ui/window_icon.h"
 #include "app/ui/window_style.h"
 #include "orva_client_sdk/orva_client_sdk.h"
 #include "orva_client_sdk/tools/audit.h"
@@ -65,6 +66,7 @@ auto guarded(const char* name, Handler handler) {
 QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     : root(root_window), dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)) {
     root->setWindowTitle(WINDOW_TITLE);
+    root->setWindowIcon(quillbox_icon());
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
