@@ -1,6 +1,7 @@
 #include "app/ui/project.h"
 
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "app/ui/background_work.h"
@@ -29,8 +30,11 @@ void Project::open(const fs::path& folder) {
             sdk->projects.register_project(folder_text);
             try {
                 sdk->vault.init_project(folder_text);
-            } catch (const std::exception&) {
-                // A folder where the vault cannot be laid out (read-only) is still opened.
+            } catch (const std::exception& error) {
+                // A folder where no vault can be laid out (read-only, or whose .orva leads out
+                // of it) is still opened, without a vault.
+                std::cerr << "quillbox: no vault for " << folder_text << ": " << error.what()
+                          << std::endl;
             }
             return true;
         },

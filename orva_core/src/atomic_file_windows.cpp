@@ -66,7 +66,8 @@ void create_temporary(const fs::path& path, const fs::path& target, TemporaryFil
 
 }  // namespace
 
-void replace(const fs::path& path, std::span<const std::string_view> pieces, Access) {
+void replace_streamed(const fs::path& path, const std::function<void(const Writer&)>& produce,
+                      Access) {
     const fs::path target = write_target(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -76,7 +77,7 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
     TemporaryFile temporary;
     create_temporary(path, target, temporary);
     const std::string temporary_name = paths::utf8(temporary.path);
-    for (std::string_view bytes : pieces) {
+    produce([&](std::string_view bytes) {
         const char* data = bytes.data();
         std::size_t left = bytes.size();
         while (left > 0) {
@@ -88,7 +89,7 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
             data += written;
             left -= written;
         }
-    }
+    });
     if (!FlushFileBuffers(temporary.handle)) {
         fail(path, "flushing " + temporary_name + " to the disk", GetLastError());
     }

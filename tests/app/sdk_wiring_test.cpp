@@ -141,6 +141,38 @@ TEST_F(ProjectOpenTest, AFolderWhereNoVaultCanBeMadeIsStillRegisteredAndListed) 
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ProjectOpenTest, AVaultThatALinkPutsOutsideTheProjectIsNotMade) {
+    const struct {
+        const char* name;
+        const char* link;     // in the project, leading to `outside`
+        const char* in_link;  // where the vault would have gone, relative to `outside`
+    } cases[] = {
+        {"orva_folder", ".orva", "vault"},
+        {"vault_folder", ".orva/vault", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path project = dir / c.name;
+        const fs::path outside = dir / (std::string(c.name) + "_outside");
+        orva::test::write_file(project / "a.txt", "alpha\n");
+        fs::create_directories(outside);
+        fs::create_directories((project / c.link).parent_path());
+        fs::create_directory_symlink(outside, project / c.link);
+
+        testing::internal::CaptureStderr();
+        open_project(project);
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(error.starts_with("quillbox: no vault for " + orva::paths::utf8(project)))
+            << error;
+        EXPECT_NE(error.find("lies outside"), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_FALSE(fs::exists(outside / c.in_link / "wiki"));
+        EXPECT_EQ(app->project_root(), project);
+        EXPECT_EQ(orva::test::row_count(db_path(), "vaults"), 0);
+        EXPECT_TRUE(shown.empty());
+    }
+}
+
 TEST_F(ProjectOpenTest, AFailedRegistrationEndsTheOpeningAndTheWindowStaysUsable) {
     open_two_file_project();
     // Another application broke the projects table: registering fails in the database.

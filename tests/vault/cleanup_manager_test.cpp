@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -228,20 +229,76 @@ TEST_F(CleanupTest, DeletingAProjectVaultBacksItUpThenRemovesItThenQueuesTheEven
 
     const Json events = sync_events("project");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["event_id"],
-              engine->generate_event_id("project", project_text(), "delete", 1));
+    EXPECT_EQ(events[0]["event_id"].get<std::string>().size(), 32u);
     EXPECT_EQ(events[0]["event_type"], "delete");
     EXPECT_EQ(events[0]["entity_id"], project_text());
     EXPECT_EQ(Json::parse(events[0]["payload_json"].get<std::string>()),
               Json({{"delete_scope", "local_only"}, {"project_root_path", project_text()}}));
 
-    // The all-devices deletion of the same folder derives the same event id: not recorded.
+    // The all-devices deletion of the same folder is news of its own for the other devices.
     const Json all = manager.delete_all_devices_project(project_text());
     EXPECT_NE(all["backup_path"], result["backup_path"]);
     EXPECT_EQ(Json::parse(read_file(paths::from_utf8(all["backup_path"].get<std::string>()) /
                                     "manifest.json"))["scope"],
               "project_all_devices_delete");
-    EXPECT_EQ(sync_events("project").size(), 1u);
+    EXPECT_EQ(sync_events("project").size(), 2u);
+}
+
+TEST_F(CleanupTest, EveryDeletionIsAnEventOfItsOwnNamingTheResolvedFolder) {
+    const std::string resolved = paths::utf8(fs::canonical(project()));
+    const fs::path previous_cwd = fs::current_path();
+    fs::current_path(project());
+    const struct {
+        const char* name;
+        std::string typed;
+        bool all_devices;
+    } cases[] = {
+        {"local_as_dot", ".", false},
+        {"all_with_trailing_slash", project_text() + "/", true},
+        {"local_again_after_the_vault_came_back", project_text() + "/./", false},
+        {"all_again", "../demo", true},
+    };
+    VaultCleanupManager deleter = cleanup_with_engine();
+    std::set<std::string> event_ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().init_project(project_text());
+        c.all_devices ? deleter.delete_all_devices_project(c.typed)
+                      : deleter.delete_local_project(c.typed);
+        const Json events = sync_events("project");
+        ASSERT_EQ(events.size(), event_ids.size() + 1);
+        const Json& event = events.back();
+        event_ids.insert(event["event_id"].get<std::string>());
+        EXPECT_EQ(event["entity_id"], resolved);
+        const Json payload = Json::parse(event["payload_json"].get<std::string>());
+        EXPECT_EQ(payload["project_root_path"], resolved);
+        EXPECT_EQ(payload["delete_scope"], c.all_devices ? "all_devices" : "local_only");
+    }
+    fs::current_path(previous_cwd);
+    EXPECT_EQ(event_ids.size(), std::size(cases));
+}
+
+TEST_F(CleanupTest, ADeletionRefusesAFolderItCannotNameBeforeRemovingAnything) {
+    manager().init_project(project_text());
+    const struct {
+        const char* name;
+        std::string folder;
+    } cases[] = {
+        {"empty", ""},
+        {"not_utf8", project_text() + "\xff"},
+    };
+    const fs::path odd = paths::from_utf8(project_text()).native() + "\xff";
+    fs::create_directories(fs::path(odd) / ".orva" / "vault" / "wiki");
+    VaultCleanupManager manager = cleanup_with_engine();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ANY_THROW(manager.delete_local_project(c.folder));
+        EXPECT_ANY_THROW(manager.delete_all_devices_project(c.folder));
+    }
+    EXPECT_TRUE(fs::is_directory(fs::path(odd) / ".orva" / "vault" / "wiki"));
+    EXPECT_TRUE(fs::is_directory(project_vault() / "wiki"));
+    EXPECT_TRUE(backups().empty());
+    EXPECT_TRUE(sync_events("project").empty());
 }
 
 TEST_F(CleanupTest, AllDevicesDeletionNamesItsBackupInTheEvent) {
@@ -372,7 +429,9 @@ TEST_F(CleanupTest, RestoreMergesTheVaultBackAndReplacesTheDatabase) {
     write_file(global_vault() / "wiki" / "new.md", "written later");
     get_shared_store(config_dir())->register_project("/later/project");
 
-    EXPECT_EQ(manager.restore_from_backup(backup), Json({{"status", "ok"}}));
+    const Json restored = manager.restore_from_backup(backup);
+    EXPECT_EQ(restored["status"], "ok");
+    EXPECT_TRUE(restored.contains("pre_restore_path"));  // the live database, kept
     EXPECT_EQ(read_file(global_vault() / "wiki" / "kept.md"), "backed up");
     EXPECT_EQ(read_file(global_vault() / "wiki" / "lost.md"), "backed up too");
     EXPECT_EQ(read_file(global_vault() / "wiki" / "new.md"), "written later");

@@ -21,6 +21,7 @@
 #include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
+#include "vault/path_arguments.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
 
@@ -80,6 +81,7 @@ std::string VaultCleanupManager::backup_global_vault() {
 }
 
 bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
+    path_arguments::require_given(vault_root, "cleanup_hot_cache: the vault root");
     fs::create_directories(contained::resolve_inside(vault_root, "wiki"));
     const fs::path hot =
         contained::resolve_inside(vault_root, paths::from_utf8(vault_layout::hot_page));
