@@ -4,14 +4,22 @@
 #include <QTimer>
 #include <exception>
 #include <string_view>
+#include <utility>
 
+#include "app/core/tool_result_text.h"
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/tools/policy.h"
 
 namespace quillbox {
 
-PolicyStatus::PolicyStatus(QLabel* label, orva::PolicyManager& policy, const Dialogs& dialogs,
+PolicyStatus::PolicyStatus(QLabel* label, orva::PolicyManager& policy,
+                           std::filesystem::path config_dir, const Dialogs& dialogs,
                            QObject* parent)
-    : QObject(parent), label_(label), policy_(policy), dialogs_(dialogs) {
+    : QObject(parent),
+      label_(label),
+      policy_(policy),
+      config_dir_(std::move(config_dir)),
+      dialogs_(dialogs) {
     refresh_label();
     schedule_refresh();
 }
@@ -42,10 +50,9 @@ void PolicyStatus::show_hint() {
         policy_.reload();
         refresh_label();
     }
+    const bool suite_installed = orva::local_bridge::suite_bridge_present(config_dir_);
     dialogs_.information(QStringLiteral("Execution Policy"),
-                         QStringLiteral("Policy is configured in Homebase (Execution Policy "
-                                        "button). If a command is blocked, switch to Developer "
-                                        "mode for the current project."));
+                         QString::fromStdString(policy_hint_text(suite_installed)));
 }
 
 }  // namespace quillbox

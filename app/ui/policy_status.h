@@ -5,6 +5,7 @@
 // which also says where the policy is configured.
 
 #include <QObject>
+#include <filesystem>
 
 #include "app/ui/dialogs.h"
 
@@ -23,8 +24,9 @@ class PolicyStatus : public QObject {
 
 public:
     // Fills `label` from `policy` as loaded, and starts the refresh.
-    PolicyStatus(QLabel* label, orva::PolicyManager& policy, const Dialogs& dialogs,
-                 QObject* parent);
+    // `config_dir`: where the Local Bridge's token file tells whether the suite is installed.
+    PolicyStatus(QLabel* label, orva::PolicyManager& policy, std::filesystem::path config_dir,
+                 const Dialogs& dialogs, QObject* parent);
 
     // "Policy mode: " and the mode as the policy holds it now.
     void refresh_label();
@@ -39,6 +41,7 @@ private:
 
     QLabel* label_;
     orva::PolicyManager& policy_;
+    std::filesystem::path config_dir_;
     Dialogs dialogs_;
     bool in_use_ = false;
 };

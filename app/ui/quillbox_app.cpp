@@ -125,7 +125,7 @@ void QuillboxApp::_build() {
     open_file_ =
         new OpenFile(w_.editor, dialogs, recovery_folder(fs::absolute(sdk->config_dir)), this);
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
-    policy_status_ = new PolicyStatus(w_.policy_label, *policy, dialogs, this);
+    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir, dialogs, this);
     _build_project_search();
     _add_keys();
 }

@@ -47,6 +47,20 @@ TEST_F(PolicyLabelTest, TheExecutionPolicyButtonReloadsAtOnceAndAlwaysSaysTheSam
     }
 }
 
+TEST_F(PolicyLabelTest, WithoutTheSuitesBridgeTheButtonNamesTheEditorsOwnWay) {
+    // The token file that our own Local Bridge writes: no application of the suite is here.
+    orva::test::write_file(config_dir() / "local_bridge_token.json",
+                           R"({"local_bridge_token": "t", "device_id": "d", )"
+                           R"("service": "quillbox-bridge"})");
+    click("Execution Policy");
+    ASSERT_FALSE(shown_of("information").empty());
+    const std::string text = shown_of("information").back().text.toStdString();
+    EXPECT_TRUE(text.starts_with("Policy is configured in Homebase (Execution Policy button)."))
+        << text;
+    EXPECT_NE(text.find("Project \u2192 Allow commands in this project\u2026"), std::string::npos)
+        << text;
+}
+
 TEST_F(PolicyLabelTest, GitStatusRefreshesTheLabelAtOnce) {
     open_two_file_project();
     write_policy(R"({"mode": "confirm_each"})");
