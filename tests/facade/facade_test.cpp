@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          R"({"local_bridge_url": "http://127.0.0.1:9"})");
                                  },
                                  "sdk_config.json"}),
-    [](const testing::TestParamInfo<FailingStart>& info) {
+    [](const testing::TestParamInfo<FailingStart>& case_info) {
         std::string name;
-        for (char c : info.param.name) {
+        for (char c : case_info.param.name) {
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         }
         return name;

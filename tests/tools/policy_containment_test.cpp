@@ -108,7 +108,7 @@ TEST_P(Containment, WorkingDirectoryLiesInTheAllowedRoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Containment, ::testing::ValuesIn(CWD_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class WriteContainment : public Containment {};
 
@@ -140,7 +140,7 @@ TEST_P(WriteContainment, TargetLiesInTheProject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteContainment, ::testing::ValuesIn(WRITE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Containment, AllowedRootGivenThroughALinkIsResolved) {
     const PolicyManager policy = command_policy("@T@/work_link");
