@@ -9,13 +9,15 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
+#include "cli/exit_codes.h"
+#include "orva_core/command_line.h"
 #include "orva_core/unicode.h"
 #include "quillbox_build/build_info.h"
 
 namespace {
 
-constexpr int exit_failure = 1;
-constexpr int exit_wrong_call = 2;
+using orva::cli::exit_failure;
+using orva::cli::exit_wrong_call;
 
 // CLI11 reports a missing subcommand before a word that it could not place, so that
 // "orva vualt" would only say that a subcommand is required: the word is named instead.
@@ -36,16 +38,30 @@ std::optional<std::string> unknown_command(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orva::command_line::use_utf8_console();
+    std::vector<std::string> arguments = orva::command_line::utf8_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) {
+        utf8_argv.push_back(argument.data());
+    }
+
     CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
+    // Arguments such as "/some/folder" are paths on every system, never options: CLI11 would
+    // take them for Windows-style options there. Subcommands copy this when they are made.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.fallthrough();
     app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
     orva::cli::add_help_command(app);
     orva::cli::add_completion_command(app);
+    orva::cli::add_man_page_command(app);
 
     orva::cli::CliContext context;
     app.add_option("--config-dir", context.config_dir_option,
-                   "configuration directory (default: %APPDATA%/ORVA)");
+                   "configuration directory (default: the user's configuration folder, which "
+                   "`orva config show` names)")
+        ->type_name("DIR");
+    app.add_flag("-q,--quiet", context.quiet, "no progress lines on standard error");
 
     orva::cli::add_config_commands(app, context);
     orva::cli::add_auth_commands(app, context);
@@ -63,9 +79,10 @@ int main(int argc, char** argv) {
     orva::cli::add_modules_commands(app, context);
     orva::cli::add_sync_commands(app, context);
     orva::cli::add_vault_commands(app, context);
+    orva::cli::add_exit_codes_to_help(app);
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::RequiredError& e) {
