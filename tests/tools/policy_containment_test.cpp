@@ -231,7 +231,7 @@ TEST_P(RelativePaths, CountFromTheRequestNotTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RelativePaths, ::testing::ValuesIn(RELATIVE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Containment, AnyOfSeveralRootsAdmitsAndEmptyEntriesAdmitNothing) {
     env.write_policy(at(R"({"mode": "developer", "permissions": {"execute_commands": true},
