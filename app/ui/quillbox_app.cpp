@@ -93,7 +93,7 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     // The facade's first construction runs readiness twice (its own run and the store's
     // start-up check); _init_database makes the third run.
     sdk = &orva::get_sdk();
-    store = sdk->store;
+    store = sdk->store();
     _init_database();
     ai_ = new AiQuestion(*sdk, this);
     tools_ = new ToolRequests(*sdk, dialogs, this);
@@ -127,7 +127,7 @@ void QuillboxApp::_init_database() {
     } catch (const std::exception& error) {
         std::cout << "Database init error: " << error.what() << std::endl;
         try {
-            orva::ensure_shared_store_ready(sdk->config_dir);
+            orva::ensure_shared_store_ready(sdk->config_dir());
         } catch (const std::exception& retry_error) {
             std::cout << "Database init retry failed: " << retry_error.what() << std::endl;
         }
@@ -142,7 +142,7 @@ void QuillboxApp::_apply_style() {
 }
 
 void QuillboxApp::_build() {
-    const fs::path config_dir = fs::absolute(sdk->config_dir);
+    const fs::path config_dir = fs::absolute(sdk->config_dir());
     menus_ = build_window_menus(root);
     w_ = build_window_layout(root);
     busy_ = std::make_unique<BusyNote>(root->statusBar());
@@ -157,7 +157,7 @@ void QuillboxApp::_build() {
     w_.split->setSizes(
         {tabs_->front()->editor()->sizeHint().height(), w_.diff_view->sizeHint().height()});
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
-    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir, dialogs, this);
+    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs, this);
     go_to_file_ = new GoToFile(root);
     recent_ = new RecentProjects(menus_.recent_projects, *sdk, this);
     view_settings_file_ = view_settings_path(config_dir);

@@ -17,7 +17,7 @@ RecentProjects::RecentProjects(QMenu* menu, orva::ORVAClientSDK& sdk, QObject* p
 
 void RecentProjects::refresh() {
     run_in_background<orva::Json>(
-        this, "recent projects", [sdk = &sdk_] { return sdk->projects.list_projects(); },
+        this, "recent projects", [sdk = &sdk_] { return sdk->projects().list_projects(); },
         [this](orva::Json& projects) {
             menu_->clear();
             int shown = 0;
