@@ -66,11 +66,12 @@ int main(int argc, char** argv) {
         QuillboxApp app(&root);
         if (call.wait) {
             // Started to edit files for another program (git's $EDITOR): done once they are
-            // closed; its session is the project's own, not this one's.
+            // closed; its session is the project's own, not this one's. The window closes as
+            // the user would close it, asking about other tabs' unsaved edits first.
             app.set_keeps_session(false);
             app.wait_for(call.files);
-            QObject::connect(&app, &QuillboxApp::waited_files_closed, application.get(),
-                             &QCoreApplication::quit);
+            QObject::connect(&app, &QuillboxApp::waited_files_closed, &root, &QMainWindow::close,
+                             Qt::QueuedConnection);
         }
         // As from the button: a folder that cannot be registered leaves the window usable.
         run_handler("open_project", [&app, &call] {

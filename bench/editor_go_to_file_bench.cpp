@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,6 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int FILES = 100'000;
+
+// The fastest of the repetitions, reported beside their median.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 // 100,000 paths as a source tree names them: a few levels of folders, then a file.
 const std::vector<std::string>& names() {
@@ -49,6 +56,7 @@ BENCHMARK(BM_filter_per_keystroke)
     ->DenseRange(1, 12)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
     ->ReportAggregatesOnly(true);
 
 void BM_list_project_files(benchmark::State& state) {

@@ -18,10 +18,15 @@ python3 - "$out" <<'PY'
 import json, statistics, sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-per_key = [r["real_time"] for r in runs
-           if r["name"].startswith("BM_filter_per_keystroke/") and r.get("aggregate_name") == "median"]
-listing = next(r["real_time"] for r in runs if r["name"].startswith("BM_list_project_files"))
-print("filtering 100,000 names per keystroke (ms): " + ", ".join(f"{t:.2f}" for t in per_key))
-print(f"median over the keystrokes: {statistics.median(per_key):.2f} ms (goal: under 16 ms)")
+def per_key(aggregate):
+    return [r["real_time"] for r in runs
+            if r["run_name"].startswith("BM_filter_per_keystroke/")
+            and r.get("aggregate_name") == aggregate]
+medians, minima = per_key("median"), per_key("min")
+print("filtering 100,000 names, the median per keystroke of 'modpartwid42' (ms): "
+      + ", ".join(f"{t:.2f}" for t in medians))
+print(f"over the keystrokes: min {min(minima):.2f} ms, median {statistics.median(medians):.2f} ms, "
+      f"slowest key's median {max(medians):.2f} ms (goal: under 16 ms at the median)")
+listing = next(r["real_time"] for r in runs if r["run_name"].startswith("BM_list_project_files"))
 print(f"listing a project of 100,000 files (in the background): {listing:.0f} ms")
 PY

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/session.h"
 #include "app/ui/quillbox_app.h"
@@ -24,6 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int SESSION_FILES = 20;
+
+// The fastest of the repetitions, reported beside their median.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 fs::path base() {
     static const fs::path dir =
@@ -68,6 +74,14 @@ bool wait_until(const std::function<bool()>& done) {
 void start_window(benchmark::State& state, int files) {
     const fs::path project =
         project_with_session(files > 0 ? "with_session" : "without_session", files);
+    static bool warmed = false;
+    if (!warmed) {
+        // Untimed: the process's first window builds the SDK's facade and migrates the
+        // database, once per program run whatever the session.
+        QMainWindow root;
+        quillbox::QuillboxApp app(&root);
+        warmed = true;
+    }
     for (auto _ : state) {
         auto root = std::make_unique<QMainWindow>();
         auto app = std::make_unique<quillbox::QuillboxApp>(root.get());
@@ -96,12 +110,21 @@ void BM_start_with_a_session_of_20_files(benchmark::State& state) {
 BENCHMARK(BM_start_with_a_session_of_20_files)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 void BM_start_with_no_session(benchmark::State& state) {
     start_window(state, 0);
 }
-BENCHMARK(BM_start_with_no_session)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_start_with_no_session)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -16,9 +16,11 @@ QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench" --benchmark_format=json \
 python3 - "$out" <<'PY'
 import json, sys
 
-runs = {r["name"].split("/")[0]: r for r in json.load(open(sys.argv[1]))["benchmarks"]}
-with_files = runs["BM_start_with_a_session_of_20_files"]["real_time"]
-without = runs["BM_start_with_no_session"]["real_time"]
-print(f"start with a session of 20 files: {with_files:.0f} ms; with none: {without:.0f} ms "
-      f"(the files add {with_files - without:.0f} ms)")
+runs = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    runs.setdefault(r["run_name"], {})[r.get("aggregate_name", "")] = r["real_time"]
+for name, what in (("BM_start_with_a_session_of_20_files", "a session of 20 files"),
+                   ("BM_start_with_no_session", "no session")):
+    print(f"start with {what}: min {runs[name]['min']:.0f} ms, "
+          f"median {runs[name]['median']:.0f} ms")
 PY

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QScrollBar>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/dialogs.h"
 #include "app/ui/project_tree.h"
@@ -27,6 +30,11 @@ namespace {
 
 constexpr int WIDE = 20'000;
 constexpr int HUGE_FOLDER = 100'000;
+
+// The fastest of the repetitions, reported beside their median.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 fs::path bench_dir() {
     const char* given = std::getenv("PROJECT_TREE_BENCH_DIR");
@@ -75,7 +83,13 @@ void BM_list_20000_entries(benchmark::State& state) {
         t.wait_until([&] { return !t.tree->listing() && t.rows(t.view->rootIndex()) > WIDE; });
     }
 }
-BENCHMARK(BM_list_20000_entries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_list_20000_entries)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 void BM_expand_100000_files(benchmark::State& state) {
     const fs::path project = bench_dir() / "deep";
@@ -89,7 +103,13 @@ void BM_expand_100000_files(benchmark::State& state) {
         t.wait_until([&] { return t.rows(many) > HUGE_FOLDER; });
     }
 }
-BENCHMARK(BM_expand_100000_files)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_expand_100000_files)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 // One page down through the listed 20,000 rows, painted: what a user sees of scrolling.
 void BM_scroll_a_page_of_20000_rows(benchmark::State& state) {
@@ -104,7 +124,12 @@ void BM_scroll_a_page_of_20000_rows(benchmark::State& state) {
         t.view->viewport()->repaint();
     }
 }
-BENCHMARK(BM_scroll_a_page_of_20000_rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_scroll_a_page_of_20000_rows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -36,12 +36,18 @@ many_ls=$(ls_ms "$work/deep/many")
 python3 - "$out" "$wide_ls" "$many_ls" <<'PY'
 import json, sys
 
-runs = {r["name"].split("/")[0]: r for r in json.load(open(sys.argv[1]))["benchmarks"]}
-wide, many, scroll = (runs[n]["real_time"] for n in
-                      ("BM_list_20000_entries", "BM_expand_100000_files",
-                       "BM_scroll_a_page_of_20000_rows"))
-print(f"20,000 entries: the tree lists them all in {wide:.0f} ms; ls -f | wc -l {sys.argv[2]} ms")
-print(f"100,000 files: the tree expands the folder in {many:.0f} ms; "
+runs = {}
+for r in json.load(open(sys.argv[1]))["benchmarks"]:
+    runs.setdefault(r["run_name"].split("/")[0], {})[r.get("aggregate_name", "")] = r["real_time"]
+
+def figures(name):
+    return f"min {runs[name]['min']:.0f} ms, median {runs[name]['median']:.0f} ms"
+
+print(f"20,000 entries, every row listed: {figures('BM_list_20000_entries')}; "
+      f"ls -f | wc -l {sys.argv[2]} ms")
+print(f"100,000 files, the folder expanded: {figures('BM_expand_100000_files')}; "
       f"ls -f | wc -l {sys.argv[3]} ms")
-print(f"scrolling a page of the 20,000 rows: {scroll:.2f} ms (target: under 16 ms)")
+scroll = runs["BM_scroll_a_page_of_20000_rows"]
+print(f"a page down through the 20,000 rows, painted: min {scroll['min']:.2f} ms, "
+      f"median {scroll['median']:.2f} ms (target: under 16 ms)")
 PY

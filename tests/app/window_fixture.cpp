@@ -127,9 +127,9 @@ std::vector<std::string> WindowTest::rows() const {
     if (model == nullptr) {
         return texts;
     }
-    const QModelIndex root = tree()->rootIndex();
-    for (int i = 0; i < model->rowCount(root); ++i) {
-        texts.push_back(model->index(i, 0, root).data().toString().toStdString());
+    const QModelIndex top = tree()->rootIndex();
+    for (int i = 0; i < model->rowCount(top); ++i) {
+        texts.push_back(model->index(i, 0, top).data().toString().toStdString());
     }
     return texts;
 }

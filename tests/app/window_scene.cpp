@@ -49,6 +49,22 @@ void load_row(QMainWindow& root, const QString& row) {
     throw std::runtime_error("no row " + row.toStdString());
 }
 
+void expand_row(QMainWindow& root, const QString& row) {
+    auto* tree = root.findChild<QTreeView*>("tree");
+    const QAbstractItemModel* rows = tree->model();
+    for (int i = 0; rows != nullptr && i < rows->rowCount(tree->rootIndex()); ++i) {
+        const QModelIndex index = rows->index(i, 0, tree->rootIndex());
+        if (index.data().toString() == row) {
+            tree->expand(index);
+            if (!QTest::qWaitFor([rows, index] { return rows->rowCount(index) > 0; }, 10000)) {
+                throw std::runtime_error("the folder " + row.toStdString() + " was not listed");
+            }
+            return;
+        }
+    }
+    throw std::runtime_error("no row " + row.toStdString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +83,8 @@ int main(int argc, char** argv) {
                              30000)) {
             throw std::runtime_error("the window was not shown with its project listed");
         }
-        load_row(root, QString::fromUtf8("README.md"));  // a tab beside the one edited
+        expand_row(root, QStringLiteral("[dir] tests"));  // the tree shows a folder open
+        load_row(root, QString::fromUtf8("README.md"));   // a tab beside the one edited
         load_row(root, QString::fromUtf8(argv[2]));
         qobject_cast<QPlainTextEdit*>(root.findChild<QTabWidget*>("tabs")->currentWidget())
             ->setPlainText(QString::fromStdString(orva::text_file::read_text(argv[3])));
