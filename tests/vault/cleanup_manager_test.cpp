@@ -13,6 +13,7 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/timestamp.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/skips.h"
 #include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
@@ -68,6 +69,7 @@ protected:
         CleanupManagerOptions options;
         options.store = manager().store();
         options.sync_engine = engine;
+        options.suite_folder = appdata_orva();
         return VaultCleanupManager(std::move(options));
     }
 
@@ -86,7 +88,6 @@ protected:
 
 TEST_F(CleanupTest, ConstructionMakesTheBackupFolderUnderAppData) {
     write_device_id("\" dev-3 \"");
-    test::EnvGuard module("ORVA_MODULE_ID", "");
     const VaultCleanupManager manager = cleanup();
     EXPECT_TRUE(fs::is_directory(backup_dir()));
     EXPECT_EQ(manager.backup_dir(), backup_dir());
@@ -97,6 +98,8 @@ TEST_F(CleanupTest, ConstructionMakesTheBackupFolderUnderAppData) {
 }
 
 TEST_F(CleanupTest, TheFactoryAttachesAnEngineOnlyWithAuthAndAServer) {
+    // The factory resolves the process's paths, the suite's folder from APPDATA.
+    test::EnvGuard appdata("APPDATA", paths::utf8(temp / "appdata"));
     EXPECT_EQ(get_cleanup_manager({config_dir(), nullptr, "http://127.0.0.1:9"}).sync_engine(),
               nullptr);
     const auto auth = std::make_shared<const ORVAAuth>(config_dir());
