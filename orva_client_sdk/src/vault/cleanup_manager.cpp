@@ -62,12 +62,12 @@ fs::path VaultCleanupManager::global_vault() const {
 
 fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
                                                  const std::optional<std::string>& entity_id) {
-    return orva::_create_backup_dir(backup_dir_, scope, entity_id);
+    return orva::_create_backup_dir(backup_dir_, scope, entity_id, store_->clock());
 }
 
 void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const std::string& scope,
                                           const std::optional<std::string>& entity_id) const {
-    orva::_write_manifest(backup_folder, scope, entity_id, device_id_, module_id_);
+    orva::_write_manifest(backup_folder, scope, entity_id, device_id_, module_id_, store_->clock());
 }
 
 std::string VaultCleanupManager::backup_global_vault() {
