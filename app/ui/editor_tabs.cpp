@@ -34,11 +34,12 @@ OpenFile* file_of(QWidget* page) {
 }  // namespace
 
 EditorTabs::EditorTabs(QTabWidget* tabs, const Dialogs& dialogs, fs::path recovery_folder,
-                       QColor cursor, QColor gutter, QObject* parent)
+                       const WindowTimers& timers, QColor cursor, QColor gutter, QObject* parent)
     : QObject(parent),
       tabs_(tabs),
       dialogs_(dialogs),
       recovery_folder_(std::move(recovery_folder)),
+      timers_(timers),
       cursor_(std::move(cursor)),
       gutter_(std::move(gutter)) {
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { emit front_changed(front()); });
@@ -82,7 +83,7 @@ OpenFile* EditorTabs::add_tab() {
         }
     });
     // A child of its editor, so that closing the tab ends both.
-    auto* file = new OpenFile(editor, dialogs_, recovery_folder_, editor);
+    auto* file = new OpenFile(editor, dialogs_, recovery_folder_, timers_, editor);
     connect(file, &OpenFile::state_changed, this, [this, file] {
         label(file);
         emit file_state_changed(file);

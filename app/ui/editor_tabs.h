@@ -12,6 +12,7 @@
 
 #include "app/core/view_settings.h"
 #include "app/ui/dialogs.h"
+#include "app/ui/window_timers.h"
 
 class QTabWidget;
 
@@ -26,9 +27,10 @@ class EditorTabs : public QObject {
 
 public:
     // The tabs of `tabs`; each new editor draws its cursor in `cursor` and its line numbers
-    // on `gutter`. Unsaved text is kept in `recovery_folder`.
+    // on `gutter`. Unsaved text is kept in `recovery_folder`; each file's watch and recovery
+    // wait as `timers` say.
     EditorTabs(QTabWidget* tabs, const Dialogs& dialogs, std::filesystem::path recovery_folder,
-               QColor cursor, QColor gutter, QObject* parent);
+               const WindowTimers& timers, QColor cursor, QColor gutter, QObject* parent);
 
     // The file in front; never null.
     OpenFile* front() const;
@@ -92,6 +94,7 @@ private:
     QTabWidget* tabs_;
     Dialogs dialogs_;
     std::filesystem::path recovery_folder_;
+    WindowTimers timers_;
     QColor cursor_;
     QColor gutter_;
     ViewSettings view_;

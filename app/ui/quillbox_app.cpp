@@ -82,8 +82,11 @@ std::string utf8_name(const fs::path& path) {
 
 }  // namespace
 
-QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
-    : root(root_window), dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)) {
+QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
+                         const std::optional<orva::Paths>& paths, WindowTimers timers)
+    : root(root_window),
+      dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)),
+      timers_(timers) {
     root->setWindowTitle(QString::fromUtf8(APPLICATION_TITLE.data(), APPLICATION_TITLE.size()));
     root->setWindowIcon(quillbox_icon());
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -92,14 +95,14 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
 
     // The facade's first construction runs readiness twice (its own run and the store's
     // start-up check); _init_database makes the third run.
-    sdk = &orva::get_sdk();
+    sdk = paths ? &orva::get_sdk(*paths) : &orva::get_sdk();
     store = sdk->store();
     _init_database();
     ai_ = new AiQuestion(*sdk, this);
     tools_ = new ToolRequests(*sdk, dialogs, this);
     // Both exist since the facade's tool runner; these calls return them unchanged.
-    audit = &orva::get_audit_logger(std::nullopt, store->get_or_create_device_id());
-    policy = &orva::get_policy_manager();
+    audit = &orva::get_audit_logger(sdk->paths(), std::nullopt, store->get_or_create_device_id());
+    policy = &orva::get_policy_manager(sdk->paths());
 
     _apply_style();
     _build();
@@ -149,15 +152,16 @@ void QuillboxApp::_build() {
     session_ = std::make_unique<SessionStore>(SessionStore::path_in(config_dir));
     project_ = new Project(*sdk, this);
     tree_ = new ProjectTree(w_.tree, dialogs, this);
-    tabs_ =
-        new EditorTabs(w_.tabs, dialogs, recovery_folder(config_dir), QColor(fg), QColor(bg), this);
+    tabs_ = new EditorTabs(w_.tabs, dialogs, recovery_folder(config_dir), timers_, QColor(fg),
+                           QColor(bg), this);
     // The split measured its panes when the tabs held no editor yet, and the tabs do not
     // measure their editor until shown: shared by the rows that the editor and the preview
     // ask for.
     w_.split->setSizes(
         {tabs_->front()->editor()->sizeHint().height(), w_.diff_view->sizeHint().height()});
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
-    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs, this);
+    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs,
+                                      timers_.policy_refresh, this);
     go_to_file_ = new GoToFile(root);
     recent_ = new RecentProjects(menus_.recent_projects, *sdk, this);
     view_settings_file_ = view_settings_path(config_dir);

@@ -202,9 +202,8 @@ TEST_F(ProjectTreeTest, AFileNameThatIsNotUtf8IsNamedAsLeftOut) {
     EXPECT_EQ(rows(), (Rows{VAULT_ROW, "plain.txt"}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "warning");
-    EXPECT_EQ(shown[0].text.toStdString(),
-              "caf\xef\xbf\xbd.txt in " + project.string() +
-                  " is not shown in the tree: its name is not UTF-8");
+    EXPECT_EQ(shown[0].text.toStdString(), "caf\xef\xbf\xbd.txt in " + project.string() +
+                                               " is not shown in the tree: its name is not UTF-8");
     orva::test::write_file(project / "new.txt", "");  // read again: said once
     EXPECT_TRUE(QTest::qWaitFor([this] { return rows().size() == 3; }, 10000));
     EXPECT_EQ(shown.size(), 1u);
