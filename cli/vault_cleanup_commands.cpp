@@ -27,6 +27,11 @@ VaultCleanupManager cleanup_manager(const CliContext& context) {
     return get_cleanup_manager(arguments);
 }
 
+struct CleanupArguments {
+    std::string path;
+    bool confirmed = false;  // --yes; required, so a command without it never runs
+};
+
 void require_confirmation(CLI::App& command, bool& confirmed) {
     command.add_flag("--yes", confirmed, "confirm: this removes files (after backing them up)")
         ->required();
@@ -38,33 +43,39 @@ void add_vault_cleanup_commands(CLI::App& vault, CliContext& context) {
     vault.add_subcommand("backup", "back up the global vault and the database; prints the folder")
         ->callback([&context] { print_text(cleanup_manager(context).backup_global_vault()); });
 
-    auto path = std::make_shared<std::string>();
-    auto confirmed = std::make_shared<bool>(false);
+    // CLI11 writes PATH and --yes into this while it parses, so every command's callback
+    // holds it: the commands keep it alive for as long as they can be parsed.
+    auto args = std::make_shared<CleanupArguments>();
     auto* local = vault.add_subcommand(
         "delete-local", "back up and remove PATH/.orva/vault on this device (needs --yes)");
-    local->add_option("PATH", *path, "the project folder")->required();
-    require_confirmation(*local, *confirmed);
-    local->callback(
-        [&context, path] { print_json(cleanup_manager(context).delete_local_project(*path)); });
+    local->add_option("PATH", args->path, "the project folder")->required();
+    require_confirmation(*local, args->confirmed);
+    local->callback([&context, args] {
+        print_json(cleanup_manager(context).delete_local_project(args->path));
+    });
 
     auto* all = vault.add_subcommand(
         "delete-all", "as delete-local, and ask every device to remove it (needs --yes)");
-    all->add_option("PATH", *path, "the project folder")->required();
-    require_confirmation(*all, *confirmed);
-    all->callback([&context, path] {
-        print_json(cleanup_manager(context).delete_all_devices_project(*path));
+    all->add_option("PATH", args->path, "the project folder")->required();
+    require_confirmation(*all, args->confirmed);
+    all->callback([&context, args] {
+        print_json(cleanup_manager(context).delete_all_devices_project(args->path));
     });
 
     auto* reset = vault.add_subcommand(
         "factory-reset", "back up, then remove the database and the global vault (needs --yes)");
-    require_confirmation(*reset, *confirmed);
-    reset->callback([&context] { print_json(cleanup_manager(context).factory_reset_local()); });
+    require_confirmation(*reset, args->confirmed);
+    reset->callback([&context, args] {
+        (void)args;
+        print_json(cleanup_manager(context).factory_reset_local());
+    });
 
     auto* restore = vault.add_subcommand(
         "restore", "put a global-vault backup back (vault merged, db replaced)");
-    restore->add_option("BACKUP_DIR", *path, "the backup folder")->required();
-    restore->callback([&context, path] {
-        const Json result = cleanup_manager(context).restore_from_backup(paths::from_utf8(*path));
+    restore->add_option("BACKUP_DIR", args->path, "the backup folder")->required();
+    restore->callback([&context, args] {
+        const Json result =
+            cleanup_manager(context).restore_from_backup(paths::from_utf8(args->path));
         if (result.value("status", "") != "ok") {
             throw std::runtime_error(result.value("message", "restore failed"));
         }

@@ -13,25 +13,12 @@
 #include "orva_core/timestamp.h"
 #include "store/sync_event_rows.h"
 #include "sync/entity_writes.h"
+#include "sync/pull_reply.h"
 #include "sync/sync_values.h"
 
 namespace orva {
-namespace {
 
-Json pull_error(const std::string& message) {
-    Json result = Json::object();
-    result["status"] = "error";
-    result["message"] = message;
-    result["applied"] = 0;
-    result["conflicts"] = 0;
-    result["total"] = 0;
-    return result;
-}
-
-// The remote events of a reply body. Throws std::runtime_error, naming the URL, when the body
-// is not JSON, is JSON of another kind than an object (empty values count as no events), or
-// holds an `events` value that is set but not a list.
-Json remote_events(const std::string& body, const std::string& url) {
+Json pull_reply::remote_events(const std::string& body, const std::string& url) {
     Json reply;
     try {
         reply = json_text::parse(body);
@@ -53,6 +40,18 @@ Json remote_events(const std::string& body, const std::string& url) {
                                  " has an \"events\" value that is not a list");
     }
     return events;
+}
+
+namespace {
+
+Json pull_error(const std::string& message) {
+    Json result = Json::object();
+    result["status"] = "error";
+    result["message"] = message;
+    result["applied"] = 0;
+    result["conflicts"] = 0;
+    result["total"] = 0;
+    return result;
 }
 
 // The payload of a remote event: an object as it is; any other value read as JSON text, and
@@ -130,7 +129,7 @@ Json SyncEngine::_pull_and_apply_now(const PullOptions& options) const {
         }
         const http::Response reply = http::post_json(url, body, _headers(), request_timeout_);
         cloud_reply::require_accepted(reply, url);
-        events = remote_events(reply.body, url);
+        events = pull_reply::remote_events(reply.body, url);
     } catch (const std::exception& failure) {
         return pull_error(failure.what());
     }
