@@ -19,8 +19,9 @@ target_include_directories(quillbox_build_info INTERFACE ${CMAKE_BINARY_DIR}/gen
 # quillbox_data_folder(<name> <source folder>): every file under <source folder>, sub-folders
 # kept, copied by the build into the build tree's data folder <name> and installed into the
 # installed one, where orva::installed_data_dir("<name>") finds them. The copies are made
-# before `orva_client_sdk` builds, so every program and test finds them. An optional folder
-# that is absent from the sources (the vault templates) ships nothing and is not an error.
+# before the SDK's subsystems (`orva_sdk_subsystems`) build, so every program and test finds
+# them. An optional folder that is absent from the sources (the vault templates) ships nothing
+# and is not an error.
 function(quillbox_data_folder name source_dir)
   if(NOT IS_DIRECTORY ${source_dir})
     return()
@@ -38,6 +39,6 @@ function(quillbox_data_folder name source_dir)
     list(APPEND copies ${copy})
   endforeach()
   add_custom_target(quillbox_data_${name} ALL DEPENDS ${copies})
-  add_dependencies(orva_client_sdk quillbox_data_${name})
+  add_dependencies(orva_sdk_subsystems quillbox_data_${name})
   install(DIRECTORY ${source_dir}/ DESTINATION ${QUILLBOX_INSTALL_DATA_DIR}/${name})
 endfunction()

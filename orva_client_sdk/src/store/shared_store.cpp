@@ -9,7 +9,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "bridge/local_bridge_token_file.h"
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_core/environment.h"
 #include "orva_core/identity.h"
@@ -18,6 +17,7 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
+#include "settings/local_bridge_token_file.h"
 #include "store/db_connection.h"
 #include "store/sql_rows.h"
 #include "store/utf8_fields.h"

@@ -6,13 +6,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 
-#include "bridge/local_bridge_token_file.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
 #include "orva_core/text_file.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
+#include "settings/local_bridge_token_file.h"
 #include "store/optional_bind.h"
 #include "vault/vault_identity.h"
 

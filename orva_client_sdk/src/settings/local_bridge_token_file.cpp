@@ -1,4 +1,4 @@
-#include "bridge/local_bridge_token_file.h"
+#include "settings/local_bridge_token_file.h"
 
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_core/json_value.h"
