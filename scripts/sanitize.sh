@@ -5,8 +5,9 @@
 #
 # Default mode: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer, every
 # undefined-behaviour report fatal, over the whole suite; build folder build/asan.
-# --thread: ThreadSanitizer over the tests labelled "threads" (those that run work on threads
-# of their own or start other processes); build folder build/tsan.
+# --thread: ThreadSanitizer, over the whole suite too (nearly every test program holds tests
+# that run work on threads of their own, serve HTTP on loopback or start other processes);
+# build folder build/tsan.
 # QUILLBOX_SANITIZE_JOBS sets the build and test parallelism (default: every core).
 # The suppressions in .ci/sanitizers name system libraries only, each with its reason.
 set -euo pipefail
@@ -38,6 +39,4 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 
-selection=()
-[ "$mode" = thread ] && selection=(-L threads)
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 "${selection[@]}"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600

@@ -1,6 +1,6 @@
 // orva's command line with any arguments, parsed by the program's own command tree. The
-// commands' actions are taken off first (an input must never remove a vault or reach the
-// network); what is left is everything CLI11 does with the arguments: matching commands and
+// commands' actions never run (an input must never remove a vault or reach the network);
+// what is checked is everything CLI11 does with the arguments: matching commands and
 // options, converting and validating values and writing them where the commands keep them.
 // A parse ends normally or with an exception, which the program turns into its exit code.
 //
@@ -22,14 +22,15 @@ namespace {
 
 constexpr std::size_t max_arguments = 64;
 
-void remove_actions(CLI::App& command) {
-    command.callback(std::function<void()>());
-    command.preparse_callback(std::function<void(std::size_t)>());
-    command.parse_complete_callback(std::function<void()>());
-    for (CLI::App* sub : command.get_subcommands({})) {
-        remove_actions(*sub);
-    }
-}
+// Thrown where the actions would begin.
+struct ParseDone {};
+
+// The command tree with its actions kept (they own what the options write into) but never
+// run: CLI11 calls pre_callback after the whole line is parsed and validated, before the
+// first action.
+class ParseOnly : public CLI::App {
+    void pre_callback() override { throw ParseDone{}; }
+};
 
 }  // namespace
 
@@ -47,12 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     argv.push_back(nullptr);
 
-    CLI::App app;
+    ParseOnly app;
     orva::cli::CliContext context;
     orva::cli::add_orva_commands(app, context);
-    remove_actions(app);
     try {
         app.parse(static_cast<int>(arguments.size()), argv.data());
+    } catch (const ParseDone&) {
+        // Parsed; the program would now run the command.
     } catch (const CLI::Error&) {
         // A wrong call, --help or --version: the program's exit code.
     } catch (const std::exception&) {
