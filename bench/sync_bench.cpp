@@ -6,14 +6,21 @@
 //   BM_sync_pull_apply/N       one pull whose reply holds N page events, each applied, stored
 //                              in the queue and marked applied (N = 1,000 and 10,000)
 //
-// sync_compare.sh prints the figures side by side, with the cost per pulled event (CSV output
-// needs the same counters in every run, so it is computed there).
+//   sync_bench --write-anchor-sql N PATH   writes the SQL that inserts the rows of those N
+//                              pulled events (the pages and the queue rows) in one
+//                              transaction, for the sqlite3 shell, and exits
+//
+// sync_compare.sh prints the figures side by side, with the cost per pulled event beside the
+// shell's (CSV output needs the same counters in every run, so it is computed there).
 
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -31,6 +38,7 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "store/sync_event_rows.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +109,7 @@ orva::SyncEngine engine_for(const fs::path& config_dir) {
     config.auth = std::make_shared<orva::ORVAAuth>(config_dir);
     config.server_url = cloud().base_url();
     config.device_id = "bench-device";
+    config.writers = orva::sdk_sync_writers();
     return orva::SyncEngine(std::move(config));
 }
 
@@ -138,7 +147,7 @@ void BM_sync_push(benchmark::State& state) {
         fill_queue(engine, count);
         cloud().take_bodies();
         state.ResumeTiming();
-        const orva::Json result = engine._push_events_now(count);
+        const orva::Json result = engine.push_events(count).get();
         if (result["sent"] != count) {
             state.SkipWithError("not every event was accepted");
             break;
@@ -152,7 +161,7 @@ std::vector<std::string> engine_bodies(int count) {
     const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
     fill_queue(engine, count);
     cloud().take_bodies();
-    engine._push_events_now(count);
+    engine.push_events(count).get();
     return cloud().take_bodies();
 }
 
@@ -215,7 +224,7 @@ void BM_sync_pull_apply(benchmark::State& state) {
         const orva::SyncEngine engine = engine_for(workspace().fresh_config_dir());
         state.ResumeTiming();
         const orva::Json result =
-            engine._pull_and_apply_now({.since_event_id = {}, .limit = count});
+            engine.pull_and_apply({.since_event_id = {}, .limit = count}).get();
         if (result["applied"] != count) {
             state.SkipWithError("not every event was applied");
             break;
@@ -233,11 +242,69 @@ BENCHMARK(BM_sync_pull_apply)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-// A run of 10,000 takes a minute or more on a disk that syncs each commit: one is enough.
 BENCHMARK(BM_sync_pull_apply)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) {
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// The rows that the pull of `count` page events leaves, inserted as plainly as SQL allows.
+void write_anchor_sql(int count, const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string now = quoted(orva::timestamp::utc_now());
+    out << "BEGIN IMMEDIATE;\n";
+    for (int i = 0; i < count; ++i) {
+        const orva::Json payload = page_payload(i);
+        const std::string id = quoted("p" + std::to_string(i));
+        const std::string rel = quoted(payload["rel_path"].get<std::string>());
+        out << "INSERT OR REPLACE INTO vault_pages (id, vault_id, address, page_type, title, "
+               "rel_path, content, word_count, created_device_id, created_module_id, "
+               "created_at, updated_device_id, updated_module_id, updated_at, version, "
+               "sync_state, deleted) VALUES ("
+            << id << ", 'v1', " << rel << ", 'concept', "
+            << quoted(payload["title"].get<std::string>()) << ", " << rel << ", "
+            << quoted(payload["content"].get<std::string>()) << ", 15, 'bench-device', 'sync', "
+            << now << ", 'bench-device', 'sync', " << now << ", 1, 'synced', 0);\n"
+            << "INSERT OR IGNORE INTO sync_events (user_id, event_type, entity_type, entity_id, "
+               "payload_json, created_at, pushed, event_id, source_device_id, retry_count, "
+               "applied, applied_at, entity_version) VALUES ('local', 'upsert', 'vault_page', "
+            << id << ", " << quoted(orva::json_text::column_text(payload)) << ", " << now << ", 0, "
+            << quoted("remote-" + std::to_string(i)) << ", 'other-device', 0, 1, " << now
+            << ", 1);\n";
+    }
+    out << "COMMIT;\n";
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--write-anchor-sql") == 0) {
+        try {
+            write_anchor_sql(std::stoi(argv[2]), argv[3]);
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "sync_bench: " << e.what() << '\n';
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,7 +28,7 @@
 #include "orva_core/json_text.h"
 #include "orva_core/path_forms.h"
 #include "store/db_connection.h"
-#include "tools/tool_results.h"
+#include "store/tool_result_rows.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void BM_RunTool(benchmark::State& state) {
                              std::make_shared<const orva::ORVAAuth>(world().config_dir()),
                              world().url());
     for (auto _ : state) {
-        const orva::Json result = runner.run_tool("read_file", parameters);
+        const orva::Json result = runner.run_tool("read_file", parameters).to_json();
         if (!result.value("success", false)) {
             state.SkipWithError(result.dump().c_str());
             break;

@@ -54,7 +54,7 @@ void add_pull_command(CLI::App& sync, CliContext& context) {
         options.since_event_id = args->since;
         options.limit = args->limit.value_or(options.limit);
         // The engine's record: the client's own pull_events answers an empty list.
-        print_json(sync_client(context)._engine.pull_and_apply(options).get());
+        print_json(sync_client(context).pull_and_apply(options).get());
     });
 }
 

@@ -40,9 +40,9 @@ void run_tool(const CliContext& context, const RunArguments& arguments) {
     options.confirmed = arguments.confirmed;
     try {
         // The record is the answer, whatever it says: exit 0.
-        print_json(runner.run_tool(arguments.tool, parameters, options));
+        print_json(runner.run_tool(arguments.tool, parameters, options).to_json());
     } catch (const ToolAuditError& e) {
-        print_json(e.result());
+        print_json(e.result().to_json());
         throw;
     }
 }

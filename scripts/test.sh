@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors, checks that the sources
-# compile for Windows, runs every test, then builds the Debian package from the same build and
-# checks what it holds. Then runs the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for a few seconds. With
-# QUILLBOX_TEST_THREADS=1 the threaded and multi-process tests run under ThreadSanitizer too.
+# Installs what is needed, checks the sources' layout, builds everything with warnings as
+# errors, checks that the sources compile for Windows, runs every test, then builds the Debian
+# package from the same build and checks what it holds. Then runs the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for a few seconds; with
+# QUILLBOX_TEST_THREADS=1, under ThreadSanitizer too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# Every C++ source of the tree as the repository's .clang-format lays it out.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"

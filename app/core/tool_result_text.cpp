@@ -6,24 +6,24 @@ namespace quillbox {
 
 using orva::json_value::member;
 
-std::string output_text(const orva::Json& record, std::string_view fallback) {
-    const std::string text = orva::json_value::first_set_text(record, {"result", "error"});
+std::string output_text(const orva::ToolRunResult& result, std::string_view fallback) {
+    const std::string text =
+        orva::json_value::first_set_text(result.to_json(), {"result", "error"});
     return text.empty() ? std::string(fallback) : text;
 }
 
-bool is_policy_refusal(const orva::Json& record) {
-    const orva::Json& error = member(record, "error");
-    return error.is_string() &&
-           error.get_ref<const std::string&>().starts_with(POLICY_BLOCKED_PREFIX);
+bool is_policy_refusal(const orva::ToolRunResult& result) {
+    return result.kind() == orva::ToolRunKind::blocked;
 }
 
-bool succeeded(const orva::Json& record) {
+bool succeeded(const orva::ToolRunResult& result) {
+    const orva::Json record = result.to_json();
     const orva::Json& success = member(record, "success");
     return success.is_boolean() && success.get<bool>();
 }
 
-std::string error_or_failed(const orva::Json& record) {
-    const std::string error = orva::json_value::member_text(record, "error");
+std::string error_or_failed(const orva::ToolRunResult& result) {
+    const std::string error = orva::json_value::member_text(result.to_json(), "error");
     return error.empty() ? std::string("failed") : error;
 }
 

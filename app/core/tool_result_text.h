@@ -1,30 +1,28 @@
 #pragma once
 
-// What the window shows of a tool runner's result record and of the AI service's reply.
+// What the window shows of a tool runner's result and of the AI service's reply.
 
 #include <string>
 #include <string_view>
 
+#include "orva_client_sdk/tools/tool_run_result.h"
 #include "orva_core/json_text.h"
 
 namespace quillbox {
 
-// The start of the runner's error for a request that the execution policy refused.
-inline constexpr std::string_view POLICY_BLOCKED_PREFIX = "[POLICY BLOCKED]";
+// The record's `result` when it is set, else its `error` when that is set, else `fallback`,
+// by the suite's fall-back rule (json_value::is_unset). A value that is not text is shown in
+// the JSON column text form.
+std::string output_text(const orva::ToolRunResult& result, std::string_view fallback);
 
-// `result` when it is set, else `error` when that is set, else `fallback`, by the suite's
-// fall-back rule (json_value::is_unset). A value that is not text is shown in the JSON column
-// text form.
-std::string output_text(const orva::Json& record, std::string_view fallback);
+// Whether the execution policy refused the request.
+bool is_policy_refusal(const orva::ToolRunResult& result);
 
-// Whether the record's `error` is text beginning with POLICY_BLOCKED_PREFIX (case matters).
-bool is_policy_refusal(const orva::Json& record);
+// Whether the record's `success` is present and the JSON value true.
+bool succeeded(const orva::ToolRunResult& result);
 
-// Whether `success` is present and true.
-bool succeeded(const orva::Json& record);
-
-// The `error` member as text when it is set, else "failed".
-std::string error_or_failed(const orva::Json& record);
+// The record's `error` as text when it is set, else "failed".
+std::string error_or_failed(const orva::ToolRunResult& result);
 
 // The whole reply record in the JSON file text form, every member included.
 std::string reply_text(const orva::Json& reply);

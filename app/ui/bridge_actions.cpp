@@ -43,8 +43,8 @@ QString qtext(const std::string& text) {
 
 // One tool request through `runner`, as module "orva_quillbox", confirmed. Runs on a
 // background thread: it gets the runner and copies, never the window.
-orva::Json run_project_tool(orva::ToolManager& runner, const std::string& tool,
-                            const orva::Json& parameters) {
+orva::ToolRunResult run_project_tool(orva::ToolManager& runner, const std::string& tool,
+                                     const orva::Json& parameters) {
     orva::ToolRunOptions options;
     options.module_id = "orva_quillbox";
     options.confirmed = true;
@@ -71,18 +71,18 @@ QString running_command(const char* command) {
 
 void QuillboxApp::_start_tool_request(const QString& what, const std::string& tool,
                                       orva::Json parameters,
-                                      std::function<void(const orva::Json&)> show) {
+                                      std::function<void(const orva::ToolRunResult&)> show) {
     // One request at a time through the runner: it and the policy it reloads are not shared
     // between threads.
     ++tool_requests_running_;
     _enable_tool_buttons();
     busy_->begin(what);
-    run_in_background<orva::Json>(
+    run_in_background<orva::ToolRunResult>(
         this, tool,
         [runner = tool_manager, tool, parameters = std::move(parameters)] {
             return run_project_tool(*runner, tool, parameters);
         },
-        [show = std::move(show)](orva::Json& result) { show(result); },
+        [show = std::move(show)](orva::ToolRunResult& result) { show(result); },
         [this, what] {
             --tool_requests_running_;
             busy_->end(what);
@@ -91,7 +91,7 @@ void QuillboxApp::_start_tool_request(const QString& what, const std::string& to
 }
 
 void QuillboxApp::_start_project_command(const char* command,
-                                         std::function<void(const orva::Json&)> show) {
+                                         std::function<void(const orva::ToolRunResult&)> show) {
     if (!project_root_) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a project first."));
         return;
@@ -100,7 +100,7 @@ void QuillboxApp::_start_project_command(const char* command,
                         command_parameters(command, *project_root_), std::move(show));
 }
 
-void QuillboxApp::_show_command_output(const orva::Json& result, QPlainTextEdit* pane,
+void QuillboxApp::_show_command_output(const orva::ToolRunResult& result, QPlainTextEdit* pane,
                                        std::string_view fallback) {
     set_text(pane, output_text(result, fallback));
     if (is_policy_refusal(result)) {
@@ -109,7 +109,7 @@ void QuillboxApp::_show_command_output(const orva::Json& result, QPlainTextEdit*
 }
 
 void QuillboxApp::_git_status() {
-    _start_project_command(GIT_STATUS_COMMAND, [this](const orva::Json& result) {
+    _start_project_command(GIT_STATUS_COMMAND, [this](const orva::ToolRunResult& result) {
         // Only this action shows a policy change at once; the others wait for the next
         // refresh.
         _refresh_policy_label();
@@ -122,13 +122,13 @@ void QuillboxApp::_git_status() {
 }
 
 void QuillboxApp::_git_diff() {
-    _start_project_command(GIT_DIFF_COMMAND, [this](const orva::Json& result) {
+    _start_project_command(GIT_DIFF_COMMAND, [this](const orva::ToolRunResult& result) {
         _show_command_output(result, diff_view, "(no diff)");
     });
 }
 
 void QuillboxApp::_run_tests() {
-    _start_project_command(TESTS_COMMAND, [this](const orva::Json& result) {
+    _start_project_command(TESTS_COMMAND, [this](const orva::ToolRunResult& result) {
         _show_command_output(result, terminal, "");
     });
 }
@@ -154,7 +154,7 @@ void QuillboxApp::_apply_patch_confirm() {
         QStringLiteral("Writing %1 through the Local Bridge\u2026")
             .arg(QString::fromStdString(orva::paths::utf8(current_file()->filename())));
     _start_tool_request(
-        what, "write_file", std::move(parameters), [this](const orva::Json& result) {
+        what, "write_file", std::move(parameters), [this](const orva::ToolRunResult& result) {
             if (succeeded(result)) {
                 dialogs.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
             } else if (is_policy_refusal(result)) {

@@ -35,6 +35,7 @@ class PolicyManager;
 class SharedStore;
 class SummitHttpClient;
 class ToolManager;
+class ToolRunResult;
 }  // namespace orva
 
 namespace quillbox {
@@ -157,7 +158,7 @@ private:
     // request through the window's runner, saying `what` runs, with the tool buttons disabled
     // until it ends; `show` then gets its result on the GUI thread.
     void _start_tool_request(const QString& what, const std::string& tool, orva::Json parameters,
-                             std::function<void(const orva::Json&)> show);
+                             std::function<void(const orva::ToolRunResult&)> show);
     // The tool buttons are enabled when no tool request runs.
     void _enable_tool_buttons();
     // A tool request ended: a project opened meanwhile reaches the runner now.
@@ -169,10 +170,11 @@ private:
     void _register_project(const std::string& folder);
     // `command` in the project folder, in the background; `show` gets its result. Only the
     // warning, and no request, when no project is open.
-    void _start_project_command(const char* command, std::function<void(const orva::Json&)> show);
+    void _start_project_command(const char* command,
+                                std::function<void(const orva::ToolRunResult&)> show);
     // The command's output text (else `fallback`) in `pane`, and the command warning after a
     // refusal.
-    void _show_command_output(const orva::Json& result, QPlainTextEdit* pane,
+    void _show_command_output(const orva::ToolRunResult& result, QPlainTextEdit* pane,
                               std::string_view fallback);
 
     QMainWindow* root;

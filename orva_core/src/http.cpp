@@ -41,6 +41,13 @@ HttpError make_error(CURLcode code, const char* detail, const std::string& metho
     return HttpError(text);
 }
 
+HttpError too_large(const std::string& method, const std::string& url) {
+    return HttpError("HTTP " + method + " " + url +
+                     " failed: the reply is larger than the limit of " +
+                     std::to_string(max_reply_bytes) + " bytes (" +
+                     std::to_string(max_reply_bytes >> 20) + " MiB)");
+}
+
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -66,17 +73,40 @@ struct Hop {
     long status = 0;
     std::map<std::string, std::string> headers;
     std::string body;
+    // Header and body bytes received so far, counted against max_reply_bytes.
+    std::size_t received = 0;
+    bool too_large = false;
+
+    // Counts `bytes` more; false, marking the reply too large, when they pass the limit.
+    bool take(std::size_t bytes) {
+        if (bytes > max_reply_bytes - received) {
+            too_large = true;
+            return false;
+        }
+        received += bytes;
+        return true;
+    }
 };
 
+// Returning less than was given makes libcurl stop reading, so a reply past the limit is cut
+// off as it streams in and never held whole.
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto& hop = *static_cast<Hop*>(user);
+    if (!hop.take(size * count)) {
+        return 0;
+    }
+    hop.body.append(data, size * count);
     return size * count;
 }
 
 // Collects one response's header lines. A status line starts a new set, so interim
 // responses (100 Continue) leave nothing behind.
 size_t on_header(char* data, size_t size, size_t count, void* user) {
-    auto& headers = *static_cast<std::map<std::string, std::string>*>(user);
+    auto& hop = *static_cast<Hop*>(user);
+    if (!hop.take(size * count)) {
+        return 0;
+    }
+    auto& headers = hop.headers;
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
         line.remove_suffix(1);
@@ -155,9 +185,11 @@ void set_options(CURL* curl, const Request& request, curl_slist* headers, Hop& h
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, remaining_ms);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop.headers);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+    // A reply that announces its length past the limit is refused before its body is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_reply_bytes));
     if (request.method == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
@@ -175,6 +207,9 @@ Hop perform(CURL* curl, const Request& request, long remaining_ms) {
     curl_easy_reset(curl);
     set_options(curl, request, headers.get(), hop, remaining_ms, error_buffer);
     const CURLcode code = curl_easy_perform(curl);
+    if (hop.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        throw too_large(request.method, request.url);
+    }
     if (code != CURLE_OK) {
         throw make_error(code, error_buffer, request.method, request.url);
     }

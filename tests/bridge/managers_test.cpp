@@ -12,6 +12,7 @@
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/path_forms.h"
+#include "store/project_uid.h"
 #include "summit_module/project_scanner.h"
 #include "tests/support/fake_bridge.h"
 #include "tests/support/temp_dir.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cloud/bearer_headers.h"
 #include "tests/support/loopback_server.h"
 
 namespace orva {
@@ -88,7 +89,7 @@ TEST_F(SummitClient, AskSendsGivenMembersInOrderAndKeepsEmptyOnes) {
 }
 
 TEST_F(SummitClient, EmptyTokenStillSendsTheHeader) {
-    const auto headers = client("")._headers();
+    const auto headers = cloud::bearer_headers("");
     ASSERT_EQ(headers.size(), 1u);
     EXPECT_EQ(headers[0], std::make_pair(std::string("Authorization"), std::string("Bearer ")));
     // The server's parser trims the trailing blank off the value it saw.

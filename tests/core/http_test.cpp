@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -392,6 +393,55 @@ TEST(HttpTest, RedirectWithoutLocationIsTheAnswer) {
 
     EXPECT_EQ(response.status, 302);
     EXPECT_EQ(response.body, "no location");
+}
+
+// Serves, under each path, a reply of a given size: announced with its length, or streamed
+// without one (chunked), or streamed without end.
+void serve_sized(httplib::Server& server) {
+    const auto sized = [](std::size_t bytes) {
+        return [bytes](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(bytes, 'x'), "application/json");
+        };
+    };
+    server.Get("/under", sized(orva::http::max_reply_bytes - 4096));
+    server.Get("/over", sized(orva::http::max_reply_bytes + 1));
+    server.Post("/over", sized(orva::http::max_reply_bytes + 1));
+    server.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider(
+            "application/json", [](std::size_t, httplib::DataSink& sink) {
+                static const std::string piece(1 << 16, '[');
+                return sink.write(piece.data(), piece.size()) && sink.is_writable();
+            });
+    });
+}
+
+TEST(HttpTest, ReplyPastTheSizeLimitFailsNamingTheLimit) {
+    LoopbackServer server(serve_sized);
+    const std::string base = server.base_url();
+    EXPECT_EQ(orva::http::get(base + "/under", {}, 10000ms).body.size(),
+              orva::http::max_reply_bytes - 4096);
+
+    struct Case {
+        const char* name;
+        std::function<orva::http::Response()> request;
+    };
+    orva::http::Session session;
+    const Case cases[] = {
+        {"a GET with its length", [&] { return orva::http::get(base + "/over", {}, 10000ms); }},
+        {"a POST with its length",
+         [&] { return orva::http::post_json(base + "/over", {}, {}, 10000ms); }},
+        {"a POST in a session", [&] { return session.post_json(base + "/over", {}, {}, 10000ms); }},
+        {"a reply without end", [&] { return orva::http::get(base + "/endless", {}, 30000ms); }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.request();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const HttpError& error) {
+            EXPECT_NE(std::string(error.what()).find("limit of 33554432 bytes"), std::string::npos)
+                << c.name << ": " << error.what();
+        }
+    }
 }
 
 TEST(HttpTest, StripTrailingSlashes) {

@@ -62,7 +62,7 @@ TEST_F(Facade, TheFirstStartLaysOutAnEmptyDirectoryAndSendsNothing) {
     EXPECT_EQ(sdk.projects.client().base_url(), bridge.base_url());
     EXPECT_EQ(sdk.tools.client().base_url(), bridge.base_url());
     EXPECT_EQ(sdk.modules.client().base_url(), bridge.base_url());
-    EXPECT_EQ(sdk.sync.server_url, sdk.get_server_url());
+    EXPECT_EQ(sdk.sync.server_url(), sdk.get_server_url());
     EXPECT_FALSE(sdk.tools.project_path().has_value());
 
     EXPECT_TRUE(bridge.requests().empty());
@@ -161,7 +161,7 @@ TEST_F(Facade, AnExplicitPathHoldsTheUsersStateWhilePolicyAndAuditStayInAppData)
         Json::array({{{"vault_type", "project"}}}));
 
     // The default policy refuses the command; the refusal is audited under %APPDATA%.
-    const Json refused = sdk.tools.run_tool("execute_command", {{"command", "ls"}});
+    const Json refused = sdk.tools.run_tool("execute_command", {{"command", "ls"}}).to_json();
     EXPECT_TRUE(refused["error"].get<std::string>().starts_with("[POLICY BLOCKED]"));
     EXPECT_EQ(test::query_rows(db_of(appdata_orva()),
                                "SELECT action_type, tool_name FROM audit_log_v522"),

@@ -6,6 +6,7 @@
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_core/json_text.h"
 #include "store/legacy_import.h"
+#include "store/project_uid.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/conversations.h"
+#include "store/project_uid.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {

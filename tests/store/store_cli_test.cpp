@@ -5,6 +5,7 @@
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/json_text.h"
+#include "store/project_uid.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
 #include "tests/support/temp_dir.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_core/unicode.h"
+#include "store/project_uid.h"
 #include "tests/store/temp_store.h"
 
 namespace orva {

@@ -64,13 +64,57 @@ TEST_F(BadInputTest, TenMegabytePayloadsTravelWhole) {
     EXPECT_EQ(json_text::parse(sent["payload_json"].get<std::string>()), payload);
 }
 
-TEST_F(BadInputTest, InvalidUtf8InAReplyIsRefusedAsNotJson) {
-    cloud.set_pull_reply({200,
-                          "{\"events\": [{\"event_id\": \"e\xff\", \"entity_type\": "
-                          "\"vault_page\", \"entity_id\": \"p1\"}]}"});
-    const Json result = engine().pull_and_apply().get();
-    EXPECT_EQ(result["status"], "error");
-    EXPECT_NE(result["message"].get<std::string>().find("not JSON"), std::string::npos);
+TEST_F(BadInputTest, AnEventThatCannotBeReadCountsAsAConflictAndThePullGoesOn) {
+    const std::string good =
+        "{\"event_id\": \"good\", \"entity_type\": \"vault_page\", \"entity_id\": "
+        "\"p1\", \"payload_json\": \"{\\\"title\\\": \\\"Kept\\\"}\"}";
+    struct Case {
+        const char* name;
+        std::string bad_event;
+    };
+    const Case cases[] = {
+        {"a lone surrogate escape",
+         "{\"event_id\": \"e\\udcff\", \"entity_type\": \"vault_page\", \"entity_id\": "
+         "\"p2\"}"},
+        {"bytes that are not UTF-8",
+         "{\"event_id\": \"e\xff\", \"entity_type\": \"vault_page\", \"entity_id\": "
+         "\"p2\"}"},
+        {"nesting past the limit", nested(100000)},
+        {"no entity id",
+         "{\"event_id\": \"e2\", \"entity_type\": \"vault_page\", "
+         "\"entity_id\": \"\"}"},
+        {"no entity type", "{\"event_id\": \"e2\", \"entity_id\": \"p2\"}"},
+    };
+    for (const Case& c : cases) {
+        exec("DELETE FROM vault_pages");
+        exec("DELETE FROM sync_events");
+        cloud.set_pull_reply(
+            {200, "{\"cursor\": 1, \"events\": [" + c.bad_event + ", " + good + "]}"});
+        EXPECT_EQ(engine().pull_and_apply().get(),
+                  (Json{{"status", "ok"}, {"applied", 1}, {"conflicts", 1}, {"total", 2}}))
+            << c.name;
+        EXPECT_EQ(rows("SELECT id, title FROM vault_pages"),
+                  (Json{{{"id", "p1"}, {"title", "Kept"}}}))
+            << c.name;
+        EXPECT_EQ(rows("SELECT event_id FROM sync_events"), (Json{{{"event_id", "good"}}}))
+            << c.name;
+    }
+}
+
+TEST_F(BadInputTest, AReplyThatIsNotJsonOutsideItsEventsIsRefused) {
+    const std::string replies[] = {
+        "{\"cursor\": \"\\udcff\", \"events\": []}",
+        "{\"events\": [{\"event_id\": \"e\"}]",
+        "{\"events\": [{\"event_id\": \"e\"} {}]}",
+        "[{\"event_id\": \"e\\udcff\"}]",
+    };
+    for (const std::string& reply : replies) {
+        cloud.set_pull_reply({200, reply});
+        const Json result = engine().pull_and_apply().get();
+        EXPECT_EQ(result["status"], "error") << reply;
+        EXPECT_NE(result["message"].get<std::string>().find("not JSON"), std::string::npos)
+            << result["message"];
+    }
     EXPECT_TRUE(queue().empty());
 }
 
@@ -85,9 +129,14 @@ TEST_F(BadInputTest, InvalidUtf8InAStoredRowStillGoesOutAsValidJson) {
 }
 
 TEST_F(BadInputTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
-    // In the reply itself: the whole reply is refused.
-    cloud.set_pull_reply({200, "{\"events\": " + nested(100000) + "}"});
+    // Outside the events: the whole reply is refused.
+    cloud.set_pull_reply({200, "{\"cursor\": " + nested(100000) + ", \"events\": []}"});
     EXPECT_EQ(engine().pull_and_apply().get()["status"], "error");
+
+    // As the events' list itself: its one element cannot be read.
+    cloud.set_pull_reply({200, "{\"events\": " + nested(100000) + "}"});
+    EXPECT_EQ(engine().pull_and_apply().get(),
+              (Json{{"status", "ok"}, {"applied", 0}, {"conflicts", 1}, {"total", 1}}));
 
     // In an event's payload text: that payload counts as empty.
     const Json events = {{{"event_id", "e1"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sync/sync_headers.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace orva::test {
@@ -78,7 +79,7 @@ TEST_F(EventIdentityTest, TheHeaderCarriesOnlyAUsableToken) {
         if (c.auth_tokens != nullptr) {
             write_file(dir / "auth_tokens.json", c.auth_tokens);
         }
-        const http::Headers headers = engine()._headers();
+        const http::Headers headers = _headers(engine());
         if (c.expect_header) {
             EXPECT_EQ(headers, (http::Headers{{"Authorization", "Bearer tok-1"}})) << c.name;
         } else {
@@ -87,7 +88,7 @@ TEST_F(EventIdentityTest, TheHeaderCarriesOnlyAUsableToken) {
     }
     SyncEngineConfig without_auth;
     without_auth.store = shared_store();
-    EXPECT_TRUE(SyncEngine(without_auth)._headers().empty());
+    EXPECT_TRUE(_headers(SyncEngine(without_auth)).empty());
 }
 
 TEST_F(EventIdentityTest, AnEngineNeedsAStore) {

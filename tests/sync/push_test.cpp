@@ -56,11 +56,12 @@ TEST_F(PushTest, EveryFailureIsCountedOnItsRowAndThePushStillSaysOk) {
         int status;
         std::chrono::milliseconds delay;
         const char* error_part;
+        bool stops;  // a transport failure ends the push at the first event
     };
     const Case cases[] = {
-        {"refused", 400, std::chrono::milliseconds(0), "status 400"},
-        {"failing", 503, std::chrono::milliseconds(0), "status 503"},
-        {"slower than the time-out", 200, std::chrono::milliseconds(1000), "imeout"},
+        {"refused", 400, std::chrono::milliseconds(0), "status 400", false},
+        {"failing", 503, std::chrono::milliseconds(0), "status 503", false},
+        {"slower than the time-out", 200, std::chrono::milliseconds(1000), "imeout", true},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM sync_events");
@@ -73,13 +74,33 @@ TEST_F(PushTest, EveryFailureIsCountedOnItsRowAndThePushStillSaysOk) {
         EXPECT_EQ(sync.push_events().get(), (Json{{"status", "ok"}, {"sent", 0}, {"total", 2}}))
             << c.name;
         EXPECT_EQ(sync.push_events().get()["total"], 2) << c.name;
-        for (const Json& row : queue()) {
+        const Json rows = queue();
+        EXPECT_EQ(rows[0]["retry_count"], 2) << c.name;
+        EXPECT_NE(rows[0]["last_error"].get<std::string>().find(c.error_part), std::string::npos)
+            << c.name << ": " << rows[0]["last_error"];
+        // The event after a transport failure is not tried, so nothing is counted on it.
+        EXPECT_EQ(rows[1]["retry_count"], c.stops ? 0 : 2) << c.name;
+        EXPECT_EQ(rows[1]["last_error"].is_null(), c.stops) << c.name;
+        for (const Json& row : rows) {
             EXPECT_EQ(row["pushed"], 0) << c.name;
-            EXPECT_EQ(row["retry_count"], 2) << c.name;
-            EXPECT_NE(row["last_error"].get<std::string>().find(c.error_part), std::string::npos)
-                << c.name << ": " << row["last_error"];
         }
     }
+}
+
+TEST_F(PushTest, TheFirstTransportFailureEndsThePush) {
+    int port = 0;
+    {
+        LoopbackServer closed;
+        closed.start();
+        port = closed.port();
+    }
+    const SyncEngine sync = engine_for("http://127.0.0.1:" + std::to_string(port));
+    for (int i = 0; i < 3; ++i) {
+        sync.create_sync_event(page_change("p" + std::to_string(i)));
+    }
+    EXPECT_EQ(sync.push_events().get(), (Json{{"status", "ok"}, {"sent", 0}, {"total", 3}}));
+    EXPECT_EQ(rows("SELECT retry_count FROM sync_events ORDER BY id"),
+              (Json{{{"retry_count", 1}}, {{"retry_count", 0}}, {{"retry_count", 0}}}));
 }
 
 TEST_F(PushTest, AnUnreachableServiceLeavesEveryEventPending) {

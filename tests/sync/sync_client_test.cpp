@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/sync/sync_client.h"
+#include "sync/pending_events.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace orva::test {
@@ -11,7 +12,7 @@ namespace {
 class SyncClientTest : public SyncFixture {
 protected:
     SyncClient client(const std::string& url) {
-        return SyncClient(dir.path(), auth(), url, test_timeout);
+        return SyncClient(dir.path(), auth(), url, sdk_sync_writers(), test_timeout);
     }
     SyncClient client() { return client(cloud.base_url()); }
 };
@@ -61,7 +62,7 @@ TEST_F(SyncClientTest, StatusAndPendingListCountEveryUserWhilePushSendsLocalOnes
                             {"db_path", (dir / "data" / "orva_shared.db").string()},
                             {"pending", 2},
                             {"total", 3}}));
-    const Json pending = sync._pending_events();
+    const Json pending = _pending_events(sync);
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0]["entity_id"], "v1");
     EXPECT_EQ(pending[1]["user_id"], "other");
@@ -112,12 +113,12 @@ TEST_F(SyncClientTest, OnlyAnAllDigitSinceIsSent) {
 
 TEST_F(SyncClientTest, TheDeviceIdIsReadOnceAndTheUrlLosesItsSlashes) {
     SyncClient sync = client(cloud.base_url() + "///");
-    EXPECT_EQ(sync.server_url, cloud.base_url());
+    EXPECT_EQ(sync.server_url(), cloud.base_url());
     write_device_id("dev-changed");
     sync.add_event("upsert", "vault", "v1", Json::object());
     sync.push_events().get();
     EXPECT_EQ(cloud.pushes().at(0).body["device_id"], "dev-A");
-    EXPECT_EQ(sync._engine.device_id(), "dev-A");
+    EXPECT_EQ(sync.device_id(), "dev-A");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "tests/store/temp_store.h"
 #include "tests/sync/cloud_service.h"
 
@@ -38,6 +39,7 @@ protected:
         config.server_url = url;
         config.user_id = "local";
         config.device_id = "dev-A";
+        config.writers = sdk_sync_writers();
         config.request_timeout = timeout;
         return SyncEngine(std::move(config));
     }

@@ -11,6 +11,7 @@
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
 #include "tests/tools/appdata_dir.h"
+#include "tools/policy_mode.h"
 
 namespace orva {
 namespace {
@@ -244,8 +245,7 @@ void PrintTo(const ModeCase& c, std::ostream* out) {
 class ModeNormalisation : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeNormalisation, FindsTheMode) {
-    EXPECT_EQ(mode_text(PolicyManager::_normalize_mode(GetParam().value)),
-              mode_text(GetParam().expected));
+    EXPECT_EQ(mode_text(_normalize_mode(GetParam().value)), mode_text(GetParam().expected));
 }
 
 const ModeCase MODE_CASES[] = {
@@ -281,7 +281,7 @@ TEST(ExecutionMode, TextValues) {
     };
     for (const auto& [mode, text] : expected) {
         EXPECT_EQ(mode_text(mode), text);
-        EXPECT_EQ(PolicyManager::_normalize_mode(Json(text)), mode) << text;
+        EXPECT_EQ(_normalize_mode(Json(text)), mode) << text;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "orva_client_sdk/tools/tool_manager.h"
 #include "orva_core/unicode.h"
 #include "tests/tools/tool_runner_fixture.h"
+#include "tools/tool_device_id.h"
 
 namespace orva {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(ToolBadInput, ParametersThatAreNotAnObjectAreJudgedRecordedAndNotSent) {
         const std::string error =
             std::string("the parameters of tool 'read_file' are not a JSON ") + "object, but " +
             c.kind;
-        EXPECT_EQ(text(runner().run_tool("read_file", c.parameters)),
+        EXPECT_EQ(text(runner().run_tool("read_file", c.parameters).to_json()),
                   text(Json{{"success", false}, {"error", error}}));
         EXPECT_EQ(tool_results().at(row)["parameters_json"], text(c.parameters));
         EXPECT_EQ(tool_results().at(row)["result_json"], text(Json{{"error", error}}));
@@ -39,12 +40,13 @@ TEST_F(ToolBadInput, ParametersThatAreNotAnObjectAreJudgedRecordedAndNotSent) {
 
     // Refusals still come first: a blocked tool is recorded as blocked.
     env.write_policy("[]");
-    EXPECT_EQ(runner().run_tool("execute_command", nullptr)["error"],
+    EXPECT_EQ(runner().run_tool("execute_command", nullptr).to_json()["error"],
               "[POLICY BLOCKED] Mode suggest_only blocks execute_command");
 }
 
 TEST_F(ToolBadInput, NamesAndIdsThatAreNotUtf8AreRefusedBeforeAnything) {
-    EXPECT_EQ(runner().run_tool("", Json::object())["success"], true);  // any name is text
+    // Any name is text.
+    EXPECT_EQ(runner().run_tool("", Json::object()).to_json()["success"], true);
     EXPECT_EQ(bridge.requests().at(0).body, R"({"tool": "", "parameters": {}})");
 
     const std::string broken = "run\xff\xfe";
@@ -72,13 +74,13 @@ TEST_F(ToolBadInput, NamesAndIdsThatAreNotUtf8AreRefusedBeforeAnything) {
     EXPECT_EQ(audit_rows().size(), 1u);
 
     // Parameters are JSON, whose text carries U+FFFD for invalid bytes.
-    EXPECT_EQ(runner().run_tool("read_file", {{"path", broken}})["success"], true);
+    EXPECT_EQ(runner().run_tool("read_file", {{"path", broken}}).to_json()["success"], true);
     EXPECT_EQ(tool_results().at(1)["parameters_json"], "{\"path\": \"run\uFFFD\uFFFD\"}");
 }
 
 TEST_F(ToolBadInput, HugeParametersAreSentAndKeptWhole) {
     const Json parameters = {{"content", std::string(10 * 1024 * 1024, 'x')}};
-    EXPECT_EQ(runner().run_tool("write_file", parameters)["success"], true);
+    EXPECT_EQ(runner().run_tool("write_file", parameters).to_json()["success"], true);
     const std::string whole = text(parameters);
     EXPECT_EQ(bridge.requests().at(0).body,
               text(Json{{"tool", "write_file"}, {"parameters", parameters}}));
@@ -112,7 +114,7 @@ TEST_F(ToolBadInput, TokenFilesOfEveryKindGiveTheirDefaults) {
             test::write_file(token_file, *c.content);
         }
         const ToolManager manager = runner();
-        EXPECT_EQ(manager._device_id(), c.device) << c.name;
+        EXPECT_EQ(_device_id(manager.config_dir()), c.device) << c.name;
         runner().run_tool("read_file", Json::object());
         EXPECT_EQ(bridge.requests().at(row).token, c.token) << c.name;
         EXPECT_EQ(tool_results().at(row)["requested_device_id"], c.device) << c.name;
@@ -140,8 +142,9 @@ TEST_F(ToolBadInput, PolicyFilesOfEveryKindJudgeAsTheDefaultMode) {
         }
         ToolRunOptions confirmed;
         confirmed.confirmed = true;
-        EXPECT_EQ(runner().run_tool("execute_command", {{"command", "ls"}}, confirmed)["error"],
-                  "[POLICY BLOCKED] Mode suggest_only blocks execute_command")
+        EXPECT_EQ(
+            runner().run_tool("execute_command", {{"command", "ls"}}, confirmed).to_json()["error"],
+            "[POLICY BLOCKED] Mode suggest_only blocks execute_command")
             << c.name;
     }
     EXPECT_TRUE(bridge.requests().empty());
@@ -168,7 +171,8 @@ TEST_F(ToolBadInput, AUserThatCannotBeReadIsTheLocalUser) {
         const auto auth =
             c.with_auth ? std::make_shared<const ORVAAuth>(env.config_dir()) : nullptr;
         ToolManager manager(env.config_dir(), auth, bridge.base_url(), short_timeouts);
-        EXPECT_EQ(manager.run_tool("read_file", Json::object())["success"], true) << c.name;
+        EXPECT_EQ(manager.run_tool("read_file", Json::object()).to_json()["success"], true)
+            << c.name;
         EXPECT_EQ(tool_results().at(row)["user_id"], "local-user") << c.name;
         ++row;
     }

@@ -122,7 +122,7 @@ TEST_F(ToolManagerTest, EachAnswerOfTheBridgeBecomesItsRecordAndRows) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         bridge.set_reply("/tool/run", c.reply);
-        const Json returned = runner().run_tool("read_file", parameters);
+        const Json returned = runner().run_tool("read_file", parameters).to_json();
 
         auto matches = [&](const std::string& actual, const std::string& expected) {
             return c.prefix_only ? actual.starts_with(expected) : actual == expected;
@@ -193,7 +193,7 @@ TEST_F(ToolManagerTest, RowsCarryTheRequestTheCallerAndTheDevice) {
 TEST_F(ToolManagerTest, LongResultsAreCutInTheAuditRowAndKeptInToolResults) {
     const std::string long_result = unicode::encode(std::u32string(1500, U'é'));
     bridge.set_reply("/tool/run", {200, text(Json{{"success", true}, {"result", long_result}})});
-    const Json returned = runner().run_tool("read_file", Json::object());
+    const Json returned = runner().run_tool("read_file", Json::object()).to_json();
     EXPECT_EQ(returned["result"], long_result);
     EXPECT_EQ(Json::parse(audit_rows()[0]["result_json"].get<std::string>())["output"],
               unicode::cut(long_result, 1000));
@@ -212,7 +212,7 @@ TEST_F(ToolManagerTest, LongResultsAreCutInTheAuditRowAndKeptInToolResults) {
 
 TEST_F(ToolManagerTest, WithTheBridgeDownTheConnectionErrorIsReturnedAndRecorded) {
     const std::string url = test::closed_bridge_url();
-    const Json returned = runner(std::nullopt, url).run_tool("read_file", Json::object());
+    const Json returned = runner(std::nullopt, url).run_tool("read_file", Json::object()).to_json();
     EXPECT_EQ(returned["success"], false);
     EXPECT_TRUE(
         returned["error"].get<std::string>().starts_with("HTTP POST " + url + "/tool/run failed: "))
@@ -226,7 +226,7 @@ TEST_F(ToolManagerTest, WithTheBridgeDownTheConnectionErrorIsReturnedAndRecorded
 
 TEST_F(ToolManagerTest, APolicyRefusalIsAuditedAndNothingIsSent) {
     env.write_policy("");  // unreadable: the default policy, "suggest_only"
-    const Json refused = runner().run_tool("execute_command", {{"command", "ls"}});
+    const Json refused = runner().run_tool("execute_command", {{"command", "ls"}}).to_json();
     EXPECT_EQ(text(refused),
               R"({"success": false, "error": "[POLICY BLOCKED] Mode suggest_only blocks )"
               R"(execute_command"})");
@@ -243,10 +243,11 @@ TEST_F(ToolManagerTest, APolicyRefusalIsAuditedAndNothingIsSent) {
     env.write_policy(test::open_policy);
     ToolRunOptions confirmed;
     confirmed.confirmed = true;
-    EXPECT_EQ(same_runner.run_tool("execute_command", {{"command", "ls"}}, confirmed)["success"],
+    EXPECT_EQ(same_runner.run_tool("execute_command", {{"command", "ls"}}, confirmed)
+                  .to_json()["success"],
               true);
     env.write_policy(R"({"mode": "Confirm_Each ", "permissions": {"read_files": true}})");
-    EXPECT_EQ(same_runner.run_tool("read_file", Json::object(), confirmed)["error"],
+    EXPECT_EQ(same_runner.run_tool("read_file", Json::object(), confirmed).to_json()["error"],
               "[POLICY BLOCKED] Action 'read_file' requires confirmation");
     EXPECT_EQ(bridge.requests().size(), 1u);
     EXPECT_EQ(audit_rows().size(), 3u);
@@ -258,7 +259,7 @@ TEST_F(ToolManagerTest, ARequestNeedingConfirmationIsNeitherSentNorRecordedUntil
                         "allowed_roots": [")" +
                      root + R"("]})");
     const Json parameters = {{"command", "git status"}, {"cwd", root}};
-    EXPECT_EQ(text(runner().run_tool("execute_command", parameters)),
+    EXPECT_EQ(text(runner().run_tool("execute_command", parameters).to_json()),
               R"({"success": false, "error": "[REQUIRES CONFIRMATION] Action 'execute_command' )"
               R"(needs confirmed=true"})");
     EXPECT_TRUE(bridge.requests().empty());
@@ -267,7 +268,8 @@ TEST_F(ToolManagerTest, ARequestNeedingConfirmationIsNeitherSentNorRecordedUntil
 
     ToolRunOptions confirmed;
     confirmed.confirmed = true;
-    EXPECT_EQ(runner().run_tool("execute_command", parameters, confirmed)["success"], true);
+    EXPECT_EQ(runner().run_tool("execute_command", parameters, confirmed).to_json()["success"],
+              true);
     EXPECT_EQ(bridge.requests().at(0).body,
               text(Json{{"tool", "execute_command"}, {"parameters", parameters}}));
 }
@@ -277,16 +279,18 @@ TEST_F(ToolManagerTest, TheProjectPathBoundsWrites) {
     env.write_policy(R"({"mode": "developer", "permissions": {"write_files": true}})");
     ToolManager manager = runner();
     const Json outside = {{"file_path", "/elsewhere/a.txt"}};
-    EXPECT_EQ(manager.run_tool("write_file", outside)["success"], true);
+    EXPECT_EQ(manager.run_tool("write_file", outside).to_json()["success"], true);
     manager.set_project_path(project);
-    EXPECT_EQ(manager.run_tool("write_file", outside)["error"],
+    EXPECT_EQ(manager.run_tool("write_file", outside).to_json()["error"],
               "[POLICY BLOCKED] Write outside project denied: /elsewhere/a.txt");
-    EXPECT_EQ(manager.run_tool("write_file", {{"file_path", project + "/a.txt"}})["success"], true);
+    EXPECT_EQ(
+        manager.run_tool("write_file", {{"file_path", project + "/a.txt"}}).to_json()["success"],
+        true);
 }
 
 TEST_F(ToolManagerTest, WithoutASharedDatabaseTheRequestIsSentButNoRowIsWritten) {
     test::TempDir elsewhere;
-    const Json returned = runner(elsewhere.path()).run_tool("read_file", Json::object());
+    const Json returned = runner(elsewhere.path()).run_tool("read_file", Json::object()).to_json();
     EXPECT_EQ(returned["success"], true);
     EXPECT_EQ(bridge.requests().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(elsewhere / "data" / "orva_shared.db"));
@@ -296,7 +300,7 @@ TEST_F(ToolManagerTest, WithoutASharedDatabaseTheRequestIsSentButNoRowIsWritten)
 
 TEST_F(ToolManagerTest, AFailingToolResultsWriteIsSilent) {
     test::exec_sql(env.db_path(), "DROP TABLE tool_results");
-    const Json returned = runner().run_tool("read_file", Json::object());
+    const Json returned = runner().run_tool("read_file", Json::object()).to_json();
     EXPECT_EQ(text(returned), R"({"success": true, "result": "done"})");
     EXPECT_EQ(audit_rows().size(), 1u);
     EXPECT_EQ(audit_rows()[0]["success"], 1);
@@ -309,7 +313,7 @@ TEST_F(ToolManagerTest, AFailingAuditWriteReportsTheOutcomeAfterItsToolResultsRo
         manager.run_tool("read_file", Json::object());
         FAIL() << "no error";
     } catch (const ToolAuditError& e) {
-        EXPECT_EQ(text(e.result()), R"({"success": true, "result": "done"})");
+        EXPECT_EQ(text(e.result().to_json()), R"({"success": true, "result": "done"})");
         EXPECT_NE(std::string(e.what()).find("audit_log_v522"), std::string::npos) << e.what();
     }
     EXPECT_EQ(tool_results().size(), 1u);

@@ -40,7 +40,8 @@ int run(const std::vector<std::string>& args) {
         options.module_id = "worker-" + worker;
         options.conversation_id = worker + "-" + std::to_string(i);
         const orva::Json result =
-            runner.run_tool("read_file", {{"path", "/srv/" + std::to_string(i)}}, options);
+            runner.run_tool("read_file", {{"path", "/srv/" + std::to_string(i)}}, options)
+                .to_json();
         if (result.value("success", false)) {
             ++succeeded;
         } else {

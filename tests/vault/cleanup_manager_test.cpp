@@ -15,6 +15,7 @@
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/timestamp.h"
 #include "tests/vault/vault_fixture.h"
+#include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 
 namespace fs = std::filesystem;
@@ -107,29 +108,34 @@ TEST_F(CleanupTest, TheFactoryAttachesAnEngineOnlyWithAuthAndAServer) {
 
 TEST_F(CleanupTest, BackupFoldersAreNamedByScopeSlugAndSecondAndNeverShared) {
     VaultCleanupManager manager = cleanup();
-    const fs::path named = manager._create_backup_dir("project_local_delete", "C:\\Work\\demo");
+    const fs::path named =
+        _create_backup_dir(manager.backup_dir(), "project_local_delete", "C:\\Work\\demo");
     EXPECT_EQ(named.parent_path(), backup_dir());
     EXPECT_TRUE(std::regex_match(paths::utf8(named.filename()),
                                  std::regex("project_local_delete_C__Work_demo_\\d{8}_\\d{6}")));
-    EXPECT_TRUE(
-        std::regex_match(paths::utf8(manager._create_backup_dir("global_vault", {}).filename()),
-                         std::regex("global_vault_\\d{8}_\\d{6}")));
+    EXPECT_TRUE(std::regex_match(
+        paths::utf8(_create_backup_dir(manager.backup_dir(), "global_vault", {}).filename()),
+        std::regex("global_vault_\\d{8}_\\d{6}")));
 
     // Two backups within one second: the second gets a suffix, the first stays as it was.
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::string second = timestamp::compact_utc_now();
-        const fs::path first = manager._create_backup_dir("project_local_delete", "p");
-        manager._write_manifest(first, "project_local_delete", "p");
+        const fs::path first =
+            _create_backup_dir(manager.backup_dir(), "project_local_delete", "p");
+        _write_manifest(first, "project_local_delete", "p", manager.device_id(),
+                        manager.module_id());
         const std::string manifest = read_file(first / "manifest.json");
-        const fs::path again = manager._create_backup_dir("project_local_delete", "p");
+        const fs::path again =
+            _create_backup_dir(manager.backup_dir(), "project_local_delete", "p");
         if (timestamp::compact_utc_now() != second) {
             continue;  // the clock moved on between the two; try again
         }
         EXPECT_EQ(paths::utf8(again), paths::utf8(first) + "_2");
         EXPECT_TRUE(fs::is_empty(again));
         EXPECT_EQ(read_file(first / "manifest.json"), manifest);
-        EXPECT_EQ(paths::utf8(manager._create_backup_dir("project_local_delete", "p")),
-                  paths::utf8(first) + "_3");
+        EXPECT_EQ(
+            paths::utf8(_create_backup_dir(manager.backup_dir(), "project_local_delete", "p")),
+            paths::utf8(first) + "_3");
         return;
     }
     FAIL() << "no two backups fell within one second";
@@ -138,8 +144,8 @@ TEST_F(CleanupTest, BackupFoldersAreNamedByScopeSlugAndSecondAndNeverShared) {
 TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
     write_device_id("\"dev-4\"");
     VaultCleanupManager manager = cleanup();
-    const fs::path folder = manager._create_backup_dir("global_vault", {});
-    manager._write_manifest(folder, "global_vault", std::nullopt);
+    const fs::path folder = _create_backup_dir(manager.backup_dir(), "global_vault", {});
+    _write_manifest(folder, "global_vault", std::nullopt, manager.device_id(), manager.module_id());
     const std::string text = read_file(folder / "manifest.json");
     EXPECT_EQ(text.substr(0, 17), on_disk("{\n  \"backup_id\": "));
     const Json manifest = Json::parse(text);

@@ -8,7 +8,9 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
+#include "store/project_uid.h"
 #include "tests/vault/vault_fixture.h"
+#include "vault/vault_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -231,13 +233,16 @@ TEST_F(VaultLayout, EveryInitialisationRewritesTheRowAndQueuesOneMoreEvent) {
 }
 
 TEST_F(VaultLayout, WithoutATokenFileTheDeviceIsUnknownAndTheModuleTheVaultsOwn) {
-    const auto [device, module] = manager()._device_module_ids();
+    const auto [device, module] =
+        vault_identity::_device_module_ids(manager().config_dir(), *manager().store());
     EXPECT_EQ(device, "unknown-device");
     EXPECT_EQ(module, "orva_vault");
     write_device_id("\"\"");
-    EXPECT_EQ(manager()._device_module_ids().first, "unknown-device");
+    EXPECT_EQ(vault_identity::_device_module_ids(manager().config_dir(), *manager().store()).first,
+              "unknown-device");
     write_file(config_dir() / "local_bridge_token.json", "not json");
-    EXPECT_EQ(manager()._device_module_ids().first, "unknown-device");
+    EXPECT_EQ(vault_identity::_device_module_ids(manager().config_dir(), *manager().store()).first,
+              "unknown-device");
 }
 
 TEST_F(VaultLayout, InitGlobalReturnsTheRootAsBuiltAndRegistersItResolved) {

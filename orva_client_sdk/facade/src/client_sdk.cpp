@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/settings/sdk_config.h"
 #include "orva_client_sdk/store/migration_runner.h"
@@ -30,7 +31,7 @@ ORVAClientSDK::ORVAClientSDK(const std::optional<std::filesystem::path>& config_
       store(get_shared_store(config_dir)),
       config(sdk_config::load(config_dir)),
       auth(std::make_shared<ORVAAuth>(config_dir)),
-      sync(config_dir, auth, get_server_url()),
+      sync(config_dir, auth, get_server_url(), sdk_sync_writers()),
       projects(config_dir, auth, get_local_bridge_url(), &local_project_scan),
       conversations(config_dir, auth.get()),
       tools(config_dir, auth, get_local_bridge_url()),

@@ -1,5 +1,6 @@
 #include "orva_client_sdk/cloud/summit_api.h"
 
+#include "cloud/bearer_headers.h"
 #include "cloud/cloud_reply.h"
 #include "orva_core/text_file.h"
 
@@ -30,12 +31,11 @@ Json reply_record(const http::Response& response, const std::string& url) {
 }  // namespace
 
 SummitHttpClient::SummitHttpClient(std::string url, TokenGetter token_getter)
-    : server_url(http::strip_trailing_slashes(std::move(url))),
+    : server_url_(http::strip_trailing_slashes(std::move(url))),
       _token_getter(std::move(token_getter)) {}
 
 http::Headers SummitHttpClient::_headers() const {
-    const std::string token = _token_getter ? _token_getter() : std::string();
-    return {{cloud::authorization_header, cloud::bearer_prefix + token}};
+    return cloud::bearer_headers(_token_getter ? _token_getter() : std::string());
 }
 
 Json SummitHttpClient::ask(const std::string& text, const AskOptions& options) const {
@@ -67,7 +67,7 @@ Json SummitHttpClient::continue_turn(const ContinueOptions& options) const {
 
 Json SummitHttpClient::post(const char* path, const Json& body,
                             std::chrono::milliseconds timeout) const {
-    const std::string url = server_url + path;
+    const std::string url = server_url_ + path;
     return reply_record(http::post_json(url, body, _headers(), timeout), url);
 }
 

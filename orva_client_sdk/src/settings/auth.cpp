@@ -62,23 +62,23 @@ bool expiry_has_passed(const Json& expires_at) {
 }  // namespace
 
 ORVAAuth::ORVAAuth(std::filesystem::path dir)
-    : config_dir(std::move(dir)),
-      auth_path(config_dir / "auth_tokens.json"),
-      session_token_path(config_dir / "session.token"),
-      session_refresh_path(config_dir / "session.refresh"),
-      session_email_path(config_dir / "session.email"),
-      legacy_paths{config_dir / "summit_auth.json", config_dir / "auth.json",
-                   config_dir / "token.json"} {}
+    : config_dir_(std::move(dir)),
+      auth_path_(config_dir_ / "auth_tokens.json"),
+      session_token_path_(config_dir_ / "session.token"),
+      session_refresh_path_(config_dir_ / "session.refresh"),
+      session_email_path_(config_dir_ / "session.email"),
+      legacy_paths_{config_dir_ / "summit_auth.json", config_dir_ / "auth.json",
+                    config_dir_ / "token.json"} {}
 
 std::string ORVAAuth::_clean_session_secret(const std::optional<std::string>& value) {
     return unicode::trim(remove_byte_order_marks(value.value_or("")));
 }
 
 Json ORVAAuth::_load_data() const {
-    if (file_exists(auth_path)) {
-        return json_text::read_optional_file(auth_path).value_or(Json::object());
+    if (file_exists(auth_path_)) {
+        return json_text::read_optional_file(auth_path_).value_or(Json::object());
     }
-    for (const auto& legacy : legacy_paths) {
+    for (const auto& legacy : legacy_paths_) {
         // Not an object, copied, it would block every later read: skipped as broken.
         const std::optional<Json> data = json_text::read_optional_object(legacy);
         if (!data) {
@@ -95,21 +95,21 @@ Json ORVAAuth::_load_data() const {
 }
 
 void ORVAAuth::_save_data(const Json& data) const {
-    std::filesystem::create_directories(config_dir);
-    private_file::write(auth_path, text_file::to_platform_line_ends(json_text::file_text(data)));
+    std::filesystem::create_directories(config_dir_);
+    private_file::write(auth_path_, text_file::to_platform_line_ends(json_text::file_text(data)));
 }
 
 Json ORVAAuth::_load_session_token_data() const {
     std::string access, refresh, email;
     try {
-        if (file_exists(session_token_path)) {
-            access = _clean_session_secret(text_file::read_text_strict(session_token_path));
+        if (file_exists(session_token_path_)) {
+            access = _clean_session_secret(text_file::read_text_strict(session_token_path_));
         }
-        if (file_exists(session_refresh_path)) {
-            refresh = _clean_session_secret(text_file::read_text_strict(session_refresh_path));
+        if (file_exists(session_refresh_path_)) {
+            refresh = _clean_session_secret(text_file::read_text_strict(session_refresh_path_));
         }
-        if (file_exists(session_email_path)) {
-            email = unicode::trim(text_file::read_text_strict(session_email_path));
+        if (file_exists(session_email_path_)) {
+            email = unicode::trim(text_file::read_text_strict(session_email_path_));
         }
     } catch (const std::exception&) {
         return Json::object();
@@ -128,26 +128,26 @@ Json ORVAAuth::_load_session_token_data() const {
 }
 
 void ORVAAuth::_write_session_tokens(const Json& data) const {
-    std::filesystem::create_directories(config_dir);
+    std::filesystem::create_directories(config_dir_);
     const auto access =
         _clean_session_secret(unicode::trim(json_value::first_set_text(data, access_token_keys)));
     const auto refresh =
         _clean_session_secret(unicode::trim(json_value::member_text(data, "refresh_token")));
     const auto email = unicode::trim(json_value::first_set_text(data, {"user_email", "email"}));
     if (!access.empty()) {
-        private_file::write(session_token_path, access);
+        private_file::write(session_token_path_, access);
     }
     if (!refresh.empty()) {
-        private_file::write(session_refresh_path, refresh);
+        private_file::write(session_refresh_path_, refresh);
     }
     if (!email.empty()) {
-        private_file::write(session_email_path, email);
+        private_file::write(session_email_path_, email);
     }
 }
 
 Json ORVAAuth::merged_view(const Json& session) const {
     const Json data = _load_data();
-    require_object(data, auth_path);
+    require_object(data, auth_path_);
     return overlay(data, session);
 }
 
@@ -220,13 +220,13 @@ bool ORVAAuth::is_authenticated() const {
 
 std::string ORVAAuth::get_user_id() const {
     const Json data = _load_data();
-    require_object(data, auth_path);
+    require_object(data, auth_path_);
     return json_value::member_text(data, "user_id");
 }
 
 std::string ORVAAuth::get_user_email() const {
     const Json data = _load_data();
-    require_object(data, auth_path);
+    require_object(data, auth_path_);
     return json_value::member_text(data, "user_email");
 }
 
@@ -243,7 +243,8 @@ Json ORVAAuth::logout() const {
 }
 
 std::string ORVAAuth::get_local_bridge_token() const {
-    return json_value::member_text(local_bridge::read_token_file(config_dir), "local_bridge_token");
+    return json_value::member_text(local_bridge::read_token_file(config_dir_),
+                                   "local_bridge_token");
 }
 
 }  // namespace orva

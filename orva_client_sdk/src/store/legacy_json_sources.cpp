@@ -11,6 +11,7 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "store/legacy_import_steps.h"
+#include "store/project_uid.h"
 
 namespace orva::legacy {
 namespace {

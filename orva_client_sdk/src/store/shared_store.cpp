@@ -19,6 +19,7 @@
 #include "orva_core/uuid.h"
 #include "settings/local_bridge_token_file.h"
 #include "store/db_connection.h"
+#include "store/project_uid.h"
 #include "store/sql_rows.h"
 #include "store/utf8_fields.h"
 

@@ -9,6 +9,7 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "store/optional_bind.h"
+#include "store/sql_lists.h"
 #include "store/sql_rows.h"
 #include "store/sync_entities.h"
 #include "store/sync_event_rows.h"
@@ -94,6 +95,63 @@ void set_sent(SQLite::Database& db, const std::vector<std::int64_t>& row_ids) {
     }
 }
 
+void add_retry(SQLite::Database& db, std::int64_t row_id, const std::string& err) {
+    // An error text may carry what a server or a library gave, bytes and all.
+    const std::string kept = unicode::cut(text_file::decode_lossy(err), last_error_max_chars);
+    // One statement reads and raises the count, so concurrent failures are all counted.
+    SQLite::Statement update(db,
+                             "UPDATE sync_events SET retry_count = COALESCE(retry_count, 0) + 1, "
+                             "last_error = ?2 WHERE id = ?1");
+    update.bind(1, static_cast<int64_t>(row_id));
+    update.bind(2, kept);
+    update.exec();
+}
+
+Json pending_for_push(SQLite::Database& db, const std::string& user_id, std::int64_t limit) {
+    // Applied remote events are queued like local changes, but must never crowd them out of
+    // the push window. SQLite reads a negative LIMIT as no limit at all.
+    SQLite::Statement query(db,
+                            "SELECT * FROM sync_events WHERE user_id = ?1 AND pushed = 0 "
+                            "ORDER BY COALESCE(applied, 0) = 1, id ASC LIMIT ?2");
+    query.bind(1, user_id);
+    query.bind(2, static_cast<int64_t>(limit));
+    return all_rows(query);
+}
+
+Json all_pending(SQLite::Database& db) {
+    SQLite::Statement query(db, "SELECT * FROM sync_events WHERE pushed = 0 ORDER BY id ASC");
+    return all_rows(query);
+}
+
+QueueCounts counts(SQLite::Database& db) {
+    // One read transaction, so the two counts describe one state of the queue.
+    SQLite::Transaction transaction(db);
+    QueueCounts counts;
+    counts.pending = db.execAndGet("SELECT COUNT(*) FROM sync_events WHERE pushed = 0").getInt64();
+    counts.total = db.execAndGet("SELECT COUNT(*) FROM sync_events").getInt64();
+    transaction.commit();
+    return counts;
+}
+
+Json latest_at_version(SQLite::Database& db, const std::vector<std::string>& entity_types,
+                       const std::string& entity_id, std::int64_t version) {
+    if (entity_types.empty()) {
+        return nullptr;
+    }
+    SQLite::Statement query(db,
+                            "SELECT * FROM sync_events WHERE entity_id = ?1 AND "
+                            "COALESCE(entity_version, 1) = ?2 AND entity_type IN (" +
+                                sql_lists::placeholders(3, entity_types.size()) +
+                                ") ORDER BY id DESC LIMIT 1");
+    query.bind(1, entity_id);
+    query.bind(2, static_cast<int64_t>(version));
+    sql_lists::bind_texts(query, 3, entity_types);
+    if (!query.executeStep()) {
+        return nullptr;
+    }
+    return row_map(query);
+}
+
 std::int64_t entity_version(SQLite::Database& db, const std::string& entity_type,
                             const std::string& entity_id) {
     const std::string type = unicode::trim(entity_type);
@@ -145,16 +203,8 @@ void SharedStore::mark_sync_event_sent(std::int64_t row_id) {
 }
 
 void SharedStore::increment_sync_event_retry(std::int64_t row_id, const std::string& err) {
-    // An error text may carry what a server or a library gave, bytes and all.
-    const std::string kept = unicode::cut(text_file::decode_lossy(err), last_error_max_chars);
     SQLite::Database db = connect();
-    // One statement reads and raises the count, so concurrent failures are all counted.
-    SQLite::Statement update(db,
-                             "UPDATE sync_events SET retry_count = COALESCE(retry_count, 0) + 1, "
-                             "last_error = ?2 WHERE id = ?1");
-    update.bind(1, static_cast<int64_t>(row_id));
-    update.bind(2, kept);
-    update.exec();
+    sync_event_rows::add_retry(db, row_id, err);
 }
 
 void SharedStore::mark_sync_event_applied(const std::optional<std::string>& event_id) {

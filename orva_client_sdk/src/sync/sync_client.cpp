@@ -12,7 +12,8 @@
 #include "orva_core/identity.h"
 #include "orva_core/json_value.h"
 #include "orva_core/path_forms.h"
-#include "store/sql_rows.h"
+#include "store/sync_event_rows.h"
+#include "sync/pending_events.h"
 #include "sync/sync_values.h"
 
 namespace orva {
@@ -22,13 +23,14 @@ constexpr std::int64_t push_limit = 100;
 
 SyncEngine build_engine(const std::shared_ptr<SharedStore>& store,
                         std::shared_ptr<const ORVAAuth> auth, const std::string& server_url,
-                        std::chrono::milliseconds request_timeout) {
+                        SyncEntityWriters writers, std::chrono::milliseconds request_timeout) {
     SyncEngineConfig config;
     config.store = store;
     config.auth = std::move(auth);
     config.server_url = server_url;
     config.user_id = local_user;
     config.device_id = store->get_or_create_device_id();
+    config.writers = std::move(writers);
     config.request_timeout = request_timeout;
     return SyncEngine(std::move(config));
 }
@@ -36,13 +38,14 @@ SyncEngine build_engine(const std::shared_ptr<SharedStore>& store,
 }  // namespace
 
 SyncClient::SyncClient(std::filesystem::path dir, std::shared_ptr<const ORVAAuth> auth_store,
-                       std::string url, std::chrono::milliseconds request_timeout)
-    : config_dir(std::move(dir)),
-      auth(std::move(auth_store)),
-      server_url(http::strip_trailing_slashes(std::move(url))),
-      _store(get_shared_store(config_dir)),
-      db_path(_store->db_path()),
-      _engine(build_engine(_store, auth, server_url, request_timeout)) {}
+                       std::string url, SyncEntityWriters writers,
+                       std::chrono::milliseconds request_timeout)
+    : config_dir_(std::move(dir)),
+      auth_(std::move(auth_store)),
+      server_url_(http::strip_trailing_slashes(std::move(url))),
+      store_(get_shared_store(config_dir_)),
+      db_path_(store_->db_path()),
+      engine_(build_engine(store_, auth_, server_url_, std::move(writers), request_timeout)) {}
 
 std::int64_t SyncClient::add_event(const std::string& event_type, const std::string& entity_type,
                                    const std::string& entity_id, const Json& payload) {
@@ -52,20 +55,14 @@ std::int64_t SyncClient::add_event(const std::string& event_type, const std::str
     input.operation = event_type;
     input.payload = payload;
     input.version = sync_values::version_or_one(json_value::member(payload, "version"));
-    const Json row = _store->get_sync_event_by_event_id(_engine.create_sync_event(input));
+    const Json row = store_->get_sync_event_by_event_id(engine_.create_sync_event(input));
     const Json& id = json_value::member(row, "id");
     return id.is_number_integer() ? id.get<std::int64_t>() : 0;
 }
 
-Json SyncClient::_pending_events() const {
-    SQLite::Database db = _store->connect();
-    SQLite::Statement query(db, "SELECT * FROM sync_events WHERE pushed = 0 ORDER BY id ASC");
-    return all_rows(query);
-}
-
 std::future<Json> SyncClient::push_events(const std::string& /*device_id*/) const {
-    return std::async(std::launch::async, [engine = _engine] {
-        const Json outcome = engine._push_events_now(push_limit);
+    return std::async(std::launch::async, [pushed = engine_.push_events(push_limit)]() mutable {
+        const Json outcome = pushed.get();
         Json result = Json::object();
         result["status"] = json_value::member(outcome, "status");
         result["pushed"] = outcome.value("sent", 0);
@@ -78,9 +75,9 @@ std::future<Json> SyncClient::pull_events(const std::string& /*device_id*/,
                                           const std::optional<std::string>& since) const {
     PullOptions options;
     options.since_event_id = since_event_id_of(since);
-    return std::async(std::launch::async, [engine = _engine, options] {
+    return std::async(std::launch::async, [pulled = engine_.pull_and_apply(options)]() mutable {
         try {
-            engine._pull_and_apply_now(options);
+            pulled.get();
         } catch (const std::exception&) {
             // This operation reports nothing, failures included.
         }
@@ -88,20 +85,24 @@ std::future<Json> SyncClient::pull_events(const std::string& /*device_id*/,
     });
 }
 
+std::future<Json> SyncClient::pull_and_apply(PullOptions options) const {
+    return engine_.pull_and_apply(options);
+}
+
 Json SyncClient::get_sync_status() const {
-    SQLite::Database db = _store->connect();
-    // One read transaction, so the two counts describe one state of the queue.
-    SQLite::Transaction transaction(db);
-    const std::int64_t pending =
-        db.execAndGet("SELECT COUNT(*) FROM sync_events WHERE pushed = 0").getInt64();
-    const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM sync_events").getInt64();
-    transaction.commit();
+    SQLite::Database db = store_->connect();
+    const sync_event_rows::QueueCounts counts = sync_event_rows::counts(db);
     Json result = Json::object();
     result["status"] = "ok";
-    result["db_path"] = paths::utf8(db_path);
-    result["pending"] = pending;
-    result["total"] = total;
+    result["db_path"] = paths::utf8(db_path_);
+    result["pending"] = counts.pending;
+    result["total"] = counts.total;
     return result;
+}
+
+Json _pending_events(const SyncClient& client) {
+    SQLite::Database db = client.store()->connect();
+    return sync_event_rows::all_pending(db);
 }
 
 std::optional<std::int64_t> since_event_id_of(const std::optional<std::string>& since) {

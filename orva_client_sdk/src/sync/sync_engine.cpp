@@ -4,9 +4,16 @@
 #include <stdexcept>
 #include <utility>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/hash.h"
+#include "orva_core/timestamp.h"
+#include "store/sync_event_rows.h"
+#include "store/tombstone_rows.h"
+#include "sync/remote_apply.h"
+#include "sync/sync_headers.h"
 
 namespace orva {
 namespace {
@@ -21,6 +28,7 @@ SyncEngine::SyncEngine(SyncEngineConfig config)
       server_url_(http::strip_trailing_slashes(std::move(config.server_url))),
       user_id_(std::move(config.user_id)),
       device_id_(std::move(config.device_id)),
+      writers_(std::make_shared<const SyncEntityWriters>(std::move(config.writers))),
       request_timeout_(config.request_timeout) {
     if (!store_) {
         throw std::invalid_argument("SyncEngine needs a shared store");
@@ -39,25 +47,36 @@ std::string SyncEngine::generate_event_id(const std::string& entity_type,
 std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) const {
     const std::string event_id =
         generate_event_id(input.entity_type, input.entity_id, input.operation, input.version);
-    if (!store_->get_sync_event_by_event_id(event_id).is_null()) {
+    const SyncEventInput row{.user_id = user_id_,
+                             .event_id = event_id,
+                             .event_type = input.operation,
+                             .entity_type = input.entity_type,
+                             .entity_id = input.entity_id,
+                             .payload = input.payload,
+                             .entity_version = input.version,
+                             .source_device_id = device_id_,
+                             .parent_event_id = input.parent_event_id};
+    const std::string source_device = sync_event_rows::source_device_of(row, *store_);
+    const std::string now = timestamp::utc_now();
+    SQLite::Database db = store_->connect();
+    // The look-up, the row and its tombstone land together.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!sync_event_rows::find(db, event_id).is_null()) {
         return event_id;
     }
-    store_->enqueue_sync_event({.user_id = user_id_,
-                                .event_id = event_id,
-                                .event_type = input.operation,
-                                .entity_type = input.entity_type,
-                                .entity_id = input.entity_id,
-                                .payload = input.payload,
-                                .entity_version = input.version,
-                                .source_device_id = device_id_,
-                                .parent_event_id = input.parent_event_id});
+    sync_event_rows::insert(db, row, source_device, now);
+    if (remote_apply::is_delete(input.operation) && writers_->find(input.entity_type) != nullptr) {
+        tombstone_rows::insert(
+            db, {user_id_, input.entity_type, input.entity_id, source_device, event_id}, now);
+    }
+    transaction.commit();
     return event_id;
 }
 
-http::Headers SyncEngine::_headers() const {
+http::Headers _headers(const SyncEngine& engine) {
     std::string token;
     try {
-        token = auth_ ? auth_->get_access_token() : std::string();
+        token = engine.auth() ? engine.auth()->get_access_token() : std::string();
     } catch (const std::exception&) {
         // A broken token store sends the request without a token, as an absent one does.
         token.clear();

@@ -1,9 +1,8 @@
 #include "orva_client_sdk/tools/audit.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/Exception.h>
 
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
 #include "orva_client_sdk/settings/config_dir.h"
@@ -14,43 +13,12 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
+#include "store/audit_rows.h"
 #include "store/db_connection.h"
-#include "store/optional_bind.h"
-#include "store/sql_rows.h"
 
 namespace orva {
 
 namespace {
-
-constexpr std::string_view CREATE_TABLE = R"sql(
-CREATE TABLE IF NOT EXISTS audit_log_v522 (
-    id TEXT PRIMARY KEY,
-    user_id TEXT NOT NULL,
-    device_id TEXT,
-    module_id TEXT,
-    conversation_id TEXT,
-    project_id TEXT,
-    action_type TEXT NOT NULL,
-    tool_name TEXT,
-    parameters_json TEXT,
-    result_json TEXT,
-    success INTEGER NOT NULL,
-    approval_id TEXT,
-    created_at TEXT NOT NULL
-))sql";
-
-constexpr std::string_view CREATE_INDEX =
-    "CREATE INDEX IF NOT EXISTS idx_audit_v522_created_at ON audit_log_v522(created_at)";
-
-constexpr std::string_view INSERT_ROW =
-    "INSERT INTO audit_log_v522 (id, user_id, device_id, module_id, conversation_id, "
-    "project_id, action_type, tool_name, parameters_json, result_json, success, approval_id, "
-    "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-constexpr std::string_view SELECT_COLUMNS =
-    "SELECT id, user_id, device_id, module_id, conversation_id, project_id, action_type, "
-    "tool_name, parameters_json, result_json, success, approval_id, created_at "
-    "FROM audit_log_v522 WHERE 1 = 1";
 
 constexpr int TOP_TOOLS_LIMIT = 10;
 
@@ -58,24 +26,32 @@ std::string or_default(const std::optional<std::string>& value, std::string fall
     return value && !value->empty() ? *value : std::move(fallback);
 }
 
+// An empty filter text counts as not given.
+std::optional<std::string> given(const std::optional<std::string>& value) {
+    return value && !value->empty() ? value : std::nullopt;
+}
+
 static_assert(AuditLogger::BUSY_TIMEOUT_MS == store_busy_timeout.count(),
               "the audit log waits for locks as long as the store does");
 
-// Only the schema's creation may bring the database file into being.
-enum class IfMissing { create, fail };
-
-// Runs `work` on a fresh connection; SQLite's errors come back naming the database.
+// Runs `work`; SQLite's errors come back naming the database.
 template <typename Work>
-auto with_database(const std::filesystem::path& db_path, IfMissing if_missing, Work&& work) {
+auto naming_database(const std::filesystem::path& db_path, Work&& work) {
     try {
-        // The audit table declares no foreign keys; enforcing them would change nothing.
-        SQLite::Database db = if_missing == IfMissing::create
-                                  ? open_connection(db_path, store_busy_timeout, ForeignKeys::off)
-                                  : open_existing(db_path, store_busy_timeout, ForeignKeys::off);
-        return work(db);
+        return work();
     } catch (const SQLite::Exception& e) {
         throw std::runtime_error("audit log " + paths::utf8(db_path) + ": " + e.what());
     }
+}
+
+// An audit row is never refused for its text: bytes that are not UTF-8 are kept replaced,
+// so that the suite's strict readers can still read the table.
+std::string utf8(const std::string& text) {
+    return text_file::decode_lossy(text);
+}
+
+std::optional<std::string> utf8(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string>(utf8(*text)) : std::nullopt;
 }
 
 }  // namespace
@@ -91,120 +67,54 @@ AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
 
 void AuditLogger::_ensure_schema() const {
     get_data_dir(config_dir_);
-    with_database(db_path_, IfMissing::create, [](SQLite::Database& db) {
-        // IMMEDIATE takes the write lock before reading the catalogue, so two processes
-        // creating the schema at once queue behind the busy time-out instead of one failing.
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        db.exec(std::string(CREATE_TABLE));
-        db.exec(std::string(CREATE_INDEX));
-        transaction.commit();
-    });
+    naming_database(db_path_, [&] { audit_rows::create_schema(db_path_); });
 }
-
-namespace {
-
-// An audit row is never refused for its text: bytes that are not UTF-8 are kept replaced,
-// so that the suite's strict readers can still read the table.
-std::string utf8(const std::string& text) {
-    return text_file::decode_lossy(text);
-}
-
-std::optional<std::string> utf8(const std::optional<std::string>& text) {
-    return text ? std::optional<std::string>(utf8(*text)) : std::nullopt;
-}
-
-}  // namespace
 
 std::string AuditLogger::log_action(const AuditAction& action) const {
-    const std::string id = uuid::v4();
-    const std::string parameters_json = json_text::column_text(action.parameters);
-    const std::string result_json =
-        unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
-    with_database(db_path_, IfMissing::fail, [&](SQLite::Database& db) {
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement insert(db, std::string(INSERT_ROW));
-        insert.bind(1, id);
-        insert.bind(2, user_id_);
-        insert.bind(3, device_id_);
-        bind_optional(insert, 4, utf8(action.module_id));
-        bind_optional(insert, 5, utf8(action.conversation_id));
-        bind_optional(insert, 6, utf8(action.project_id));
-        insert.bind(7, utf8(action.action_type));
-        insert.bind(8, utf8(action.tool_name));
-        insert.bind(9, parameters_json);
-        insert.bind(10, result_json);
-        insert.bind(11, action.success ? 1 : 0);
-        bind_optional(insert, 12, utf8(action.approval_id));
-        insert.bind(13, timestamp::utc_now());
-        insert.exec();
-        transaction.commit();
-    });
-    return id;
+    audit_rows::AuditRow row;
+    row.id = uuid::v4();
+    row.user_id = user_id_;
+    row.device_id = device_id_;
+    row.module_id = utf8(action.module_id);
+    row.conversation_id = utf8(action.conversation_id);
+    row.project_id = utf8(action.project_id);
+    row.action_type = utf8(action.action_type);
+    row.tool_name = utf8(action.tool_name);
+    row.parameters_json = json_text::column_text(action.parameters);
+    row.result_json = unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
+    row.success = action.success;
+    row.approval_id = utf8(action.approval_id);
+    row.created_at = timestamp::utc_now();
+    naming_database(db_path_, [&] { audit_rows::insert_row(db_path_, row); });
+    return row.id;
 }
 
 Json AuditLogger::get_actions(const AuditQuery& query) const {
-    const bool by_tool = query.tool_name && !query.tool_name->empty();
-    const bool by_since = query.since && !query.since->empty();
-    // Only fixed clauses are added here; every value goes in as a bound parameter.
-    std::string sql(SELECT_COLUMNS);
-    if (by_tool) {
-        sql += " AND tool_name = ?";
-    }
-    if (query.success) {
-        sql += " AND success = ?";
-    }
-    if (by_since) {
-        sql += " AND created_at > ?";
-    }
-    sql += " ORDER BY created_at DESC LIMIT ?";
-
-    return with_database(db_path_, IfMissing::fail, [&](SQLite::Database& db) {
-        SQLite::Statement select(db, sql);
-        int index = 0;
-        if (by_tool) {
-            select.bind(++index, *query.tool_name);
-        }
-        if (query.success) {
-            select.bind(++index, *query.success ? 1 : 0);
-        }
-        if (by_since) {
-            select.bind(++index, *query.since);
-        }
-        select.bind(++index, static_cast<int64_t>(query.limit));
-
-        return all_rows(select);
-    });
+    audit_rows::AuditFilter filter;
+    filter.limit = query.limit;
+    filter.tool_name = given(query.tool_name);
+    filter.success = query.success;
+    filter.since = given(query.since);
+    return naming_database(db_path_, [&] { return audit_rows::select_rows(db_path_, filter); });
 }
 
 Json AuditLogger::get_action_stats() const {
-    return with_database(db_path_, IfMissing::fail, [](SQLite::Database& db) {
-        // One read transaction, so the counts and the groups describe the same rows.
-        SQLite::Transaction transaction(db);
-        const std::int64_t total = db.execAndGet("SELECT COUNT(*) FROM audit_log_v522").getInt64();
-        const std::int64_t succeeded =
-            db.execAndGet("SELECT COUNT(*) FROM audit_log_v522 WHERE success = 1").getInt64();
-
-        SQLite::Statement groups(db,
-                                 "SELECT tool_name, COUNT(*) AS count FROM audit_log_v522 "
-                                 "GROUP BY tool_name ORDER BY count DESC LIMIT ?");
-        groups.bind(1, TOP_TOOLS_LIMIT);
-        Json top_tools = Json::array();
-        while (groups.executeStep()) {
-            const Json row = row_map(groups);
-            Json group = Json::object();
-            group["tool"] = row["tool_name"];
-            group["count"] = row["count"];
-            top_tools.push_back(std::move(group));
-        }
-        transaction.commit();
-
-        Json stats = Json::object();
-        stats["total_actions"] = total;
-        stats["success_rate"] =
-            total == 0 ? 0.0 : static_cast<double>(succeeded) / static_cast<double>(total);
-        stats["top_tools"] = std::move(top_tools);
-        return stats;
-    });
+    const audit_rows::AuditCounts counts = naming_database(
+        db_path_, [&] { return audit_rows::count_rows(db_path_, TOP_TOOLS_LIMIT); });
+    Json top_tools = Json::array();
+    for (const Json& row : counts.top_tools) {
+        Json group = Json::object();
+        group["tool"] = row["tool_name"];
+        group["count"] = row["count"];
+        top_tools.push_back(std::move(group));
+    }
+    Json stats = Json::object();
+    stats["total_actions"] = counts.total;
+    stats["success_rate"] = counts.total == 0 ? 0.0
+                                              : static_cast<double>(counts.succeeded) /
+                                                    static_cast<double>(counts.total);
+    stats["top_tools"] = std::move(top_tools);
+    return stats;
 }
 
 AuditLogger& get_audit_logger(const std::optional<std::string>& user_id,

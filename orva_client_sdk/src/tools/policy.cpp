@@ -12,6 +12,7 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
+#include "tools/policy_mode.h"
 #include "tools/policy_tools.h"
 
 namespace orva {
@@ -144,7 +145,7 @@ void PolicyManager::_set_defaults() {
     blocked_commands_.assign(DEFAULT_BLOCKED_COMMANDS.begin(), DEFAULT_BLOCKED_COMMANDS.end());
 }
 
-ExecutionMode PolicyManager::_normalize_mode(const Json& value) {
+ExecutionMode _normalize_mode(const Json& value) {
     // Only a text can name a mode: the text form of a number, a list or an object never
     // matches one, so every other kind of value lands on the default below.
     if (json_value::is_unset(value) || !value.is_string()) {

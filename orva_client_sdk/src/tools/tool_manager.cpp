@@ -13,8 +13,9 @@
 #include "orva_core/json_value.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
+#include "store/tool_result_rows.h"
 #include "store/utf8_fields.h"
-#include "tools/tool_results.h"
+#include "tools/tool_device_id.h"
 
 namespace orva {
 
@@ -37,7 +38,7 @@ std::string output_text(const Json& reply) {
 
 // What one request came to: what run_tool returns, what tool_results and the audit row hold.
 struct ToolOutcome {
-    Json returned;
+    ToolRunResult returned;
     Json stored;
     Json audited;
     bool success = false;
@@ -47,34 +48,33 @@ struct ToolOutcome {
 namespace {
 
 ToolOutcome executed(Json reply) {
-    const auto flag = reply.find("success");
-    const bool success = flag != reply.end() && !json_value::is_unset(*flag);
+    ToolRunResult returned = ToolRunResult::executed(reply);
+    const bool success = returned.succeeded();
     Json audited = Json::object();
     audited["output"] = unicode::cut(output_text(reply), ToolManager::AUDIT_OUTPUT_MAX_CHARS);
-    return {reply, reply, std::move(audited), success, "tool_executed"};
+    return {std::move(returned), std::move(reply), std::move(audited), success, "tool_executed"};
 }
 
 ToolOutcome http_failure(long status, const std::string& error) {
-    Json returned = bridge_reply::failure(error);
-    returned["_http_status"] = status;
     Json stored = Json::object();
     stored["error"] = error;
     stored["_http_status"] = status;
     Json audited = Json::object();
     audited["error"] = error;
     audited["http_status"] = status;
-    return {std::move(returned), std::move(stored), std::move(audited), false, "tool_error"};
+    return {ToolRunResult::http_error(status, error), std::move(stored), std::move(audited), false,
+            "tool_error"};
 }
 
 ToolOutcome other_failure(const std::string& error) {
     Json stored = Json::object();
     stored["error"] = error;
-    return {bridge_reply::failure(error), stored, stored, false, "tool_error"};
+    return {ToolRunResult::transport_failure(error), stored, stored, false, "tool_error"};
 }
 
 }  // namespace
 
-ToolAuditError::ToolAuditError(const std::string& what, Json result)
+ToolAuditError::ToolAuditError(const std::string& what, ToolRunResult result)
     : std::runtime_error(what), result_(std::move(result)) {}
 
 ToolManager::ToolManager(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
@@ -83,14 +83,14 @@ ToolManager::ToolManager(std::filesystem::path config_dir, std::shared_ptr<const
       auth_(auth),
       client_(std::move(local_bridge_url), bridge_token_of(std::move(auth)), timeouts),
       policy_(get_policy_manager()),
-      audit_logger_(get_audit_logger(std::nullopt, _device_id())) {}
+      audit_logger_(get_audit_logger(std::nullopt, _device_id(config_dir_))) {}
 
 void ToolManager::set_project_path(std::string project_path) {
     project_path_ = std::move(project_path);
 }
 
-std::string ToolManager::_device_id() const {
-    const Json data = local_bridge::read_token_file(config_dir_);
+std::string _device_id(const std::filesystem::path& config_dir) {
+    const Json data = local_bridge::read_token_file(config_dir);
     std::string id = json_value::member_text(data, "device_id");
     return id.empty() ? std::string(unknown_device) : id;
 }
@@ -109,8 +109,8 @@ Json ToolManager::list_tools() const {
     return Json::array();
 }
 
-Json ToolManager::run_tool(const std::string& tool, const Json& parameters,
-                           const ToolRunOptions& options) {
+ToolRunResult ToolManager::run_tool(const std::string& tool, const Json& parameters,
+                                    const ToolRunOptions& options) {
     // The name and the ids go into the shared database, which the suite reads as strict UTF-8.
     unicode::require_utf8(tool, "run_tool: tool");
     require_utf8(options.conversation_id, "run_tool: conversation_id");
@@ -122,17 +122,13 @@ Json ToolManager::run_tool(const std::string& tool, const Json& parameters,
     if (!decision.allowed) {
         Json audited = Json::object();
         audited["error"] = decision.reason;
-        const ToolOutcome blocked{bridge_reply::failure("[POLICY BLOCKED] " + decision.reason),
-                                  {},
-                                  std::move(audited),
-                                  false,
-                                  "tool_blocked"};
+        const ToolOutcome blocked{
+            ToolRunResult::blocked(decision.reason), {}, std::move(audited), false, "tool_blocked"};
         audit(tool, parameters, blocked, options);
         return blocked.returned;
     }
     if (policy_.requires_confirmation(tool, parameters) && !options.confirmed) {
-        return bridge_reply::failure("[REQUIRES CONFIRMATION] Action '" + tool +
-                                     "' needs confirmed=true");
+        return ToolRunResult::needs_confirmation(tool);
     }
     const ToolOutcome outcome = execute(tool, parameters);
     _record_tool_result(tool, parameters, outcome, options);
@@ -191,8 +187,8 @@ void ToolManager::_record_tool_result(const std::string& tool, const Json& param
         row.result_json =
             unicode::cut(json_text::column_text(outcome.stored), RESULT_JSON_MAX_CHARS);
         row.success = outcome.success;
-        row.requested_device_id = _device_id();
-        row.executed_device_id = _device_id();
+        row.requested_device_id = _device_id(config_dir_);
+        row.executed_device_id = _device_id(config_dir_);
         row.module_id =
             options.module_id && !options.module_id->empty() ? *options.module_id : unknown_module;
         insert_tool_result(db_path, row);

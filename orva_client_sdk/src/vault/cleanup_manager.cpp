@@ -8,13 +8,16 @@
 
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/store/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_client_sdk/vault/vault_sync_writers.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/database_copy.h"
+#include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
 #include "vault/tree_copy.h"
@@ -31,11 +34,6 @@ std::shared_ptr<SharedStore> required(std::shared_ptr<SharedStore> store) {
         throw std::invalid_argument("VaultCleanupManager needs a shared store");
     }
     return store;
-}
-
-// True when this call created `folder`; false when something of that name is there already.
-bool claim_folder(const fs::path& folder) {
-    return fs::create_directory(folder);
 }
 
 }  // namespace
@@ -55,27 +53,12 @@ fs::path VaultCleanupManager::global_vault() const {
 
 fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
                                                  const std::optional<std::string>& entity_id) {
-    create_folder(backup_dir_);
-    const std::string name =
-        backup_name::folder_name(scope, entity_id, timestamp::compact_utc_now());
-    fs::path folder = backup_dir_ / paths::from_utf8(name);
-    // A second backup within the same second must not mix its files into the first one.
-    for (int suffix = 2; !claim_folder(folder); ++suffix) {
-        folder = backup_dir_ / paths::from_utf8(name + "_" + std::to_string(suffix));
-    }
-    return folder;
+    return orva::_create_backup_dir(backup_dir_, scope, entity_id);
 }
 
 void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const std::string& scope,
                                           const std::optional<std::string>& entity_id) const {
-    Json manifest = Json::object();
-    manifest["backup_id"] = uuid::v4();
-    manifest["scope"] = scope;
-    manifest["entity_id"] = entity_id ? Json(*entity_id) : Json(nullptr);
-    manifest["created_at"] = timestamp::utc_now();
-    manifest["created_device_id"] = device_id_;
-    manifest["created_module_id"] = module_id_;
-    json_text::write_file(backup_folder / backup_name::manifest_file, manifest);
+    orva::_write_manifest(backup_folder, scope, entity_id, device_id_, module_id_);
 }
 
 std::string VaultCleanupManager::backup_global_vault() {
@@ -113,6 +96,10 @@ VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments
         config.server_url = arguments.server_url;
         config.user_id = local_user;
         config.device_id = store->get_or_create_device_id();
+        // The deletions it records name projects only, yet a delete of a vault or page would
+        // leave its tombstone through these.
+        add_store_sync_writers(config.writers);
+        add_vault_sync_writers(config.writers);
         engine = std::make_shared<SyncEngine>(std::move(config));
     }
     return VaultCleanupManager(CleanupManagerOptions{store, engine, local_user});

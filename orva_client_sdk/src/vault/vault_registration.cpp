@@ -14,6 +14,7 @@
 #include "orva_core/uuid.h"
 #include "settings/local_bridge_token_file.h"
 #include "store/optional_bind.h"
+#include "store/project_uid.h"
 #include "vault/vault_identity.h"
 
 namespace orva {
@@ -23,17 +24,7 @@ std::string VaultManager::_project_uuid(std::string_view project_folder) {
 }
 
 std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
-    // Untrimmed: the vault rows keep what the Local Bridge wrote, while the queue's source
-    // device id is the store's trimmed form.
-    std::string device_id = local_bridge::token_file_device_id(config_dir_);
-    if (device_id.empty()) {
-        device_id = unknown_device;
-    }
-    // The module id comes from the environment, whose bytes need not be UTF-8; the rows that
-    // carry it are refused rather than made unreadable to the suite's other applications.
-    std::string module_id = store_->current_module_id(vault_identity::module_fallback);
-    unicode::require_utf8(module_id, "ORVA_MODULE_ID");
-    return {device_id, std::move(module_id)};
+    return vault_identity::_device_module_ids(config_dir_, *store_);
 }
 
 void VaultManager::_enqueue_vault_sync_event(const std::string& entity_type,

@@ -3,6 +3,7 @@
 // The one HTTP client of the SDK, over libcurl.
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -15,12 +16,18 @@
 namespace orva::http {
 
 // A transport failure: no connection, a time-out, a malformed URL, too many redirects, a
-// redirect refused. The text is libcurl's or ours, with the method and URL (never a header
-// value).
+// redirect refused, a reply past max_reply_bytes. The text is libcurl's or ours, with the method
+// and URL (never a header value).
 class HttpError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The most bytes of headers and body that one reply (each hop of a redirect chain) may bring.
+// Every reply of the cloud service, the AI service and the Local Bridge is JSON far below it;
+// a reply that grows past it, or announces a length past it, fails the request with an
+// HttpError that names the limit, and what was received of it is let go.
+inline constexpr std::size_t max_reply_bytes = std::size_t{32} << 20;
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 

@@ -42,12 +42,6 @@ public:
     std::string get_server_url() const;
     std::string get_local_bridge_url() const;
 
-    // Reads sdk_config.json into `config`, creating the file when missing (sdk_config::load
-    // says what throws). Construction calls it once.
-    void _load_config();
-    // Writes `config` to sdk_config.json. Throws std::runtime_error naming the file.
-    void _save_config() const;
-
     // Whether the token files hold a usable access token, read anew at every call.
     bool is_authenticated() const;
 
@@ -61,6 +55,13 @@ public:
     ToolManager tools;  // never given a project path
     ModuleManager modules;
     VaultManager vault;
+
+private:
+    // Reads sdk_config.json into `config`, creating the file when missing (sdk_config::load
+    // says what throws).
+    void _load_config();
+    // Writes `config` to sdk_config.json. Throws std::runtime_error naming the file.
+    void _save_config() const;
 };
 
 // The process-wide facade, constructed without a configuration path by the first call and

@@ -40,10 +40,6 @@ public:
     // `server_url` loses its trailing "/" characters. The getter is called for every request.
     SummitHttpClient(std::string server_url, TokenGetter token_getter);
 
-    // The "Authorization" header, "Bearer " and the current token (nothing after it when
-    // there is none). A failure of the getter reaches the caller.
-    http::Headers _headers() const;
-
     // Each returns the reply record: the reply's JSON object with `_http_status` set, or
     // {"detail": body text, "_http_status": status} when the body is not JSON. Throws
     // http::HttpError on a transport failure and std::runtime_error when the body is JSON
@@ -51,11 +47,15 @@ public:
     Json ask(const std::string& text, const AskOptions& options = {}) const;
     Json continue_turn(const ContinueOptions& options) const;
 
-    const std::string server_url;
+    const std::string& server_url() const { return server_url_; }
 
 private:
+    // The "Authorization" header, "Bearer " and the current token (nothing after it when
+    // there is none). A failure of the getter reaches the caller.
+    http::Headers _headers() const;
     Json post(const char* path, const Json& body, std::chrono::milliseconds timeout) const;
 
+    std::string server_url_;
     TokenGetter _token_getter;
 };
 

@@ -39,13 +39,9 @@ public:
     // The Local Bridge's token from its token file, or the empty text. Never throws.
     std::string get_local_bridge_token() const;
 
-    const std::filesystem::path config_dir;
-    const std::filesystem::path auth_path;
-    const std::filesystem::path session_token_path;
-    const std::filesystem::path session_refresh_path;
-    const std::filesystem::path session_email_path;
-    const std::vector<std::filesystem::path> legacy_paths;
+    const std::filesystem::path& config_dir() const { return config_dir_; }
 
+private:
     // A session value as the suite stores it: every U+FEFF removed, white space trimmed.
     static std::string _clean_session_secret(const std::optional<std::string>& value);
 
@@ -57,9 +53,15 @@ public:
     // reply is JSON but not an object, or a write fails.
     std::optional<std::string> _refresh_token() const;
 
-private:
     // The token data with the session's values laid over it.
     Json merged_view(const Json& session) const;
+
+    std::filesystem::path config_dir_;
+    std::filesystem::path auth_path_;
+    std::filesystem::path session_token_path_;
+    std::filesystem::path session_refresh_path_;
+    std::filesystem::path session_email_path_;
+    std::vector<std::filesystem::path> legacy_paths_;
 };
 
 }  // namespace orva

@@ -21,10 +21,6 @@ namespace orva {
 // The tables that the start-up check requires, sorted ascending.
 extern const std::vector<std::string> REQUIRED_CORE_TABLES;
 
-// The project id of a path text: UUID version 5 (URL namespace) of "orva:project:" + path,
-// taken as given. register_project normalises the path first; the legacy import does not.
-std::string _uid_for_path(std::string_view path);
-
 // The arguments of SharedStore::upsert_workflow_definition.
 struct WorkflowDefinitionInput {
     std::optional<std::string> definition_id;  // a new UUID v4 when absent or empty

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "orva_client_sdk/cloud/cloud_contract.h"
+#include "orva_client_sdk/sync/entity_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_core/json_text.h"
 
@@ -26,9 +27,10 @@ class SyncClient {
 public:
     // Takes the process-wide store for `config_dir` (get_shared_store; its failure reaches
     // the caller) and reads this device's id once: a later change of the Local Bridge token
-    // file does not change the engine's. `request_timeout` is shorter only in tests.
+    // file does not change the engine's. `writers` say how pulled events write each entity
+    // type. `request_timeout` is shorter only in tests.
     SyncClient(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
-               std::string server_url,
+               std::string server_url, SyncEntityWriters writers,
                std::chrono::milliseconds request_timeout = cloud::sync_timeout);
 
     // Records an event through the engine, with the payload's `version` (1 when unset or when
@@ -39,9 +41,6 @@ public:
     std::int64_t add_event(const std::string& event_type, const std::string& entity_type,
                            const std::string& entity_id, const Json& payload);
 
-    // Every column of every event not yet pushed, of every user, oldest first.
-    Json _pending_events() const;
-
     // Pushes up to 100 pending events of the user "local" (`device_id` is not used). The
     // future gives {"status", "pushed", "total"}; it holds an exception only when listing
     // the pending events fails.
@@ -49,20 +48,33 @@ public:
 
     // Pulls and applies remote events; `since`, when it is all digits, is sent as
     // `since_event_id`. The future always gives an empty list: neither what was applied nor
-    // a failure is passed back (the engine's pull_and_apply reports both).
+    // a failure is passed back (pull_and_apply does).
     std::future<Json> pull_events(const std::string& device_id = "",
                                   const std::optional<std::string>& since = std::nullopt) const;
+
+    // The same pull with the engine's own options and its record: {"status", "applied",
+    // "conflicts", "total"} or the error record (SyncEngine::pull_and_apply).
+    std::future<Json> pull_and_apply(PullOptions options = {}) const;
 
     // {"status": "ok", "db_path", "pending", "total"}, counted over every user on one
     // connection. Database failures reach the caller.
     Json get_sync_status() const;
 
-    const std::filesystem::path config_dir;
-    const std::shared_ptr<const ORVAAuth> auth;
-    const std::string server_url;
-    const std::shared_ptr<SharedStore> _store;
-    const std::filesystem::path db_path;
-    const SyncEngine _engine;
+    const std::filesystem::path& config_dir() const { return config_dir_; }
+    const std::shared_ptr<const ORVAAuth>& auth() const { return auth_; }
+    const std::string& server_url() const { return server_url_; }
+    const std::shared_ptr<SharedStore>& store() const { return store_; }
+    const std::filesystem::path& db_path() const { return db_path_; }
+    // The device id that the engine was built with.
+    const std::string& device_id() const { return engine_.device_id(); }
+
+private:
+    std::filesystem::path config_dir_;
+    std::shared_ptr<const ORVAAuth> auth_;
+    std::string server_url_;
+    std::shared_ptr<SharedStore> store_;
+    std::filesystem::path db_path_;
+    SyncEngine engine_;
 };
 
 // The `since_event_id` that SyncClient::pull_events derives from its `since` text: the value

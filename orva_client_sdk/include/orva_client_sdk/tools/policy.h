@@ -59,10 +59,6 @@ public:
     // Whether the request needs the user's explicit confirmation. Never throws.
     bool requires_confirmation(std::string_view tool_name, const Json& parameters) const;
 
-    // The mode that a policy file's `mode` value stands for: a mode's text value or an alias,
-    // in any letter case and with surrounding white space; anything else is SUGGEST_ONLY.
-    static ExecutionMode _normalize_mode(const Json& value);
-
     const std::optional<std::string>& user_id() const { return user_id_; }
     const std::optional<std::string>& device_id() const { return device_id_; }
     const std::filesystem::path& config_dir() const { return config_dir_; }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "orva_client_sdk/bridge/bridge_client.h"
+#include "orva_client_sdk/tools/tool_run_result.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -30,15 +31,15 @@ struct ToolRunOptions {
 };
 
 // A request whose outcome was reached (and, for an executed one, stored in tool_results) but
-// whose audit row could not be written. `result()` is the record run_tool would have
-// returned, so that the caller neither loses the Local Bridge's answer nor repeats the tool.
+// whose audit row could not be written. `result()` is what run_tool would have returned, so
+// that the caller neither loses the Local Bridge's answer nor repeats the tool.
 class ToolAuditError : public std::runtime_error {
 public:
-    ToolAuditError(const std::string& what, Json result);
-    const Json& result() const { return result_; }
+    ToolAuditError(const std::string& what, ToolRunResult result);
+    const ToolRunResult& result() const { return result_; }
 
 private:
-    Json result_;
+    ToolRunResult result_;
 };
 
 class ToolManager {
@@ -63,23 +64,16 @@ public:
     // GET /tools: the reply's `tools` list (empty when missing); an empty list on any failure.
     Json list_tools() const;
 
-    // Judges and, when allowed, executes one tool request; see the class comment. Returns:
-    //   refused:               {"success": false, "error": "[POLICY BLOCKED] <reason>"}
-    //   needs confirmation:    {"success": false, "error": "[REQUIRES CONFIRMATION] ..."}
-    //   executed:              the Local Bridge's reply, unchanged
-    //   status of 400 or more: {"success": false, "error": text, "_http_status": status}
-    //   any other failure:     {"success": false, "error": text} (no connection, time-out,
-    //                          a reply that is not a JSON object, parameters that are not one)
-    // Failures of the request never leave this operation, and a failed tool_results write is
-    // silent. Throws unicode::InvalidUtf8Error, before anything is judged, sent or recorded,
-    // when the tool name or an id is not UTF-8; ToolAuditError when the audit row cannot be
-    // written.
-    Json run_tool(const std::string& tool, const Json& parameters,
-                  const ToolRunOptions& options = {});
-
-    // `device_id` of local_bridge_token.json in config_dir, read at each call, as text and
-    // untrimmed; "unknown-device" when the file or the value is missing, unreadable or empty.
-    std::string _device_id() const;
+    // Judges and, when allowed, executes one tool request; see the class comment. Returns
+    // what it came to (ToolRunResult says each kind and its record): blocked by the policy,
+    // needing confirmation, executed, an HTTP error (a status of 400 or more) or a transport
+    // failure (no connection, a time-out, a reply that is not a JSON object, parameters that
+    // are not one). Failures of the request never leave this operation, and a failed tool_results
+    // write is silent. Throws unicode::InvalidUtf8Error, before anything is judged, sent or
+    // recorded, when the tool name or an id is not UTF-8; ToolAuditError when the audit row cannot
+    // be written.
+    ToolRunResult run_tool(const std::string& tool, const Json& parameters,
+                           const ToolRunOptions& options = {});
 
     const std::filesystem::path& config_dir() const { return config_dir_; }
     const BridgeClient& client() const { return client_; }

@@ -50,15 +50,6 @@ public:
     // appdata/vault/global.
     std::filesystem::path global_vault() const;
 
-    // A new folder in backup_dir named "<scope>_<slug of entity id>_<YYYYMMDD_HHMMSS>" (no
-    // slug without an entity id). A name that is taken, by a backup of the same scope and
-    // entity within the same second, gets "_2", "_3", ... appended, so no earlier backup is
-    // ever touched.
-    std::filesystem::path _create_backup_dir(const std::string& scope,
-                                             const std::optional<std::string>& entity_id);
-    void _write_manifest(const std::filesystem::path& backup_folder, const std::string& scope,
-                         const std::optional<std::string>& entity_id) const;
-
     // Backs up the global vault (into vault_global) and the database (into orva_shared.db)
     // and returns the backup folder's path. A copy failure throws; the partial folder stays.
     std::string backup_global_vault();
@@ -84,6 +75,12 @@ public:
     Json restore_from_backup(const std::filesystem::path& backup_folder);
 
 private:
+    // A new backup folder in backup_dir, and its manifest with this manager's ids
+    // (vault/backup_folder.h says how each is made).
+    std::filesystem::path _create_backup_dir(const std::string& scope,
+                                             const std::optional<std::string>& entity_id);
+    void _write_manifest(const std::filesystem::path& backup_folder, const std::string& scope,
+                         const std::optional<std::string>& entity_id) const;
     Json delete_project(const std::string& project_folder, const std::string& scope,
                         const std::string& delete_scope);
 

@@ -53,31 +53,6 @@ public:
     Json ensure_obsidian_style_structure(const std::filesystem::path& root,
                                          std::string_view title = "ORVA Vault");
 
-    // Copies every file below `source` to the same place below `destination` where nothing
-    // exists there, keeping times and permission bits. Nothing happens when `source` is not a
-    // folder. Links below `source` are not followed.
-    static void _copy_tree_if_missing(const std::filesystem::path& source,
-                                      const std::filesystem::path& destination);
-
-    // The project id of the folder text as given (the store's project id rule).
-    static std::string _project_uuid(std::string_view project_folder);
-
-    // This device's id as the token file holds it (untrimmed; "unknown-device" when absent)
-    // and the module id (ORVA_MODULE_ID, else "orva_vault"), read anew on every call. A module
-    // id that is not UTF-8 throws unicode::InvalidUtf8Error, so that no row carries it.
-    std::pair<std::string, std::string> _device_module_ids() const;
-
-    // Queues an "upsert" sync event with a random event id; any failure is swallowed.
-    void _enqueue_vault_sync_event(const std::string& entity_type, const std::string& entity_id,
-                                   const Json& payload, std::int64_t version = 1);
-
-    // Rewrites the vault's row and queues its sync event; returns the vault id. A name or root
-    // whose bytes are not UTF-8 is stored, and named in the id, with U+FFFD for each invalid
-    // sequence, as the store keeps paths.
-    std::string _register_vault_fs(const std::string& vault_type, const std::string& name,
-                                   const std::string& root_path,
-                                   const std::optional<std::string>& project_id);
-
     // Pages. update_hot rewrites wiki/hot.md with a front matter block and `summary`, records
     // the page and returns {"status": "ok", "path"}; a summary that is not UTF-8 is refused
     // (unicode::InvalidUtf8Error) before anything is written. ingest_markdown_file copies `source`
@@ -85,7 +60,6 @@ public:
     // {"status": "ok", "path", "rel"}. cleanup_hot_cache deletes the hot page and puts the
     // template's in its place when asked and present, else an empty one (recorded).
     Json update_hot(const std::filesystem::path& root, std::string_view summary);
-    void _touch_page_record(const std::filesystem::path& root, std::string_view rel_path);
     Json ingest_markdown_file(const std::filesystem::path& root,
                               const std::filesystem::path& source, std::string_view dest_rel = "");
     Json cleanup_hot_cache(const std::filesystem::path& root, bool reset_template = false);
@@ -106,6 +80,32 @@ public:
     VaultCleanupManager cleanup_manager() const;
 
 private:
+    // Copies every file below `source` to the same place below `destination` where nothing
+    // exists there, keeping times and permission bits. Nothing happens when `source` is not a
+    // folder. Links below `source` are not followed.
+    static void _copy_tree_if_missing(const std::filesystem::path& source,
+                                      const std::filesystem::path& destination);
+
+    // The project id of the folder text as given (the store's project id rule).
+    static std::string _project_uuid(std::string_view project_folder);
+
+    // vault_identity::_device_module_ids for this manager's folder and store.
+    std::pair<std::string, std::string> _device_module_ids() const;
+
+    // Queues an "upsert" sync event with a random event id; any failure is swallowed.
+    void _enqueue_vault_sync_event(const std::string& entity_type, const std::string& entity_id,
+                                   const Json& payload, std::int64_t version = 1);
+
+    // Rewrites the vault's row and queues its sync event; returns the vault id. A name or root
+    // whose bytes are not UTF-8 is stored, and named in the id, with U+FFFD for each invalid
+    // sequence, as the store keeps paths.
+    std::string _register_vault_fs(const std::string& vault_type, const std::string& name,
+                                   const std::string& root_path,
+                                   const std::optional<std::string>& project_id);
+
+    // Records the page at `rel_path` below `root` (update_hot and ingest_markdown_file).
+    void _touch_page_record(const std::filesystem::path& root, std::string_view rel_path);
+
     std::filesystem::path config_dir_;
     std::filesystem::path global_root_;
     std::filesystem::path templates_;

@@ -1,4 +1,4 @@
-#include "tools/tool_results.h"
+#include "store/tool_result_rows.h"
 
 #include <SQLiteCpp/Statement.h>
 
