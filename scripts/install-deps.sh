@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build git patch diffutils findutils procps time sqlite3 python3
   clang-format
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libssl-dev libutf8proc-dev libcli11-dev
+  libssl-dev libutf8proc-dev libcli11-dev libre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
   desktop-file-utils appstream dpkg-dev file

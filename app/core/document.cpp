@@ -9,6 +9,7 @@
 #include "app/core/save_changes.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
+#include "orva_core/system_facts.h"
 #include "orva_core/text_file.h"
 
 namespace fs = std::filesystem;
@@ -27,12 +28,21 @@ void check_editable(const fs::path& file, std::string_view text) {
     }
 }
 
+std::string read_only_note_for(const fs::path& file) {
+    if (orva::system_facts::file_is_writable(file)) {
+        return {};
+    }
+    return orva::paths::utf8(file.filename()) +
+           " is read-only: there is no permission to write it.";
+}
+
 }  // namespace
 
 std::string Document::load(const fs::path& file) {
     current_file_.reset();
     last_saved_text_.clear();
     save_note_.clear();
+    read_only_note_.clear();
     check_loadable_size(file);
     const std::string bytes = orva::text_file::read_bytes(file);
     check_not_binary(file, bytes);
@@ -41,6 +51,7 @@ std::string Document::load(const fs::path& file) {
     check_editable(file, text);
     save_note_ =
         save_changes_note(orva::paths::utf8(file.filename()), bytes, orva::platform::line_end);
+    read_only_note_ = read_only_note_for(file);
     current_file_ = file;
     last_saved_text_ = text;
     return text;
@@ -50,6 +61,12 @@ void Document::open_absent(const fs::path& file) {
     current_file_ = file;
     last_saved_text_.clear();
     save_note_.clear();
+    read_only_note_.clear();
+}
+
+std::string Document::read_only_question() const {
+    return read_only_note_.empty() ? std::string()
+                                   : read_only_note_ + " Save over it all the same?";
 }
 
 void Document::save(std::string text) {
@@ -59,6 +76,8 @@ void Document::save(std::string text) {
     orva::text_file::write_text(*current_file_, text);
     last_saved_text_ = std::move(text);
     save_note_.clear();
+    // The save keeps the file's permission bits: it is as read-only as it was.
+    read_only_note_ = read_only_note_for(*current_file_);
 }
 
 bool Document::has_unsaved_edits(std::string_view editor_text) const {

@@ -33,6 +33,12 @@ public:
     // and after a save.
     const std::string& save_note() const { return save_note_; }
 
+    // When the file had no write permission as it was loaded: the note over the editor that
+    // says so, and the question a save asks first (the rename of a save would replace the
+    // file silently). Empty otherwise.
+    const std::string& read_only_note() const { return read_only_note_; }
+    std::string read_only_question() const;
+
     // Writes `text` to the current file as a text file; from then on it is the text last
     // saved. Throws std::runtime_error naming the file when the write fails (the file is then
     // as it was), and std::logic_error when no file is current.
@@ -45,6 +51,7 @@ private:
     std::optional<std::filesystem::path> current_file_;
     std::string last_saved_text_;
     std::string save_note_;
+    std::string read_only_note_;
 };
 
 }  // namespace quillbox

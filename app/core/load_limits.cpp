@@ -65,12 +65,50 @@ std::size_t longest_line(std::string_view text) {
 void check_line_lengths(const fs::path& file, std::string_view text) {
     const std::size_t longest = longest_line(text);
     if (longest > MAX_LINE_BYTES) {
+        // Exact counts: rounded, a line one byte over the limit read "a line of 1.0 MiB" beside
+        // "lines of at most 1.0 MiB".
         throw std::runtime_error(orva::paths::utf8(file) + " has a line of " +
-                                 readable_size(longest) + "; the editor opens lines of at most " +
+                                 std::to_string(longest) + " bytes; the editor opens lines of " +
+                                 "at most " + std::to_string(MAX_LINE_BYTES) + " bytes (" +
                                  readable_size(MAX_LINE_BYTES) +
-                                 ", since a longer one would stall the window, so it was not "
+                                 "), since a longer one would stall the window, so it was not "
                                  "opened");
     }
+}
+
+LongLine longest_line_in_characters(std::string_view text) {
+    LongLine longest;
+    std::size_t line = 1;
+    std::size_t units = 0;
+    auto close_line = [&] {
+        if (units > longest.length) {
+            longest = {line, units};
+        }
+    };
+    for (const char byte : text) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b == '\n') {
+            close_line();
+            ++line;
+            units = 0;
+        } else if ((b & 0xC0) != 0x80) {
+            // A lead byte: one unit, two for the four-byte forms beyond the BMP.
+            units += b >= 0xF0 ? 2 : 1;
+        }
+    }
+    close_line();
+    return longest;
+}
+
+std::string long_line_note(std::string_view text) {
+    const LongLine longest = longest_line_in_characters(text);
+    if (longest.length <= EDITABLE_LINE_LIMIT) {
+        return {};
+    }
+    return "Line " + std::to_string(longest.line) + " has " + std::to_string(longest.length) +
+           " characters. Lines over " + std::to_string(EDITABLE_LINE_LIMIT) +
+           " characters are shown without colours and the file is read-only here, since the "
+           "editor lays such a line out anew at every key.";
 }
 
 bool wraps_quickly(std::string_view text) {

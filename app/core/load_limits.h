@@ -32,6 +32,11 @@ inline constexpr std::size_t WRAP_LINE_COUNT_LIMIT = 50'000;
 // which takes about half a second per megabyte.
 inline constexpr std::size_t MAX_LINE_BYTES = std::size_t{1} << 20;
 
+// Lines longer than this many UTF-16 units are shown without colours, and a text that holds
+// one is shown read-only: the text widget lays a line out whole after every key, about 9 ms
+// for a line of this length and half a second for one of a megabyte.
+inline constexpr std::size_t EDITABLE_LINE_LIMIT = 20'000;
+
 // A byte count as people read it: "512 bytes", "1.5 KiB", "30.0 GiB".
 std::string readable_size(std::uintmax_t bytes);
 
@@ -45,6 +50,18 @@ void check_not_binary(const std::filesystem::path& file, std::string_view bytes)
 
 // The length in bytes of the longest line of `text` (lines end with LF).
 std::size_t longest_line(std::string_view text);
+
+// The longest line of the UTF-8 `text` (counted from 1) and its length in UTF-16 units, the
+// units the text widget lays out.
+struct LongLine {
+    std::size_t line = 0;
+    std::size_t length = 0;
+};
+LongLine longest_line_in_characters(std::string_view text);
+
+// What the note over the editor says when `text` has a line over EDITABLE_LINE_LIMIT; empty
+// when it has none.
+std::string long_line_note(std::string_view text);
 
 // Whether the widget should wrap `text`: neither a line over WRAP_LINE_LIMIT nor more than
 // WRAP_LINE_COUNT_LIMIT lines.

@@ -52,9 +52,13 @@ struct LineScan {
     int end_state = PLAIN_STATE;
 };
 
+// Lines longer than this (in UTF-16 code units) are not coloured: scanning costs time in a
+// line's length, and long lines are minified code or data, where colours help little.
+inline constexpr std::size_t COLOUR_LINE_LIMIT = 20'000;
+
 // The tokens of `line` (without its line break) of a text in `language`, scanned from
 // `start_state`, the end state of the line before (PLAIN_STATE for the first line). Plain text
-// has no tokens.
+// has no tokens, nor has a line over COLOUR_LINE_LIMIT, which leaves the state as it found it.
 LineScan scan_line(Language language, std::u16string_view line, int start_state);
 
 }  // namespace quillbox

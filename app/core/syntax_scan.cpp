@@ -575,6 +575,9 @@ LineScan LineScanner::scan_yaml() {
 }  // namespace
 
 LineScan scan_line(Language language, std::u16string_view line, int start_state) {
+    if (line.size() > COLOUR_LINE_LIMIT) {
+        return {{}, start_state};
+    }
     LineScanner scanner(line, start_state);
     switch (language) {
         case Language::plain:

@@ -27,6 +27,42 @@ std::string error_or_failed(const orva::ToolRunResult& result) {
     return error.empty() ? std::string("failed") : error;
 }
 
+std::string policy_reason(const orva::ToolRunResult& result) {
+    return is_policy_refusal(result) ? result.detail() : std::string();
+}
+
+std::string blocked_text(std::string_view what, const orva::ToolRunResult& result) {
+    std::string reason = policy_reason(result);
+    if (reason.empty()) {
+        reason = "no reason given";
+    }
+    return std::string(what) + " is blocked by policy: " + reason +
+           ". Open Homebase -> Execution Policy to change it.";
+}
+
+std::string screenful(std::string_view text, std::size_t max_lines) {
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < max_lines; ++line) {
+        end = text.find('\n', end);
+        if (end == std::string_view::npos) {
+            return std::string(text);
+        }
+        ++end;
+    }
+    if (end >= text.size()) {
+        return std::string(text);
+    }
+    std::size_t more = 0;
+    for (std::size_t at = end; at < text.size(); ++at) {
+        more += text[at] == '\n' ? 1 : 0;
+    }
+    if (text.back() != '\n') {
+        ++more;
+    }
+    return std::string(text.substr(0, end)) + "\u2026 " + std::to_string(more) + " more line" +
+           (more == 1 ? "" : "s") + " in the terminal pane";
+}
+
 std::string reply_text(const orva::Json& reply) {
     return orva::json_text::file_text(reply);
 }

@@ -2,6 +2,7 @@
 
 // What the window shows of a tool runner's result and of the AI service's reply.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,19 @@ bool succeeded(const orva::ToolRunResult& result);
 
 // The record's `error` as text when it is set, else "failed".
 std::string error_or_failed(const orva::ToolRunResult& result);
+
+// The policy's own reason for a refusal; empty when the result is no refusal.
+std::string policy_reason(const orva::ToolRunResult& result);
+
+// The warning after a refusal of a command (`what` "Command") or a write ("Write"): the
+// policy's own reason, which says what to change (the mode, the allowed roots, a path outside
+// them), since advice to enable a mode that is already on helps no one.
+std::string blocked_text(std::string_view what, const orva::ToolRunResult& result);
+
+// At most `max_lines` lines of `text` for a message box, with a last line that says how many
+// more the terminal pane shows; the text itself when it is short enough.
+inline constexpr std::size_t SCREENFUL_LINES = 30;
+std::string screenful(std::string_view text, std::size_t max_lines = SCREENFUL_LINES);
 
 // The whole reply record in the JSON file text form, every member included.
 std::string reply_text(const orva::Json& reply);

@@ -26,12 +26,6 @@ namespace quillbox {
 namespace {
 
 const QString POLICY_BLOCKED_TITLE = QStringLiteral("Policy blocked");
-const QString COMMAND_BLOCKED_TEXT = QStringLiteral(
-    "Command is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
-    "for this project.");
-const QString WRITE_BLOCKED_TEXT = QStringLiteral(
-    "Write is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
-    "for this project.");
 
 constexpr const char* GIT_STATUS_COMMAND = "git status -sb";
 constexpr const char* GIT_DIFF_COMMAND = "git diff";
@@ -104,8 +98,14 @@ void QuillboxApp::_show_command_output(const orva::ToolRunResult& result, QPlain
                                        std::string_view fallback) {
     set_text(pane, output_text(result, fallback));
     if (is_policy_refusal(result)) {
-        dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+        _show_command_refusal(result);
     }
+}
+
+void QuillboxApp::_show_command_refusal(const orva::ToolRunResult& result) {
+    // The terminal pane never keeps an older refusal beside this one's warning.
+    set_text(terminal, output_text(result, ""));
+    dialogs.warning(POLICY_BLOCKED_TITLE, qtext(blocked_text("Command", result)));
 }
 
 void QuillboxApp::_git_status() {
@@ -114,10 +114,17 @@ void QuillboxApp::_git_status() {
         // refresh.
         _refresh_policy_label();
         if (is_policy_refusal(result)) {
-            dialogs.warning(POLICY_BLOCKED_TITLE, COMMAND_BLOCKED_TEXT);
+            _show_command_refusal(result);
             return;
         }
-        dialogs.information(QStringLiteral("git status"), qtext(output_text(result, "(empty)")));
+        // A box sized to thousands of lines would put its button off the screen: the whole
+        // output goes to the terminal pane, the box shows a screenful.
+        const std::string output = output_text(result, "(empty)");
+        const std::string shown = screenful(output);
+        if (shown != output) {
+            set_text(terminal, output);
+        }
+        dialogs.information(QStringLiteral("git status"), qtext(shown));
     });
 }
 
@@ -147,6 +154,13 @@ void QuillboxApp::_apply_patch_confirm() {
                             QStringLiteral("Write editor contents to file?"))) {
         return;
     }
+    // The patch replaces the file as a save does, so it asks what a save asks: the bytes the
+    // editor cannot hold (not UTF-8, other line ends) stay unless the answer is yes.
+    if (!document_.save_note().empty() &&
+        !dialogs.ask_yes_no(MESSAGE_TITLE,
+                            QString::fromStdString(document_.save_note() + " Save anyway?"))) {
+        return;
+    }
     orva::Json parameters{{"file_path", orva::paths::utf8(*current_file())},
                           {"content", text_of(editor)},
                           {"overwrite", true}};
@@ -158,7 +172,7 @@ void QuillboxApp::_apply_patch_confirm() {
             if (succeeded(result)) {
                 dialogs.information(MESSAGE_TITLE, QStringLiteral("Patch applied."));
             } else if (is_policy_refusal(result)) {
-                dialogs.warning(POLICY_BLOCKED_TITLE, WRITE_BLOCKED_TEXT);
+                dialogs.warning(POLICY_BLOCKED_TITLE, qtext(blocked_text("Write", result)));
             } else {
                 dialogs.error(MESSAGE_TITLE, qtext(error_or_failed(result)));
             }

@@ -1,13 +1,20 @@
 #include "app/ui/code_editor.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QTextBlock>
+#include <QTextOption>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 
+#include "app/core/editorconfig.h"
+#include "app/core/load_limits.h"
+#include "app/ui/bracket_match.h"
 #include "app/ui/find_bar.h"
+#include "app/ui/sliced_replace.h"
 #include "app/ui/visible_highlighter.h"
 
 namespace quillbox {
@@ -47,7 +54,8 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
       gutter_(new LineNumbers(this)),
       gutter_colour_(gutter),
       highlighter_(new VisibleHighlighter(document())),
-      find_bar_(new FindBar(this)) {
+      find_bar_(new FindBar(this)),
+      base_point_size_(font().pointSizeF()) {
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::update_gutter_width);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::on_update_request);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::mark_current_line);
@@ -63,6 +71,143 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
     add_shortcut(this, QKeySequence(Qt::Key_F3), [this] { find_bar_->find_again(false); });
     add_shortcut(this, QKeySequence(Qt::SHIFT | Qt::Key_F3),
                  [this] { find_bar_->find_again(true); });
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { jump_to_matching_bracket(); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
+        add_shortcut(this, keys, [this] { set_zoom(zoom_ + 1); });
+    }
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { set_zoom(zoom_ - 1); });
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_0), [this] { set_zoom(0); });
+}
+
+void CodeEditor::show_text(const std::optional<std::filesystem::path>& file,
+                           std::string_view text) {
+    set_language(file ? language_for_file(*file) : Language::plain);
+    set_indent_style(indent_for_file(file, text));
+    long_line_note_ = QString::fromStdString(quillbox::long_line_note(text));
+    set_text(this, text, !long_line_note_.isEmpty());
+}
+
+void CodeEditor::set_indent_style(const IndentStyle& style) {
+    indent_ = style;
+    setTabStopDistance(style.tab_width * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+void CodeEditor::set_zoom(int steps) {
+    steps = std::clamp(steps, MIN_ZOOM, MAX_ZOOM);
+    if (steps == zoom_) {
+        return;
+    }
+    zoom_ = steps;
+    apply_font();
+    emit zoom_changed(zoom_);
+}
+
+void CodeEditor::apply_font() {
+    QFont f = font();
+    f.setPointSizeF(std::max(4.0, base_point_size_ + zoom_));
+    setFont(f);
+    set_indent_style(indent_);
+    update_gutter_width();
+    gutter_->update();
+}
+
+bool CodeEditor::shows_white_space() const {
+    return document()->defaultTextOption().flags().testFlag(QTextOption::ShowTabsAndSpaces);
+}
+
+void CodeEditor::set_show_white_space(bool shown) {
+    QTextOption option = document()->defaultTextOption();
+    option.setFlags(option.flags().setFlag(QTextOption::ShowTabsAndSpaces, shown));
+    document()->setDefaultTextOption(option);
+    viewport()->update();
+}
+
+void CodeEditor::set_ruler_column(int column) {
+    ruler_column_ = std::max(0, column);
+    viewport()->update();
+}
+
+void CodeEditor::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0) {
+            set_zoom(zoom_ + (delta > 0 ? 1 : -1));
+        }
+        event->accept();
+        return;
+    }
+    TextArea::wheelEvent(event);
+}
+
+bool CodeEditor::jump_to_matching_bracket() {
+    const std::optional<int> at = bracket_at_cursor(document(), textCursor().position());
+    const std::optional<int> match = at ? matching_bracket(document(), *at) : std::nullopt;
+    if (!match) {
+        return false;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(*match);
+    setTextCursor(cursor);
+    return true;
+}
+
+bool CodeEditor::large_removal_key(QKeyEvent* event) {
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionEnd() - cursor.selectionStart() < SLICED_EDIT_CHARACTERS) {
+        return false;
+    }
+    const bool plain_key = (event->modifiers() & ~Qt::KeypadModifier & ~Qt::ShiftModifier) == 0;
+    QString typed;
+    if (event == QKeySequence::Cut) {
+        copy();
+    } else if (plain_key && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+    } else if (plain_key && !event->text().isEmpty() && event->text().front().isPrint()) {
+        typed = event->text();
+    } else {
+        return false;
+    }
+    remove_in_slices(cursor, typed);
+    return true;
+}
+
+void CodeEditor::remove_in_slices(const QTextCursor& selection, const QString& typed) {
+    constexpr int CHUNK = 100'000;
+    ReplacePlan plan;
+    for (int start = selection.selectionStart(); start < selection.selectionEnd();) {
+        int end = std::min(start + CHUNK, selection.selectionEnd());
+        // Never between the two halves of a surrogate pair.
+        if (end < selection.selectionEnd() && document()->characterAt(end - 1).isHighSurrogate()) {
+            ++end;
+        }
+        plan.push_back({start, end - start, plan.empty() ? typed : QString()});
+        start = end;
+    }
+    removing_ = true;
+    setReadOnly(true);
+    SlicedReplace* job = SlicedReplace::start(document(), std::move(plan));
+    const int at = selection.selectionStart() + static_cast<int>(typed.size());
+    connect(job, &SlicedReplace::finished, this, [this, at] {
+        removing_ = false;
+        setReadOnly(false);
+        QTextCursor cursor(document());
+        cursor.setPosition(std::min(at, document()->characterCount() - 1));
+        setTextCursor(cursor);
+    });
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Y redoes beside the system's own redo key (Ctrl+Shift+Z here).
+    if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier) {
+        if (!isReadOnly()) {
+            redo();
+        }
+        return;
+    }
+    if (!isReadOnly() && (large_removal_key(event) || indenting_key(event))) {
+        return;
+    }
+    TextArea::keyPressEvent(event);
 }
 
 void CodeEditor::set_language(Language language) {
@@ -123,6 +268,18 @@ void CodeEditor::paintEvent(QPaintEvent* event) {
     // in the middle of an edit makes the document lay out every line again.
     colour_visible_lines();
     TextArea::paintEvent(event);
+    paint_ruler();
+}
+
+void CodeEditor::paint_ruler() {
+    if (ruler_column_ <= 0) {
+        return;
+    }
+    const qreal x = contentOffset().x() + document()->documentMargin() +
+                    ruler_column_ * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    QPainter painter(viewport());
+    painter.setPen(RULER_COLOUR);
+    painter.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
 }
 
 void CodeEditor::colour_visible_lines() {
@@ -145,7 +302,22 @@ void CodeEditor::mark_current_line() {
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = textCursor();
     line.cursor.clearSelection();
-    setExtraSelections({line});
+    QList<QTextEdit::ExtraSelection> marks{line};
+    brackets_.reset();
+    if (const std::optional<int> at = bracket_at_cursor(document(), line.cursor.position())) {
+        if (const std::optional<int> match = matching_bracket(document(), *at)) {
+            brackets_ = {*at, *match};
+            for (int position : {*at, *match}) {
+                QTextEdit::ExtraSelection bracket;
+                bracket.format.setBackground(BRACKET_BACKGROUND);
+                bracket.cursor = QTextCursor(document());
+                bracket.cursor.setPosition(position);
+                bracket.cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+                marks.append(bracket);
+            }
+        }
+    }
+    setExtraSelections(marks);
     // The numbers change colour only when the cursor moves to another line.
     const int current = line.cursor.blockNumber();
     if (current != numbered_line_) {

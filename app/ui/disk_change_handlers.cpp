@@ -28,10 +28,10 @@ QString file_name(const fs::path& file) {
 
 // Sets the text of `area` and puts the cursor and the view back where they were, as far as
 // the new text reaches.
-void replace_keeping_place(QPlainTextEdit* area, std::string_view text) {
+void replace_keeping_place(CodeEditor* area, const fs::path& file, std::string_view text) {
     const int position = area->textCursor().position();
     const int scrolled = area->verticalScrollBar()->value();
-    set_text(area, text);
+    area->show_text(file, text);
     QTextCursor cursor(area->document());
     cursor.setPosition(std::min(position, area->document()->characterCount() - 1));
     area->setTextCursor(cursor);
@@ -54,8 +54,10 @@ void QuillboxApp::_watch_current_file() {
 
 void QuillboxApp::_show_file_note() {
     std::string note;
+    const std::string long_line = editor->long_line_note().toStdString();
     for (const std::string* part :
-         {&std::as_const(disk_note_), &std::as_const(recovery_note_), &document_.save_note()}) {
+         {&std::as_const(disk_note_), &std::as_const(recovery_note_), &document_.save_note(),
+          &document_.read_only_note(), &long_line}) {
         if (!part->empty()) {
             note += (note.empty() ? "" : " ") + *part;
         }
@@ -153,7 +155,7 @@ bool QuillboxApp::_take_disk_change(bool before_save) {
     disk_.record(file);
     _forget_recovery();
     _clear_preview();
-    replace_keeping_place(editor, text);
+    replace_keeping_place(editor, file, text);
     editor->document()->setModified(false);
     text_not_on_disk_ = false;
     disk_note_ = name + " was changed on disk and has been reloaded.";

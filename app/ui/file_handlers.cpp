@@ -13,6 +13,7 @@
 #include "app/core/project_rows.h"
 #include "app/core/syntax.h"
 #include "app/ui/code_editor.h"
+#include "app/ui/project_search_pane.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/text_area.h"
 #include "orva_client_sdk/orva_client_sdk.h"
@@ -54,6 +55,7 @@ void QuillboxApp::_open_project() {
 
 void QuillboxApp::open_project(const fs::path& folder) {
     project_root_ = folder;
+    project_search_->set_root(folder);
     const std::string folder_text = orva::paths::utf8(folder);
     _give_runner_project_path(folder_text);
     _register_project(folder_text);  // and then the list
@@ -140,11 +142,9 @@ void QuillboxApp::_load_file(const fs::path& file) {
     _clear_preview();
     try {
         const std::string text = document_.load(file);
-        editor->set_language(language_for_file(file));
-        set_text(editor, text);
+        editor->show_text(file, text);
     } catch (const std::exception& error) {
-        editor->set_language(Language::plain);
-        editor->clear();
+        editor->show_text(std::nullopt, {});
         dialogs.error(MESSAGE_TITLE, QString::fromUtf8(error.what()));
     }
     _watch_current_file();
@@ -164,6 +164,11 @@ void QuillboxApp::_save_file() {
 
 bool QuillboxApp::_write_current_file() {
     if (!_settle_disk_change_before_save()) {
+        return false;
+    }
+    if (!document_.read_only_note().empty() &&
+        !dialogs.ask_yes_no(MESSAGE_TITLE,
+                            QString::fromStdString(document_.read_only_question()))) {
         return false;
     }
     if (!document_.save_note().empty() &&
@@ -202,6 +207,9 @@ bool QuillboxApp::_has_unsaved_edits() const {
 
 bool QuillboxApp::_settle_unsaved_edits() {
     if (!_has_unsaved_edits()) {
+        // Back at the saved text (an undo, say) before the kept copy caught up: that copy
+        // must not be offered later as unsaved text.
+        _forget_recovery();
         return true;
     }
     QString name = QString::fromStdString(orva::paths::utf8(current_file()->filename()));

@@ -1,16 +1,21 @@
 #include "app/ui/quillbox_app.h"
 
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <algorithm>
 #include <utility>
 
 #include "app/ui/busy_note.h"
 #include "app/ui/file_watch.h"
+#include "app/ui/find_bar.h"
 #include "app/ui/handler_guard.h"
+#include "app/ui/project_search_pane.h"
 #include "app/ui/window_layout.h"
 #include "app/ui/window_style.h"
 #include "orva_client_sdk/cloud/summit_api.h"
@@ -93,7 +98,12 @@ void QuillboxApp::_build() {
     ask_button_ = w.ask;
     open_button_ = w.open_project;
     busy_ = std::make_unique<BusyNote>(root->statusBar());
+    connect(editor->find_bar(), &FindBar::work_started, this,
+            [this](const QString& what) { busy_->begin(what); });
+    connect(editor->find_bar(), &FindBar::work_ended, this,
+            [this](const QString& what) { busy_->end(what); });
     tree->viewport()->installEventFilter(this);
+    _build_project_search();
     _add_keys();
     _refresh_policy_label();
 }
@@ -106,6 +116,56 @@ void QuillboxApp::_add_keys() {
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_S), "_save_file", &QuillboxApp::_save_file);
     key(QKeySequence(Qt::CTRL | Qt::Key_O), "_open_project", &QuillboxApp::_open_project);
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), "_show_project_search",
+        &QuillboxApp::_show_project_search);
+}
+
+void QuillboxApp::_build_project_search() {
+    search_dock_ = new QDockWidget(QStringLiteral("Search the project"), root);
+    search_dock_->setObjectName(QStringLiteral("project_search_dock"));
+    project_search_ = new ProjectSearchPane([this](const QString& title, const QString& text) {
+        return dialogs.ask_yes_no(title, text);
+    });
+    search_dock_->setWidget(project_search_);
+    root->addDockWidget(Qt::BottomDockWidgetArea, search_dock_);
+    search_dock_->hide();
+    connect(project_search_, &ProjectSearchPane::work_started, this,
+            [this](const QString& what) { busy_->begin(what); });
+    connect(project_search_, &ProjectSearchPane::work_ended, this,
+            [this](const QString& what) { busy_->end(what); });
+    connect(project_search_, &ProjectSearchPane::open_requested, this,
+            [this](const std::filesystem::path& file, int line, int column) {
+                run_handler("opening a match", [&] { _open_match(file, line, column); });
+            });
+}
+
+void QuillboxApp::_show_project_search() {
+    project_search_->set_root(project_root_);
+    search_dock_->show();
+    search_dock_->raise();
+    project_search_->focus_query();
+}
+
+void QuillboxApp::_open_match(const std::filesystem::path& file, int line, int column) {
+    if (current_file() != file) {
+        if (!_settle_unsaved_edits()) {
+            return;
+        }
+        _load_file(file);
+        if (current_file() != file) {
+            return;  // refused; the error box said why
+        }
+        _select_current_file_row();
+    }
+    const QTextBlock block = editor->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) {
+        return;  // the file has changed since the search
+    }
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
+    editor->setTextCursor(cursor);
+    editor->centerCursor();
+    editor->setFocus();
 }
 
 void QuillboxApp::_connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)()) {

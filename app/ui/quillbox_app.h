@@ -21,6 +21,7 @@
 #include "app/ui/dialogs.h"
 #include "orva_core/json_text.h"
 
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -41,6 +42,7 @@ class ToolRunResult;
 namespace quillbox {
 
 class BusyNote;
+class ProjectSearchPane;
 class FileWatch;
 class RecoveryKeeper;
 struct WindowWidgets;
@@ -99,6 +101,11 @@ private:
     void _connect(QPushButton* button, const char* name, void (QuillboxApp::*handler)());
     // Ctrl+S saves and Ctrl+O opens a project, wherever the focus is in the window.
     void _add_keys();
+    // The project search pane (Ctrl+Shift+F) in a dock under the window, and opening the
+    // file of a match at its line.
+    void _build_project_search();
+    void _show_project_search();
+    void _open_match(const std::filesystem::path& file, int line, int column);
     // `handler` run as the event loop runs a handler (see handler_guard.h).
     std::function<void()> _as_handler(const char* name, void (QuillboxApp::*handler)());
 
@@ -176,6 +183,8 @@ private:
     // refusal.
     void _show_command_output(const orva::ToolRunResult& result, QPlainTextEdit* pane,
                               std::string_view fallback);
+    // A refused command: its text in the terminal pane and the policy's reason in a warning.
+    void _show_command_refusal(const orva::ToolRunResult& result);
 
     QMainWindow* root;
     Dialogs dialogs;
@@ -214,6 +223,8 @@ private:
     QPlainTextEdit* ai_out = nullptr;
     QPlainTextEdit* terminal = nullptr;
     QLabel* policy_label = nullptr;
+    QDockWidget* search_dock_ = nullptr;
+    ProjectSearchPane* project_search_ = nullptr;
 };
 
 }  // namespace quillbox

@@ -100,8 +100,10 @@ void QuillboxApp::_offer_recovery_for(const fs::path& file) {
 bool QuillboxApp::_offer_recovery(const RecoveredText& kept) {
     std::error_code error;
     const bool exists = fs::exists(kept.file, error);
+    // When it was kept, and nothing more: the copy may come from this very session (a file
+    // switched away from), not only from an editor that ended.
     std::string question = "Unsaved text of " + orva::paths::utf8(kept.file) + " was kept at " +
-                           kept.saved_at + " UTC, when the editor last ended without saving it.";
+                           kept.saved_at + " UTC and has not been saved.";
     if (!exists) {
         question += " The file no longer exists; saving the text creates it again.";
     }
@@ -134,8 +136,7 @@ bool QuillboxApp::_restore(const RecoveredText& kept, bool exists) {
         restored.open_absent(kept.file);
     }
     document_ = std::move(restored);
-    editor->set_language(language_for_file(kept.file));
-    set_text(editor, kept.text);
+    editor->show_text(kept.file, kept.text);
     editor->document()->setModified(true);
     _watch_current_file();
     text_not_on_disk_ = !exists;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/core/load_limits.h"
+#include "app/ui/sliced_load.h"
 
 namespace quillbox {
 
@@ -59,6 +60,9 @@ QSize TextArea::sizeHint() const {
 }
 
 std::string text_of(const QPlainTextEdit* area) {
+    if (const SlicedLoad* load = SlicedLoad::running_in(area)) {
+        return load->whole_text().toStdString();  // the area takes no edit until it is in
+    }
     // The raw text keeps every character (the plain-text form would turn no-break spaces
     // into spaces); only its paragraph separators stand for line breaks.
     QString text = area->document()->toRawText();
@@ -78,11 +82,11 @@ QString qstring_of_utf8(std::string_view text) {
     return result;
 }
 
-void set_text(QPlainTextEdit* area, std::string_view text) {
+void set_text(QPlainTextEdit* area, std::string_view text, bool read_only) {
     // Set before the text goes in, so that the long line is never laid out wrapped.
     area->setLineWrapMode(wraps_quickly(text) ? QPlainTextEdit::WidgetWidth
                                               : QPlainTextEdit::NoWrap);
-    area->setPlainText(qstring_of_utf8(text));
+    SlicedLoad::start(area, qstring_of_utf8(text), read_only);
 }
 
 }  // namespace quillbox

@@ -41,7 +41,8 @@ std::string text_of(const QPlainTextEdit* area);
 
 // Replaces the whole content of the area with the UTF-8 `text`; the undo history starts anew.
 // A text with a line too long to wrap quickly, or too many lines, is shown unwrapped, any
-// other wrapped at the area's width.
-void set_text(QPlainTextEdit* area, std::string_view text);
+// other wrapped at the area's width. A long text goes in a slice at a time after its first
+// screenful (see sliced_load.h); the area is `read_only` once it is all in.
+void set_text(QPlainTextEdit* area, std::string_view text, bool read_only = false);
 
 }  // namespace quillbox

@@ -4,109 +4,107 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <vector>
+#include <optional>
 
+#include "app/ui/match_finder.h"
 #include "app/ui/search_text.h"
+#include "app/ui/sliced_replace.h"
 
 namespace quillbox {
 
 namespace {
 
-// The whole text with one character per position of the document (its line breaks are
-// paragraph separators, which a query typed on one line never holds). Searching this copy is
-// many times faster than walking the document's lines. It changes with the document, so it
-// is read only until the next edit.
+// The whole text with one character per position of the document. Searching this copy is
+// many times faster than walking the document's lines; it follows the document's edits.
 const QString& raw_text(const QPlainTextEdit* area) {
     return SearchText::of(area->document());
 }
 
-// Where `query` starts in the text, first to last.
-std::vector<qsizetype> matches_of(const QPlainTextEdit* area, const QString& query) {
-    const QString& text = raw_text(area);
-    std::vector<qsizetype> matches;
-    for (qsizetype at = text.indexOf(query); at >= 0; at = text.indexOf(query, at + query.size())) {
-        matches.push_back(at);
-    }
-    return matches;
-}
-
-void select(QPlainTextEdit* area, qsizetype at, qsizetype length) {
+void select(QPlainTextEdit* area, const TextSpan& span) {
     QTextCursor cursor(area->document());
-    cursor.setPosition(static_cast<int>(at));
-    cursor.setPosition(static_cast<int>(at + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(span.start));
+    cursor.setPosition(static_cast<int>(span.start + span.length), QTextCursor::KeepAnchor);
     area->setTextCursor(cursor);
 }
 
 }  // namespace
 
-bool find_in(QPlainTextEdit* area, const QString& query, bool backward) {
+bool find_in(QPlainTextEdit* area, const QString& query, bool backward,
+             const FindOptions& options) {
     if (query.isEmpty()) {
         return false;
     }
+    const MatchFinder finder(query, options);
     const QString& text = raw_text(area);
     const QTextCursor cursor = area->textCursor();
-    qsizetype at = -1;
+    std::optional<TextSpan> found;
     if (backward) {
-        const qsizetype before = cursor.selectionStart() - 1;
-        at = before < 0 ? -1 : text.lastIndexOf(query, before);
-        if (at < 0) {
-            at = text.lastIndexOf(query);
+        found = finder.previous(text, cursor.selectionStart());
+        if (!found) {
+            found = finder.previous(text, text.size() + 1);
         }
     } else {
-        at = text.indexOf(query, cursor.selectionEnd());
-        if (at < 0) {
-            at = text.indexOf(query);
+        found = finder.next(text, cursor.selectionEnd());
+        if (!found) {
+            found = finder.next(text, 0);
         }
     }
-    if (at < 0) {
+    if (!found) {
         return false;
     }
-    select(area, at, query.size());
+    select(area, *found);
     return true;
 }
 
-bool replace_one(QPlainTextEdit* area, const QString& query, const QString& replacement) {
+bool replace_one(QPlainTextEdit* area, const QString& query, const QString& replacement,
+                 const FindOptions& options) {
     if (query.isEmpty()) {
         return false;
     }
+    const MatchFinder finder(query, options);
     QTextCursor cursor = area->textCursor();
-    if (cursor.hasSelection() && cursor.selectedText() == query) {
-        cursor.insertText(replacement);
-        area->setTextCursor(cursor);
+    if (cursor.hasSelection()) {
+        const QString& text = raw_text(area);
+        const std::optional<TextSpan> at = finder.next(text, cursor.selectionStart());
+        if (at && at->start == cursor.selectionStart() &&
+            at->start + at->length == cursor.selectionEnd()) {
+            cursor.insertText(finder.replacement_for(text, *at, replacement));
+            area->setTextCursor(cursor);
+        }
     }
-    return find_in(area, query, false);
+    return find_in(area, query, false, options);
 }
 
-int replace_all(QPlainTextEdit* area, const QString& query, const QString& replacement) {
+int replace_all(QPlainTextEdit* area, const QString& query, const QString& replacement,
+                const FindOptions& options) {
     if (query.isEmpty()) {
         return 0;
     }
-    const std::vector<qsizetype> matches = matches_of(area, query);
-    if (matches.empty()) {
-        return 0;
-    }
-    QTextCursor cursor(area->document());
-    cursor.beginEditBlock();
-    // From the last match back, so that each replacement leaves the earlier positions as
-    // they were.
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        cursor.setPosition(static_cast<int>(*it));
-        cursor.setPosition(static_cast<int>(*it + query.size()), QTextCursor::KeepAnchor);
-        cursor.insertText(replacement);
-    }
-    cursor.endEditBlock();
-    return static_cast<int>(matches.size());
+    ReplacePlan plan = plan_replacements(raw_text(area), query, replacement, options);
+    const int count = static_cast<int>(plan.size());
+    SlicedReplace::apply_at_once(area->document(), plan);
+    return count;
 }
 
-bool go_to_line(QPlainTextEdit* area, int line) {
+LineJump go_to_line(QPlainTextEdit* area, int line) {
+    if (line < 1) {
+        return LineJump::not_a_line;
+    }
     const QTextBlock block = area->document()->findBlockByNumber(line - 1);
-    if (line < 1 || !block.isValid()) {
-        return false;
+    if (!block.isValid()) {
+        return LineJump::past_end;
     }
     QTextCursor cursor(block);
     area->setTextCursor(cursor);
     area->centerCursor();
-    return true;
+    return LineJump::moved;
+}
+
+QString past_end_message(int line, int line_count) {
+    return QStringLiteral("line %1 is past the end (%2 %3)")
+        .arg(line)
+        .arg(line_count)
+        .arg(line_count == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
 }
 
 }  // namespace quillbox

@@ -33,6 +33,15 @@ const QTextCharFormat& format_of(TokenKind kind) {
     return formats[static_cast<std::size_t>(kind)];
 }
 
+// The block's text is read only when it will be scanned: a copy of a megabyte-long line at
+// every paint would cost more than the rest of the paint.
+LineScan scan_block(Language language, const QTextBlock& block, int state) {
+    if (static_cast<std::size_t>(block.length() - 1) > COLOUR_LINE_LIMIT) {
+        return {{}, state};
+    }
+    return scan_line(language, view_of(block.text()), state);
+}
+
 }  // namespace
 
 QColor token_colour(TokenKind kind) {
@@ -83,7 +92,7 @@ int VisibleHighlighter::state_before(const QTextBlock& block) {
         QTextBlock scanned = document_->findBlockByNumber(known_lines_);
         int state = known_lines_ == 0 ? PLAIN_STATE : scanned.previous().userState();
         while (scanned.isValid() && scanned != block) {
-            state = scan_line(language_, view_of(scanned.text()), state).end_state;
+            state = scan_block(language_, scanned, state).end_state;
             scanned.setUserState(state);
             ++known_lines_;
             scanned = scanned.next();
@@ -96,7 +105,7 @@ int VisibleHighlighter::state_before(const QTextBlock& block) {
 void VisibleHighlighter::colour_lines(QTextBlock first, const QTextBlock& end) {
     int state = state_before(first);
     for (QTextBlock block = first; block.isValid() && block != end; block = block.next()) {
-        const LineScan scan = scan_line(language_, view_of(block.text()), state);
+        const LineScan scan = scan_block(language_, block, state);
         apply(block, scan);
         block.setUserState(scan.end_state);
         if (block.blockNumber() == known_lines_) {

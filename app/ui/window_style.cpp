@@ -20,6 +20,19 @@ QWidget#central QPushButton:pressed { background-color: #196c2e; }
 QWidget#central QPushButton#policy_button { background-color: #64748b; }
 QWidget#central QPushButton#policy_button:hover { background-color: #74849b; }
 QWidget#central QPushButton#policy_button:pressed { background-color: #546274; }
+QWidget#central QPushButton:disabled, QWidget#central QPushButton#policy_button:disabled {
+    background-color: #21262d; color: #6e7681;
+}
+QMainWindow > QStatusBar { color: %2; background-color: %1; }
+QDockWidget#project_search_dock { color: %2; }
+QWidget#project_search { background-color: %1; }
+QWidget#project_search QLabel, QWidget#project_search QCheckBox { color: %2; }
+QWidget#project_search QLineEdit { color: %2; background-color: #161b22; border: none; padding: 3px; }
+QListWidget#project_search_results { color: %2; background-color: #161b22; border: none; }
+QListWidget#project_search_results::item:selected { color: %2; background-color: #238636; }
+QWidget#project_search QPushButton { background-color: %3; color: white; border: none; padding: 5px 10px; }
+QWidget#project_search QPushButton:disabled { background-color: #21262d; color: #6e7681; }
+QMainWindow > QStatusBar QLabel { color: %2; }
 QWidget#central QScrollBar { background-color: %1; border: none; }
 QWidget#central QScrollBar:vertical { width: 12px; }
 QWidget#central QScrollBar:horizontal { height: 12px; }

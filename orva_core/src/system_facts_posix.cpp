@@ -1,6 +1,7 @@
 #include "orva_core/system_facts.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -74,6 +75,16 @@ bool folder_is_writable(const std::filesystem::path& folder) {
         return false;
     }
     return ::access(folder.c_str(), W_OK) == 0;
+}
+
+bool file_is_writable(const std::filesystem::path& file) {
+    // A file that grants writing to no one counts as read-only for the superuser too, whom
+    // access() would let through.
+    struct stat facts {};
+    if (file.empty() || ::stat(file.c_str(), &facts) != 0 || (facts.st_mode & 0222) == 0) {
+        return false;
+    }
+    return ::access(file.c_str(), W_OK) == 0;
 }
 
 std::vector<std::pair<std::string, std::string>> environment_variables() {

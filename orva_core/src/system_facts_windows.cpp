@@ -99,6 +99,13 @@ bool folder_is_writable(const std::filesystem::path& folder) {
     return true;
 }
 
+bool file_is_writable(const std::filesystem::path& file) {
+    // The read-only attribute is what stops a write here; the access bits always say yes.
+    const DWORD attributes = GetFileAttributesW(file.wstring().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 std::vector<std::pair<std::string, std::string>> environment_variables() {
     std::vector<std::pair<std::string, std::string>> variables;
     LPWCH block = GetEnvironmentStringsW();

@@ -64,6 +64,29 @@ TEST_F(BackgroundRequestsTest, TheWindowKeepsWorkingWhileTheBridgeTakesItsTime) 
     EXPECT_EQ(tool_results().size(), 1u);
 }
 
+// The busy text was drawn black on the dark window (1.1:1) and the waiting buttons looked
+// as if they could be pressed.
+TEST_F(BackgroundRequestsTest, TheBusyTextIsReadableAndWaitingButtonsLookDisabled) {
+    open_two_file_project();
+    bridge.set_reply("/tool/run", {200, SLOW_TESTS_REPLY, "application/json", SLOW});
+    const QColor enabled_face = button("Run tests")->grab().toImage().pixelColor(3, 3);
+    press("Run tests");
+    QCoreApplication::processEvents();
+    const QImage bar = root->statusBar()->grab().toImage();
+    int brightest = 0;
+    for (int x = 0; x < bar.width(); ++x) {
+        for (int y = 0; y < bar.height(); ++y) {
+            brightest = std::max(brightest, bar.pixelColor(x, y).lightness());
+        }
+    }
+    EXPECT_EQ(bar.pixelColor(1, 1), QColor(app->bg));
+    EXPECT_GT(brightest, 180) << "the busy text is not drawn light on the dark bar";
+    const QColor waiting_face = button("Run tests")->grab().toImage().pixelColor(3, 3);
+    EXPECT_NE(waiting_face, enabled_face);
+    EXPECT_EQ(waiting_face, QColor("#21262d"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->requests_running() == 0; }, 20000));
+}
+
 // Each has its own button; both say that they run, and each shows its answer when it comes.
 TEST_F(BackgroundRequestsTest, AToolRequestAndTheAiQuestionRunTogether) {
     open_two_file_project();

@@ -16,11 +16,9 @@ namespace quillbox::test {
 namespace {
 
 const QString COMMAND_WARNING =
-    "Command is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
-    "for this project.";
-const QString WRITE_WARNING =
-    "Write is blocked by policy. Open Homebase -> Execution Policy and enable Developer mode "
-    "for this project.";
+    "Command is blocked by policy: Mode suggest_only blocks execute_command. Open Homebase -> "
+    "Execution Policy to change it.";
+const QString WRITE_PREFIX = "Write is blocked by policy: ";
 
 using BridgeActionsTest = SdkWindowTest;
 
@@ -61,7 +59,8 @@ TEST_F(BridgeActionsTest, TheDefaultModeRefusesEveryRequestAndSendsNothing) {
     click("Apply patch (confirm)");
     ASSERT_EQ(shown_of("warning").size(), 4u);
     EXPECT_EQ(shown_of("warning")[3].title, "Policy blocked");
-    EXPECT_EQ(shown_of("warning")[3].text, WRITE_WARNING);
+    EXPECT_TRUE(shown_of("warning")[3].text.startsWith(WRITE_PREFIX + "Mode suggest_only"))
+        << shown_of("warning")[3].text.toStdString();
     EXPECT_EQ(orva::test::read_file(dir / "project" / "a.txt"), "alpha\n");
 
     EXPECT_TRUE(tool_requests().empty());
@@ -215,9 +214,43 @@ TEST_F(DeveloperModeTest, ThePatchAsksOnlyWhenThereIsAChangeAndShowsWhatWentWron
     yes_no_answers.push_back(true);
     click("Apply patch (confirm)");
     ASSERT_FALSE(shown_of("warning").empty());
-    EXPECT_EQ(shown_of("warning").back().text, WRITE_WARNING);
+    EXPECT_TRUE(shown_of("warning").back().text.startsWith(WRITE_PREFIX))
+        << shown_of("warning").back().text.toStdString();
+    EXPECT_EQ(shown_of("warning").back().text.indexOf("Developer mode"), -1);
     EXPECT_EQ(tool_requests().size(), 3u);
     EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
+}
+
+// 3,000 lines of status made a box 32,767 pixels high with its button off the screen.
+TEST_F(DeveloperModeTest, ALongGitStatusGoesToTheTerminalAndTheBoxShowsAScreenful) {
+    open_two_file_project();
+    std::string output;
+    for (int i = 0; i < 3000; ++i) {
+        output += " M file" + std::to_string(i) + ".txt\n";
+    }
+    bridge.set_reply("/tool/run", {200, Json{{"success", true}, {"result", output}}.dump()});
+    click("Run git status (bridge)");
+    ASSERT_EQ(shown_of("information").size(), 1u);
+    const QString box = shown_of("information")[0].text;
+    EXPECT_EQ(box.count('\n'), 30) << box.toStdString();
+    EXPECT_TRUE(box.endsWith("2970 more lines in the terminal pane"));
+    EXPECT_EQ(terminal()->toPlainText().toStdString(), output);
+}
+
+// "Apply patch" wrote a Latin-1 file as UTF-8 without the question that Save asks.
+TEST_F(DeveloperModeTest, APatchAsksWhatASaveAsksAndSendsNothingOnNo) {
+    const fs::path project = open_two_file_project();
+    orva::test::write_file(project / "latin.txt", "caf\xE9\n");
+    open_project(project);
+    double_click_row("latin.txt");
+    edit_editor("caf\xEF\xBF\xBD!\n");
+    yes_no_answers = {true, false};  // write the contents: yes; change the bytes: no
+    click("Apply patch (confirm)");
+    ASSERT_EQ(shown_of("yes_no").size(), 2u);
+    EXPECT_NE(shown_of("yes_no")[1].text.indexOf("Save anyway?"), -1)
+        << shown_of("yes_no")[1].text.toStdString();
+    EXPECT_TRUE(tool_requests().empty());
+    EXPECT_EQ(orva::test::read_file(project / "latin.txt"), "caf\xE9\n");
 }
 
 TEST_F(DeveloperModeTest, AnAnswerWhoseAuditRowCannotBeWrittenIsStillShown) {

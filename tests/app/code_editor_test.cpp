@@ -277,14 +277,17 @@ TEST_F(CodeEditorTest, CtrlGGoesToALineThatExists) {
     press(QKeySequence(Qt::CTRL | Qt::Key_G));
     ASSERT_TRUE(bar()->isVisible());
     EXPECT_FALSE(bar()->replacement()->isVisible());
-    type_in_bar(bar()->query(), "3");
+    // A field of its own: the query stays as it was for F3.
+    EXPECT_EQ(QApplication::focusWidget(), bar()->line_field());
+    EXPECT_FALSE(bar()->query()->isVisible());
+    type_in_bar(bar()->line_field(), "3");
     EXPECT_EQ(editor()->textCursor().blockNumber(), 2);
     EXPECT_EQ(editor()->textCursor().positionInBlock(), 0);
     EXPECT_FALSE(bar()->isVisible());
 
     press(QKeySequence(Qt::CTRL | Qt::Key_G));
-    type_in_bar(bar()->query(), "99");
-    EXPECT_EQ(bar()->status(), NOT_FOUND);
+    type_in_bar(bar()->line_field(), "99");
+    EXPECT_EQ(bar()->status(), "line 99 is past the end (4 lines)");
     EXPECT_EQ(editor()->textCursor().blockNumber(), 2);
 }
 

@@ -207,6 +207,28 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
     }
 }
 
+// The atomic rename of a save would replace a file without write permission silently.
+TEST_F(FileEditingTest, AReadOnlyFileSaysSoAndASaveAsksFirst) {
+    const auto file = load_new_file("locked.txt", "old\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    double_click_row("locked.txt");  // loaded anew, now without write permission
+    EXPECT_NE(file_note()->text().indexOf("locked.txt is read-only"), -1)
+        << file_note()->text().toStdString();
+    edit_editor("new\n");
+    yes_no_answers.push_back(false);
+    click("Save file");
+    ASSERT_EQ(shown_of("yes_no").size(), 1u);
+    EXPECT_EQ(shown_of("yes_no")[0].text,
+              "locked.txt is read-only: there is no permission to write it. Save over it all "
+              "the same?");
+    EXPECT_EQ(orva::test::read_file(file), "old\n");
+    yes_no_answers.push_back(true);
+    click("Save file");
+    EXPECT_EQ(orva::test::read_file(file), with_platform_ends("new\n"));
+    // The save keeps the file's permissions, and so its note.
+    EXPECT_TRUE(file_note()->isVisible());
+}
+
 TEST_F(FileEditingTest, AFailedSaveIsReportedAndKeepsTheText) {
     auto file = load_new_file("notes.txt", "old\n");
     edit_editor("new\n");

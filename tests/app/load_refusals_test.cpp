@@ -39,7 +39,8 @@ TEST_F(LoadRefusalTest, RefusedFilesSayWhyAndLeaveNoFileCurrent) {
                      6),
          0, "is a binary file"},
         {"late.bin", nul_late, 0, "is a binary file"},
-        {"minified.js", std::string(5'000'000, 'x'), 0, "has a line of 4.8 MiB"},
+        {"minified.js", std::string(5'000'000, 'x'), 0,
+         "has a line of 5000000 bytes; the editor opens lines of at most 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,6 +109,15 @@ TEST_F(RecoveryTest, UnsavedTextIsKeptOwnerOnlyAndGoesWhenSavedOrDiscarded) {
              EXPECT_TRUE(root->close());
          }},
         {"edited back to what is on disk", [this] { edit_editor("alpha\n"); }},
+        // Before the kept copy caught up with the undo: it must not stay as unsaved text.
+        {"undone back to the saved text, then another file opened at once",
+         [this] {
+             while (editor()->document()->isUndoAvailable())
+                 editor()->undo();
+             ASSERT_EQ(editor_text(), "alpha\n");
+             double_click_row("b.txt");
+             EXPECT_TRUE(shown_of("save_discard_cancel").empty());
+         }},
         {"discarded for another file",
          [this] {
              save_answers.push_back(SaveChoice::discard);
@@ -190,7 +199,7 @@ TEST_F(RecoveryTest, AfterSigkillTheNextStartOffersTheTextBack) {
             QString::fromStdString("Unsaved text of " + file.string() + " was kept at ")))
             << question.toStdString();
         EXPECT_TRUE(
-            question.endsWith(" UTC, when the editor last ended without saving it. "
+            question.endsWith(" UTC and has not been saved. "
                               "Restore it into the editor, or discard it?"))
             << question.toStdString();
         if (answer == RestoreChoice::discard) {

@@ -34,6 +34,11 @@ std::filesystem::path home_directory();
 // Never throws: any failure of the test answers false.
 bool folder_is_writable(const std::filesystem::path& folder);
 
+// True when this process may write to the existing file `file` (its permission bits or, on
+// Windows, its read-only attribute); a file that grants writing to no one is never writable,
+// also for the superuser. Never throws: any failure of the test answers false.
+bool file_is_writable(const std::filesystem::path& file);
+
 // Every environment variable of this process as (name, value) UTF-8 texts, in the order the
 // system keeps them. Bytes that are not UTF-8 come out as U+FFFD.
 std::vector<std::pair<std::string, std::string>> environment_variables();

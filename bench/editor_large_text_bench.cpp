@@ -1,0 +1,180 @@
+// The window's worst frame (see frame_meter.h) while the editor works on a 20 MB C++ file:
+// loading it with a double click, Replace all of a word on every line, the diff preview after
+// it, and Ctrl+A then Delete. Target: no frame over 100 ms. Each case also gives the time until
+// the work has ended.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "app/ui/code_editor.h"
+#include "app/ui/find_bar.h"
+#include "app/ui/sliced_load.h"
+#include "bench/editor_window.h"
+#include "bench/frame_meter.h"
+
+namespace {
+
+using quillbox::bench::EditorWindow;
+using quillbox::bench::worst_frame_while;
+
+std::unique_ptr<EditorWindow> window;
+
+EditorWindow& the_window() {
+    if (!window) {
+        window = std::make_unique<EditorWindow>("big_source.cpp", quillbox::bench::source_text());
+    }
+    return *window;
+}
+
+quillbox::CodeEditor* code() {
+    return static_cast<quillbox::CodeEditor*>(the_window().editor);
+}
+
+bool loaded() {
+    return quillbox::SlicedLoad::running_in(code()) == nullptr;
+}
+
+void load_file() {
+    the_window().empty_editor();
+    the_window().double_click_row();
+    while (!loaded()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+void report(benchmark::State& state, double worst, double total_ms) {
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["until_done_ms"] = total_ms;
+}
+
+void BM_load_20mb(benchmark::State& state) {
+    EditorWindow& w = the_window();
+    double worst = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.empty_editor();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        worst = std::max(worst, worst_frame_while([&] { w.double_click_row(); }, loaded));
+        total = std::max(total, clock.nsecsElapsed() / 1e6);
+    }
+    report(state, worst, total);
+}
+BENCHMARK(BM_load_20mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+QPushButton* replace_all_button() {
+    for (QPushButton* b : code()->find_bar()->findChildren<QPushButton*>()) {
+        if (b->text() == "Replace all") {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// "compute" stands once on every source line: 300,000 replacements.
+void BM_replace_all_20mb(benchmark::State& state) {
+    double worst = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        load_file();
+        quillbox::FindBar* bar = code()->find_bar();
+        bar->open(quillbox::FindBar::Mode::replace);
+        bar->query()->setText("compute");
+        bar->replacement()->setText("evaluate");
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        worst = std::max(worst, worst_frame_while([] { replace_all_button()->click(); },
+                                                  [bar] { return !bar->replacing(); }));
+        total = std::max(total, clock.nsecsElapsed() / 1e6);
+        if (!bar->status().endsWith("replaced")) {
+            state.SkipWithError("nothing was replaced");
+            return;
+        }
+    }
+    report(state, worst, total);
+}
+BENCHMARK(BM_replace_all_20mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+QPushButton* window_button(const QString& text) {
+    for (QPushButton* b : the_window().root->findChildren<QPushButton*>()) {
+        if (b->text() == text) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// The preview of the text that Replace all left, beside the file on disk.
+void BM_diff_preview_after_replace_all_20mb(benchmark::State& state) {
+    double worst = 0;
+    double total = 0;
+    QPlainTextEdit* diff = the_window().root->findChild<QPlainTextEdit*>("diff_view");
+    for (auto _ : state) {
+        state.PauseTiming();
+        diff->clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        worst = std::max(
+            worst, worst_frame_while([] { window_button("Preview diff")->click(); },
+                                     [diff] {
+                                         return diff->document()->characterCount() > 1 &&
+                                                quillbox::SlicedLoad::running_in(diff) == nullptr;
+                                     }));
+        total = std::max(total, clock.nsecsElapsed() / 1e6);
+    }
+    report(state, worst, total);
+}
+BENCHMARK(BM_diff_preview_after_replace_all_20mb)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_select_all_then_delete_20mb(benchmark::State& state) {
+    double worst = 0;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        load_file();
+        code()->setFocus();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        worst = std::max(worst, worst_frame_while(
+                                    [] {
+                                        code()->selectAll();
+                                        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete,
+                                                        Qt::NoModifier);
+                                        QApplication::sendEvent(code(), &press);
+                                    },
+                                    [] { return !code()->removing(); }));
+        total = std::max(total, clock.nsecsElapsed() / 1e6);
+        if (code()->document()->characterCount() > 1) {
+            state.SkipWithError("the text was not removed");
+            return;
+        }
+    }
+    report(state, worst, total);
+}
+BENCHMARK(BM_select_all_then_delete_20mb)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return quillbox::bench::run_window_benchmarks(argc, argv, [] { window.reset(); });
+}

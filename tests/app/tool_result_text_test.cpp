@@ -1,0 +1,49 @@
+// What the window shows of a refusal and of a long command output.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/tool_result_text.h"
+
+namespace quillbox {
+namespace {
+
+TEST(BlockedText, SaysThePolicysOwnReason) {
+    struct Case {
+        orva::ToolRunResult result;
+        std::string expected;
+    } cases[] = {
+        {orva::ToolRunResult::blocked("Mode suggest_only blocks execute_command"),
+         "Command is blocked by policy: Mode suggest_only blocks execute_command. Open Homebase "
+         "-> Execution Policy to change it."},
+        // Developer mode, but no allowed roots: advice to enable the mode would be wrong.
+        {orva::ToolRunResult::blocked("No allowed_roots configured"),
+         "Command is blocked by policy: No allowed_roots configured. Open Homebase -> Execution "
+         "Policy to change it."},
+        {orva::ToolRunResult::blocked(""),
+         "Command is blocked by policy: no reason given. Open Homebase -> Execution Policy to "
+         "change it."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(blocked_text("Command", c.result), c.expected);
+    }
+    EXPECT_EQ(policy_reason(orva::ToolRunResult::transport_failure("connection refused")), "");
+}
+
+TEST(Screenful, LongOutputIsCutWithTheCountOfWhatFollows) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        text += " M file" + std::to_string(i) + "\n";
+    }
+    const std::string shown = screenful(text);
+    EXPECT_EQ(shown.substr(0, 9), " M file1\n");
+    EXPECT_NE(shown.find(" M file30\n"), std::string::npos);
+    EXPECT_EQ(shown.find(" M file31\n"), std::string::npos);
+    EXPECT_TRUE(shown.ends_with("\xE2\x80\xA6 2970 more lines in the terminal pane")) << shown;
+    EXPECT_EQ(screenful("a\nb\n", 2), "a\nb\n");
+    EXPECT_EQ(screenful("a\nb\nc", 2), "a\nb\n\xE2\x80\xA6 1 more line in the terminal pane");
+}
+
+}  // namespace
+}  // namespace quillbox
