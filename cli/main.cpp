@@ -8,13 +8,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/exit_codes.h"
 #include "cli/orva_app.h"
+#include "orva_core/command_line.h"
 #include "orva_core/unicode.h"
 
 namespace {
 
-constexpr int exit_failure = 1;
-constexpr int exit_wrong_call = 2;
+using orva::cli::exit_failure;
+using orva::cli::exit_wrong_call;
 
 // CLI11 reports a missing subcommand before a word that it could not place, so that
 // "orva vualt" would only say that a subcommand is required: the word is named instead.
@@ -35,12 +37,19 @@ std::optional<std::string> unknown_command(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orva::command_line::use_utf8_console();
+    std::vector<std::string> arguments = orva::command_line::utf8_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) {
+        utf8_argv.push_back(argument.data());
+    }
+
     CLI::App app;
     orva::cli::CliContext context;
     orva::cli::add_orva_commands(app, context);
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::RequiredError& e) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/summit_module/context_fixtures.h"
 
 namespace summit_module {
@@ -40,26 +42,30 @@ TEST(MachineContext, HasItsKeysInOrderAndNoProcessesUnlessAsked) {
     EXPECT_EQ(test::keys_of(context["write_permissions"]),
               (std::vector<std::string>{"current_dir", "home", "orva_appdata"}));
     EXPECT_EQ(test::keys_of(context["hardware_profile"]).size(), 5u);
-    EXPECT_EQ(context["os"], "Linux");
+    EXPECT_EQ(context["os"], orva::platform::is_windows ? "Windows" : "Linux");
 }
 
 TEST(MachineContext, FoldersAndUser) {
     TempDir home;
     TempDir work;
     WorkingDirectory inside(work.path());
-    EnvGuard home_variable("HOME", home.path().string());
+    // The variable that names the home folder: the profile's on Windows.
+    EnvGuard home_variable(orva::platform::is_windows ? "USERPROFILE" : "HOME",
+                           orva::paths::utf8(home.path()));
     EnvGuard username("USERNAME", std::nullopt);
     EnvGuard user("USER", "tester");
 
     const orva::Json context = collect_pc_context();
-    EXPECT_EQ(context["current_directory"], work.path().string());
-    EXPECT_EQ(context["home_directory"], home.path().string());
+    EXPECT_EQ(context["current_directory"], orva::paths::utf8(work.path()));
+    EXPECT_EQ(context["home_directory"], orva::paths::utf8(home.path()));
     EXPECT_EQ(context["username"], "tester");
     EXPECT_EQ(context["write_permissions"]["current_dir"], true);
     EXPECT_EQ(context["write_permissions"]["home"], true);
 }
 
-TEST(MachineContext, WithoutAppdataTheOrvaFolderIsEmptyAndNotWritable) {
+TEST(MachineContext, WithoutAnyFolderVariableTheOrvaFolderIsEmptyAndNotWritable) {
+    EnvGuard config_home("XDG_CONFIG_HOME", std::nullopt);
+    EnvGuard home("HOME", std::nullopt);
     for (const std::optional<std::string>& appdata :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
         EnvGuard variable("APPDATA", appdata);
@@ -68,6 +74,15 @@ TEST(MachineContext, WithoutAppdataTheOrvaFolderIsEmptyAndNotWritable) {
         EXPECT_EQ(context["session_file"], "");
         EXPECT_EQ(context["write_permissions"]["orva_appdata"], false);
     }
+}
+
+TEST(MachineContext, WithoutAppdataTheOrvaFolderIsTheXdgOne) {
+    TempDir config_home;
+    EnvGuard appdata("APPDATA", std::nullopt);
+    EnvGuard variable("XDG_CONFIG_HOME", config_home.path().string());
+    const orva::Json context = collect_pc_context();
+    EXPECT_EQ(context["orva_appdata"], (config_home / "ORVA").string());
+    EXPECT_EQ(context["session_file"], (config_home / "ORVA" / "session.token").string());
 }
 
 TEST(MachineContext, TheOrvaFolderLiesInAppdata) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
 #include "summit_module/machine_context.h"
 #include "tests/support/env_guard.h"
 
@@ -86,11 +87,14 @@ TEST(PromptText, ShortListsAreShownWhole) {
 
 TEST(PromptText, AFreshContextWithoutAppdataOrProcesses) {
     orva::test::EnvGuard appdata("APPDATA", std::nullopt);
+    orva::test::EnvGuard config_home("XDG_CONFIG_HOME", std::nullopt);
+    orva::test::EnvGuard home("HOME", std::nullopt);
     const std::string text = format_context_for_prompt(collect_pc_context());
     EXPECT_NE(text.find("\nПапка ORVA: \n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nЗапись в orva_appdata: ❌"), std::string::npos) << text;
     EXPECT_EQ(text.find("Запущенные процессы"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("ОС: Linux ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(orva::platform::is_windows ? "ОС: Windows " : "ОС: Linux ", 0), 0u)
+        << text;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 // The execution policy: the one gate in front of every tool request. It decides whether a
 // request may be executed at all and whether it needs the user's confirmation, from
-// execution_policy.json in %APPDATA%/ORVA (never the facade's directory: the suite's hub
+// execution_policy.json in the user's configuration folder (user_config_folder: %APPDATA%/ORVA,
+// elsewhere the XDG folder; never the facade's directory: the suite's hub
 // application edits that one file for every application).
 
 #include <filesystem>
@@ -38,7 +39,7 @@ class PolicyManager {
 public:
     static constexpr std::string_view POLICY_FILE_NAME = "execution_policy.json";
 
-    // Resolves the configuration directory from APPDATA and loads the policy at once.
+    // Resolves the user's configuration folder and loads the policy at once.
     // Never throws for the policy file: a missing or broken one yields the defaults.
     explicit PolicyManager(std::optional<std::string> user_id = std::nullopt,
                            std::optional<std::string> device_id = std::nullopt);
@@ -51,7 +52,11 @@ public:
     void save() const;
 
     // Whether `tool_name` may run with `parameters` (any JSON value; what is not an object
-    // counts as no parameters) for the project at `project_path`. Never throws.
+    // counts as no parameters) for the project at `project_path`. The name is judged trimmed
+    // and lower-cased; one outside the policy's vocabulary runs only in FULL_LOCAL. Relative
+    // paths of the request count from its `cwd`, else from `project_path`; with neither they
+    // are refused. Every path parameter (file_path, path, directory_path) must pass. Never
+    // throws.
     PolicyDecision check_tool_allowed(
         std::string_view tool_name, const Json& parameters,
         const std::optional<std::string>& project_path = std::nullopt) const;
@@ -87,7 +92,8 @@ private:
     void _load_policy();
     void _set_defaults();
     bool granted(std::string_view permission) const;
-    std::optional<PolicyDecision> check_command(const Json& parameters) const;
+    std::optional<PolicyDecision> check_command(
+        const Json& parameters, const std::optional<std::string>& project_path) const;
     std::optional<PolicyDecision> check_write_target(
         const Json& parameters, const std::optional<std::string>& project_path) const;
 
