@@ -7,8 +7,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include <stdlib.h>
-
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -22,10 +20,8 @@ std::optional<orva::VaultCleanupManager> manager;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path appdata = fuzz::scratch_dir() / "appdata";
-    std::filesystem::create_directories(appdata);
-    ::setenv("APPDATA", appdata.c_str(), 1);
     orva::CleanupManagerOptions options;
+    options.suite_folder = fuzz::scratch_dir() / "suite";
     options.store = std::make_shared<orva::SharedStore>(fuzz::scratch_dir() / "config");
     manager.emplace(std::move(options));
     return 0;

@@ -9,8 +9,7 @@
 #include <optional>
 #include <string>
 
-#include <stdlib.h>
-
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_client_sdk/tools/policy.h"
 #include "orva_core/text_file.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -57,10 +56,9 @@ bool holds_blocked_fragment(const Json& parameters) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path appdata = fuzz::scratch_dir() / "appdata";
-    std::filesystem::create_directories(appdata / "ORVA");
-    ::setenv("APPDATA", appdata.c_str(), 1);
-    policy.emplace();
+    const std::filesystem::path folder = fuzz::scratch_dir() / "suite";
+    std::filesystem::create_directories(folder);
+    policy.emplace(orva::paths_in(folder));
     return 0;
 }
 
