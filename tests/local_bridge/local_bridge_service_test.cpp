@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orva_core/process.h"
 #include "tests/local_bridge/bridge_service_fixture.h"
+#include "tests/support/manual_clock.h"
 
 namespace orva {
 namespace {
@@ -54,6 +56,19 @@ TEST_F(LocalBridgeServiceTest, OnlyRequestsForThisServiceWithTheTokenAreAnswered
     const auto not_json = client().Post("/tool/run", with_token(), "{oops", "application/json");
     ASSERT_TRUE(not_json);
     EXPECT_EQ(not_json->status, 400);
+}
+
+TEST_F(LocalBridgeServiceTest, EachRequestIsLoggedWithTheServicesTime) {
+    const test::ManualClock manual;
+    std::ostringstream lines;
+    log = &lines;
+    clock = manual.clock();
+    start();
+    ASSERT_TRUE(client().Get("/health"));
+    ASSERT_TRUE(client().Get("/tools"));
+    stop();  // the log line of a request is written after its reply
+    EXPECT_EQ(lines.str(),
+              "2026-03-01T09:30:00 GET /health 200\n2026-03-01T09:30:00 GET /tools 401\n");
 }
 
 TEST_F(LocalBridgeServiceTest, ListsItsFourToolsAndNoModules) {

@@ -488,5 +488,20 @@ TEST_F(CleanupTest, TheCleanupManagersHotPageIsAClearedCacheAndNoRecord) {
     EXPECT_EQ(rows("SELECT version FROM vault_pages")[0]["version"], 1);
 }
 
+TEST_F(CleanupTest, TheHotPageIsStampedFromTheStoresClock) {
+    const test::ManualClock time;
+    StoreOptions store_options;
+    store_options.clock = time.clock();
+    CleanupManagerOptions options;
+    options.store = std::make_shared<SharedStore>(config_dir(), store_options);
+    options.suite_folder = appdata_orva();
+    fs::create_directories(project_vault());
+
+    EXPECT_TRUE(VaultCleanupManager(std::move(options)).cleanup_hot_cache(project_vault()));
+    EXPECT_EQ(
+        read_file(project_vault() / "wiki" / "hot.md"),
+        on_disk("---\nupdated: 2026-03-01T09:30:00\n---\n\n# Hot Cache\n\n*Cache cleared*\n"));
+}
+
 }  // namespace
 }  // namespace orva
