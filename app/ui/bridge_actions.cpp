@@ -145,8 +145,14 @@ void QuillboxApp::_apply_patch_confirm() {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("No file open."));
         return;
     }
-    _preview_diff();
-    if (text_of(diff_view) == NO_CHANGES) {
+    // What is written is the text the preview compared, even when the preview of a large
+    // text ran in the background.
+    _preview_diff_then(
+        [this](bool has_changes, std::string& text) { _send_patch(has_changes, std::move(text)); });
+}
+
+void QuillboxApp::_send_patch(bool has_changes, std::string text) {
+    if (!has_changes) {
         dialogs.information(MESSAGE_TITLE, QStringLiteral("No changes to apply."));
         return;
     }
@@ -162,7 +168,7 @@ void QuillboxApp::_apply_patch_confirm() {
         return;
     }
     orva::Json parameters{{"file_path", orva::paths::utf8(*current_file())},
-                          {"content", text_of(editor)},
+                          {"content", std::move(text)},
                           {"overwrite", true}};
     const QString what =
         QStringLiteral("Writing %1 through the Local Bridge\u2026")

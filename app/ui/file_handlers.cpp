@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <exception>
 #include <system_error>
@@ -12,6 +13,8 @@
 #include "app/core/list_dir.h"
 #include "app/core/project_rows.h"
 #include "app/core/syntax.h"
+#include "app/ui/background_work.h"
+#include "app/ui/busy_note.h"
 #include "app/ui/code_editor.h"
 #include "app/ui/project_search_pane.h"
 #include "app/ui/quillbox_app.h"
@@ -190,13 +193,52 @@ bool QuillboxApp::_write_current_file() {
 }
 
 void QuillboxApp::_preview_diff() {
+    _preview_diff_then({});
+}
+
+void QuillboxApp::_preview_diff_then(std::function<void(bool, std::string&)> then) {
     if (!current_file()) {
         dialogs.warning(MESSAGE_TITLE, QStringLiteral("Open a file first."));
         return;
     }
-    DiffPreview preview = preview_diff(*current_file(), text_of(editor));
-    set_text(diff_view, preview.text);
-    show_note(diff_note, preview.save_note);
+    const fs::path file = *current_file();
+    std::string text = text_of(editor);
+    auto show = [this, then](DiffPreview& preview, std::string& compared) {
+        set_text(diff_view, preview.text);
+        show_note(diff_note, preview.save_note);
+        if (then) {
+            then(preview.text != NO_CHANGES, compared);
+        }
+    };
+    if (text.size() < BACKGROUND_DIFF_BYTES) {
+        DiffPreview preview = preview_diff(file, text);
+        show(preview, text);
+        return;
+    }
+    // A large diff takes seconds: it runs on a worker over a copy of the text, and the
+    // window keeps answering.
+    using Compared = std::pair<DiffPreview, std::string>;
+    const QString what = QStringLiteral("Comparing %1 with the disk\u2026")
+                             .arg(QString::fromStdString(orva::paths::utf8(file.filename())));
+    busy_->begin(what);
+    ++previews_running_;
+    preview_button_->setEnabled(false);
+    run_in_background<Compared>(
+        this, "_preview_diff",
+        [file, text = std::move(text)]() mutable {
+            DiffPreview preview = preview_diff(file, text);
+            return Compared{std::move(preview), std::move(text)};
+        },
+        [this, file, show](Compared& compared) {
+            if (current_file() == file) {  // else another file is in the editor by now
+                show(compared.first, compared.second);
+            }
+        },
+        [this, what] {
+            busy_->end(what);
+            --previews_running_;
+            preview_button_->setEnabled(true);
+        });
 }
 
 bool QuillboxApp::_has_unsaved_edits() const {

@@ -97,6 +97,7 @@ void QuillboxApp::_build() {
     tool_buttons_ = {w.git_status, w.git_diff, w.apply_patch, w.run_tests};
     ask_button_ = w.ask;
     open_button_ = w.open_project;
+    preview_button_ = w.preview_diff;
     busy_ = std::make_unique<BusyNote>(root->statusBar());
     connect(editor->find_bar(), &FindBar::work_started, this,
             [this](const QString& what) { busy_->begin(what); });

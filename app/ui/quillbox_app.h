@@ -75,11 +75,15 @@ public:
         return document_.current_file();
     }
 
-    // How many requests (tool requests, the AI question, a project's registration) are running
-    // in the background.
+    // How many requests (tool requests, the AI question, a project's registration, a large
+    // diff preview) are running in the background.
     int requests_running() const {
-        return tool_requests_running_ + ai_requests_running_ + openings_running_;
+        return tool_requests_running_ + ai_requests_running_ + openings_running_ +
+               previews_running_;
     }
+
+    // Texts of this many bytes or more are compared for the diff preview on a worker thread.
+    static constexpr std::size_t BACKGROUND_DIFF_BYTES = 1'000'000;
 
     QString bg, fg, accent;
 
@@ -118,6 +122,9 @@ private:
     void _clear_preview();
     void _save_file();
     void _preview_diff();
+    // The preview, then `then` with whether it found differences and the text it compared;
+    // large texts are compared on a worker thread (BACKGROUND_DIFF_BYTES).
+    void _preview_diff_then(std::function<void(bool, std::string&)> then);
 
     // Unsaved edits: whether the editor's text differs from the text last loaded or saved,
     // and the Save/Discard/Cancel question; true when the caller may go on.
@@ -159,6 +166,8 @@ private:
     void _git_status();
     void _git_diff();
     void _apply_patch_confirm();
+    // After the preview: asks and sends the patch with `text`, or says there is nothing to do.
+    void _send_patch(bool has_changes, std::string text);
     void _run_tests();
     void _ai_ask();
     // Requests that wait run in the background (request_state.cpp). Starts one tool
@@ -212,7 +221,9 @@ private:
     int tool_requests_running_ = 0;
     int ai_requests_running_ = 0;
     int openings_running_ = 0;
+    int previews_running_ = 0;
     QPushButton* open_button_ = nullptr;
+    QPushButton* preview_button_ = nullptr;
     std::optional<std::string> pending_project_path_;
     QListWidget* tree = nullptr;
     QLabel* file_note = nullptr;
