@@ -15,6 +15,7 @@
 #include "app/ui/background_work.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/quillbox_app.h"
+#include "app/ui/window_icon.h"
 #include "orva_core/environment.h"
 
 namespace quillbox {
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<QApplication> application = start_application(argc, argv);
+    // Dialogs take the application's icon; Wayland finds the icon through the desktop entry.
+    QApplication::setWindowIcon(quillbox_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillbox"));
     const EditorCall call = read_editor_call(arguments_left_by_qt());
     if (!call.error.empty()) {
         std::cerr << "quillbox: " << call.error << '\n' << usage_text();

@@ -30,7 +30,7 @@ void run_ask(const CliContext& context, const AskArguments& arguments) {
     }
     options.num_rounds = arguments.rounds.value_or(options.num_rounds);
     options.conversation_id = arguments.conversation_id;
-    print_json(client.ask(arguments.text, options));
+    print_record(client.ask(arguments.text, options));
 }
 
 }  // namespace

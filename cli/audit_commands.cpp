@@ -1,5 +1,6 @@
 // orva audit: the recorded tool requests and their statistics. The audit log lives in
-// %APPDATA%/ORVA/data/orva_shared.db on its own, so --config-dir does not move it.
+// data/orva_shared.db of the user's configuration folder on its own, so --config-dir does not
+// move it.
 
 #include <filesystem>
 #include <memory>
@@ -8,9 +9,9 @@
 #include <system_error>
 
 #include "cli/cli_context.h"
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
 #include "orva_client_sdk/tools/audit.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/path_forms.h"
 
 namespace orva::cli {
@@ -27,7 +28,7 @@ struct ListArguments {
 // Reading must not bring the shared database into being: its first creation is what tells
 // the migration runner to back up the previous layout.
 AuditLogger& existing_audit_logger() {
-    const std::filesystem::path db_path = db_path_in(appdata_config_dir());
+    const std::filesystem::path db_path = db_path_in(user_config_folder().folder);
     std::error_code error;
     if (!std::filesystem::exists(db_path, error)) {
         throw std::runtime_error("no audit log yet: " + paths::utf8(db_path) + " does not exist");
@@ -54,7 +55,7 @@ void list_actions(const ListArguments& arguments) {
 
 void add_audit_commands(CLI::App& app, CliContext& /*context*/) {
     CLI::App* audit = app.add_subcommand(
-        "audit", "the audit log in %APPDATA%/ORVA/data (not moved by --config-dir)");
+        "audit", "the audit log of the user's configuration folder (not moved by --config-dir)");
     audit->require_subcommand(1);
 
     auto arguments = std::make_shared<ListArguments>();

@@ -23,6 +23,10 @@ void show_health(const CliContext& context) {
     answer["status"] = response.status;
     answer["reply"] = reply_of(response.body);
     print_json(answer);
+    if (response.status >= 400) {
+        throw RecordFailure("the Local Bridge answered /health with HTTP " +
+                            std::to_string(response.status));
+    }
 }
 
 }  // namespace
@@ -31,8 +35,9 @@ void add_bridge_commands(CLI::App& app, CliContext& context) {
     auto* bridge = app.add_subcommand("bridge", "the Local Bridge service");
     bridge->require_subcommand(1);
     bridge
-        ->add_subcommand("health",
-                         "GET /health (no token): status and reply; exit 1 when unreachable")
+        ->add_subcommand(
+            "health",
+            "GET /health (no token): status and reply; exit 1 when unreachable or unhealthy")
         ->callback([&context] { show_health(context); });
 }
 

@@ -8,7 +8,10 @@
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/settings/sdk_config.h"
+#include "orva_core/config_folder.h"
+#include "orva_core/json_value.h"
 #include "orva_core/path_forms.h"
+#include "orva_core/terminal.h"
 
 namespace orva::cli {
 
@@ -21,6 +24,17 @@ std::optional<std::filesystem::path> CliContext::explicit_config_dir() const {
 
 std::filesystem::path CliContext::config_dir() const {
     return ensure_config_dir(explicit_config_dir());
+}
+
+std::string CliContext::config_dir_reason() const {
+    if (explicit_config_dir()) {
+        return "given by --config-dir";
+    }
+    return config_folder_reason(user_config_folder().source);
+}
+
+Progress CliContext::progress(std::string what) const {
+    return Progress(!quiet && standard_error_is_terminal(), std::move(what));
 }
 
 std::string CliContext::local_bridge_url() const {
@@ -44,6 +58,41 @@ void print_json(const Json& value) {
 
 void print_text(const std::string& text) {
     std::cout << text << '\n';
+}
+
+namespace {
+
+// The failure that `record` reports, when it reports one.
+std::optional<std::string> reported_failure(const Json& record) {
+    if (!record.is_object()) {
+        return std::nullopt;
+    }
+    const auto status = record.find("status");
+    const auto success = record.find("success");
+    const auto http_status = record.find("_http_status");
+    const bool failed = (status != record.end() && *status == "error") ||
+                        (success != record.end() && *success == false) ||
+                        (http_status != record.end() && http_status->is_number_integer() &&
+                         http_status->get<std::int64_t>() >= 400);
+    if (!failed) {
+        return std::nullopt;
+    }
+    for (const char* key : {"error", "message", "detail"}) {
+        const auto text = record.find(key);
+        if (text != record.end() && !text->is_null()) {
+            return json_value::text_form(*text);
+        }
+    }
+    return std::string("the result reports a failure");
+}
+
+}  // namespace
+
+void print_record(const Json& record, const std::string& note) {
+    print_json(record);
+    if (std::optional<std::string> failure = reported_failure(record)) {
+        throw RecordFailure(note.empty() ? *failure : *failure + "\norva: " + note);
+    }
 }
 
 Json parse_json_argument(const std::string& text, const std::string& what) {

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/progress.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -19,12 +21,20 @@ namespace orva::cli {
 // What every command may need from the global options.
 struct CliContext {
     std::string config_dir_option;  // --config-dir, empty when not given
+    bool quiet = false;             // --quiet: no progress lines
 
     // The explicit configuration path, when --config-dir was given.
     std::optional<std::filesystem::path> explicit_config_dir() const;
 
     // The configuration directory as the facade resolves it, created when missing.
     std::filesystem::path config_dir() const;
+
+    // Why config_dir() is that folder, in a few words ("given by --config-dir", ...).
+    std::string config_dir_reason() const;
+
+    // A progress line for `what` ("pushing sync events") while the result lives: shown on
+    // standard error when it is a terminal and --quiet was not given.
+    Progress progress(std::string what) const;
 
     // The Local Bridge URL from sdk_config.json (created when missing, from
     // ORVA_LOCAL_BRIDGE_URL when that is set), as the facade gives it to its managers.
@@ -46,6 +56,19 @@ private:
 // followed by one line break.
 void print_json(const Json& value);
 void print_text(const std::string& text);
+
+// A result record on standard output, as print_json. When the record reports a failure
+// (`status` "error", `success` false, or an HTTP status of 400 or more in `_http_status`) the
+// command then ends with exit code 1 (RecordFailure), naming the record's error on standard
+// error, then `note` on a line of its own when it is not empty.
+void print_record(const Json& record, const std::string& note = {});
+
+// Ends a command whose result has been printed and reports a failure: exit code 1, and the
+// text on standard error.
+class RecordFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Parses a JSON argument. A text that is not JSON is a wrong call (exit 2), named by `what`.
 Json parse_json_argument(const std::string& text, const std::string& what);
@@ -80,5 +103,6 @@ void add_sync_commands(CLI::App& app, CliContext& context);
 // The commands that describe the command tree; they see every command added before or after.
 void add_help_command(CLI::App& app);
 void add_completion_command(CLI::App& app);
+void add_man_page_command(CLI::App& app);
 
 }  // namespace orva::cli

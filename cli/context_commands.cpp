@@ -48,7 +48,7 @@ void add_machine_commands(CLI::App& group) {
     });
 }
 
-void add_project_commands(CLI::App& group) {
+void add_project_commands(CLI::App& group, const CliContext& context) {
     auto project_options = std::make_shared<ProjectOptions>();
     auto* project = group.add_subcommand("project", "the project context record of a folder");
     project->add_option("PATH", project_options->path, "project folder")->required();
@@ -62,7 +62,8 @@ void add_project_commands(CLI::App& group) {
         ->add_option("--max-depth", project_options->limits.max_depth,
                      "deepest folder level scanned")
         ->capture_default_str();
-    project->callback([project_options] {
+    project->callback([&context, project_options] {
+        const Progress progress = context.progress("scanning the project");
         // Written as it is built: a large project's record is never held whole in memory.
         summit_module::write_project_context(project_options->path, project_options->limits,
                                              std::cout);
@@ -83,11 +84,11 @@ void add_project_commands(CLI::App& group) {
 
 }  // namespace
 
-void add_context_commands(CLI::App& app, CliContext& /*context*/) {
+void add_context_commands(CLI::App& app, CliContext& context) {
     auto* group = app.add_subcommand("context", "machine and project context for AI requests");
     group->require_subcommand(1);
     add_machine_commands(*group);
-    add_project_commands(*group);
+    add_project_commands(*group, context);
 }
 
 }  // namespace orva::cli

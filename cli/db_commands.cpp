@@ -34,7 +34,7 @@ void add_db_commands(CLI::App& app, CliContext& context) {
     auto* db = app.add_subcommand("db", "the shared database");
     db->require_subcommand(1);
     db->add_subcommand("ready", "migrate the shared database and import the previous layout")
-        ->callback([&context] { print_json(ensure_shared_store_ready(context.config_dir())); });
+        ->callback([&context] { print_record(ensure_shared_store_ready(context.config_dir())); });
     db->add_subcommand("check",
                        "check that the shared database's schema is complete, and whether a "
                        "migration lock is held")

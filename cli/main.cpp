@@ -9,13 +9,14 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_context.h"
+#include "cli/exit_codes.h"
 #include "orva_core/unicode.h"
 #include "quillbox_build/build_info.h"
 
 namespace {
 
-constexpr int exit_failure = 1;
-constexpr int exit_wrong_call = 2;
+using orva::cli::exit_failure;
+using orva::cli::exit_wrong_call;
 
 // CLI11 reports a missing subcommand before a word that it could not place, so that
 // "orva vualt" would only say that a subcommand is required: the word is named instead.
@@ -42,10 +43,14 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
     orva::cli::add_help_command(app);
     orva::cli::add_completion_command(app);
+    orva::cli::add_man_page_command(app);
 
     orva::cli::CliContext context;
     app.add_option("--config-dir", context.config_dir_option,
-                   "configuration directory (default: %APPDATA%/ORVA)");
+                   "configuration directory (default: the user's configuration folder, which "
+                   "`orva config show` names)")
+        ->type_name("DIR");
+    app.add_flag("-q,--quiet", context.quiet, "no progress lines on standard error");
 
     orva::cli::add_config_commands(app, context);
     orva::cli::add_auth_commands(app, context);
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
     orva::cli::add_modules_commands(app, context);
     orva::cli::add_sync_commands(app, context);
     orva::cli::add_vault_commands(app, context);
+    orva::cli::add_exit_codes_to_help(app);
 
     try {
         app.parse(argc, argv);

@@ -32,14 +32,15 @@ void add_modules_commands(CLI::App& app, CliContext& context) {
 
     auto arguments = std::make_shared<LaunchArguments>();
     auto* launch = modules->add_subcommand(
-        "launch", "launch a module; prints the bridge's reply or success false and the error");
+        "launch",
+        "launch a module; prints the bridge's reply, or success false and the error (exit 1)");
     launch->add_option("ID", arguments->module_id, "the module's id")->required();
     launch->add_option("PAYLOAD_JSON", arguments->payload, "the payload, a JSON object")
         ->required();
     launch->callback([&context, arguments] {
         const Json payload = parse_json_object_argument(arguments->payload, "PAYLOAD_JSON");
         unicode::require_utf8(arguments->module_id, "ID");  // a wrong call, not a failed launch
-        print_json(make_manager(context).launch_module(arguments->module_id, payload));
+        print_record(make_manager(context).launch_module(arguments->module_id, payload));
     });
 }
 

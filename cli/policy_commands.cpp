@@ -1,6 +1,6 @@
 // orva policy: what the execution policy holds, and how it judges one tool request.
-// The policy is read from %APPDATA%/ORVA on its own, as every application of the suite reads
-// it, so --config-dir does not move it; `policy show` names the file that was read.
+// The policy is read from the user's configuration folder on its own, as every application of
+// the suite reads it, so --config-dir does not move it; `policy show` names the file that was read.
 
 #include <memory>
 #include <string>
@@ -46,7 +46,8 @@ void check_request(const CheckArguments& arguments) {
 
 void add_policy_commands(CLI::App& app, CliContext& /*context*/) {
     CLI::App* policy = app.add_subcommand(
-        "policy", "the execution policy in %APPDATA%/ORVA (not moved by --config-dir)");
+        "policy",
+        "the execution policy of the user's configuration folder (not moved by --config-dir)");
     policy->require_subcommand(1);
 
     policy

@@ -27,7 +27,7 @@ void add_projects_commands(CLI::App& app, CliContext& context) {
         projects->add_subcommand("register", "register a project folder; prints its normal path");
     register_command->add_option("PATH", *path, "the project folder")->required();
     register_command->callback(
-        [&context, path] { print_json(make_manager(context).register_project(*path)); });
+        [&context, path] { print_record(make_manager(context).register_project(*path)); });
 
     projects->add_subcommand("list", "the registered projects (id, path, name), most recent first")
         ->callback([&context] { print_json(make_manager(context).list_projects()); });
@@ -36,8 +36,14 @@ void add_projects_commands(CLI::App& app, CliContext& context) {
     auto* scan = projects->add_subcommand(
         "scan", "the project context record from the Local Bridge, else from a local scan");
     scan->add_option("PATH", *scan_path, "the project folder")->required();
-    scan->callback(
-        [&context, scan_path] { print_json(make_manager(context).scan_project(*scan_path)); });
+    scan->callback([&context, scan_path] {
+        Json record;
+        {
+            const Progress progress = context.progress("scanning the project");
+            record = make_manager(context).scan_project(*scan_path);
+        }
+        print_record(record);
+    });
 }
 
 }  // namespace orva::cli

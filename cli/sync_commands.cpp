@@ -53,9 +53,32 @@ void add_pull_command(CLI::App& sync, CliContext& context) {
         PullOptions options;
         options.since_event_id = args->since;
         options.limit = args->limit.value_or(options.limit);
-        // The engine's record: the client's own pull_events answers an empty list.
-        print_json(sync_client(context).pull_and_apply(options).get());
+        Json record;
+        {
+            const Progress progress = context.progress("pulling sync events");
+            // The engine's record: the client's own pull_events answers an empty list.
+            record = sync_client(context).pull_and_apply(options).get();
+        }
+        print_record(record);  // an error record ends with exit code 1
     });
+}
+
+// The record stays as the client gives it ("ok" even when events failed); the exit code tells
+// a script that events are still pending because their push failed.
+void push(const CliContext& context) {
+    Json record;
+    {
+        const Progress progress = context.progress("pushing sync events");
+        record = sync_client(context).push_events().get();
+    }
+    print_record(record);
+    const std::int64_t pushed = record.value("pushed", std::int64_t{0});
+    const std::int64_t total = record.value("total", std::int64_t{0});
+    if (pushed < total) {
+        throw RecordFailure(std::to_string(total - pushed) + " of " + std::to_string(total) +
+                            " pending events could not be pushed; each keeps its last_error in "
+                            "sync_events and is tried again at the next push");
+    }
 }
 
 }  // namespace
@@ -66,8 +89,10 @@ void add_sync_commands(CLI::App& app, CliContext& context) {
     sync->add_subcommand("status", "pending and total events, and the database path")
         ->callback([&context] { print_json(sync_client(context).get_sync_status()); });
     add_add_command(*sync, context);
-    sync->add_subcommand("push", "push up to 100 pending events; prints pushed and total")
-        ->callback([&context] { print_json(sync_client(context).push_events().get()); });
+    sync->add_subcommand("push",
+                         "push up to 100 pending events; prints pushed and total (exit 1 when "
+                         "some could not be pushed)")
+        ->callback([&context] { push(context); });
     add_pull_command(*sync, context);
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/cli_context.h"
 #include "orva_client_sdk/tools/tool_manager.h"
+#include "orva_core/path_forms.h"
 
 namespace orva::cli {
 
@@ -22,6 +23,18 @@ struct RunArguments {
     std::optional<std::string> conversation_id;
     std::optional<std::string> project_id;
 };
+
+// The 401 text names the token file as Windows writes it; it stays so in the record, and the
+// person at the terminal is told where the file is on this system.
+std::string token_file_note(const CliContext& context, const Json& record) {
+    const std::string error = record.value("error", std::string());
+    if (record.value("_http_status", Json()) != 401 ||
+        error.find("%APPDATA%\\ORVA\\local_bridge_token.json") == std::string::npos) {
+        return {};
+    }
+    return "the token file on this system is " +
+           paths::utf8(context.config_dir() / "local_bridge_token.json");
+}
 
 ToolManager make_runner(const CliContext& context) {
     return ToolManager(context.config_dir(), context.auth(), context.local_bridge_url());
@@ -38,13 +51,15 @@ void run_tool(const CliContext& context, const RunArguments& arguments) {
     options.project_id = arguments.project_id;
     options.module_id = arguments.module_id;
     options.confirmed = arguments.confirmed;
+    Json record;
     try {
-        // The record is the answer, whatever it says: exit 0.
-        print_json(runner.run_tool(arguments.tool, parameters, options).to_json());
+        record = runner.run_tool(arguments.tool, parameters, options).to_json();
     } catch (const ToolAuditError& e) {
         print_json(e.result().to_json());
         throw;
     }
+    // A refusal or a failed request ends with exit code 1.
+    print_record(record, token_file_note(context, record));
 }
 
 }  // namespace
@@ -59,7 +74,9 @@ void add_tools_commands(CLI::App& app, CliContext& context) {
 
     auto arguments = std::make_shared<RunArguments>();
     auto* run = tools->add_subcommand(
-        "run", "judge, send and record one tool request; prints the result record (exit 0)");
+        "run",
+        "judge, send and record one tool request; prints the result record (exit 1 unless it "
+        "succeeded)");
     run->add_option("TOOL", arguments->tool, "tool name, e.g. execute_command")->required();
     run->add_option("PARAMS_JSON", arguments->parameters, "the tool's parameters, a JSON object")
         ->required();

@@ -27,6 +27,18 @@ VaultCleanupManager cleanup_manager(const CliContext& context) {
     return get_cleanup_manager(arguments);
 }
 
+// `operation` with a progress line for `what` while it runs; the record is printed after the
+// line has gone.
+template <typename Operation>
+void run_with_progress(const CliContext& context, const std::string& what, Operation operation) {
+    Json record;
+    {
+        const Progress progress = context.progress(what);
+        record = operation();
+    }
+    print_record(record);
+}
+
 void require_confirmation(CLI::App& command, bool& confirmed) {
     command.add_flag("--yes", confirmed, "confirm: this removes files (after backing them up)")
         ->required();
@@ -36,7 +48,14 @@ void require_confirmation(CLI::App& command, bool& confirmed) {
 
 void add_vault_cleanup_commands(CLI::App& vault, CliContext& context) {
     vault.add_subcommand("backup", "back up the global vault and the database; prints the folder")
-        ->callback([&context] { print_text(cleanup_manager(context).backup_global_vault()); });
+        ->callback([&context] {
+            std::string folder;
+            {
+                const Progress progress = context.progress("backing up the global vault");
+                folder = cleanup_manager(context).backup_global_vault();
+            }
+            print_text(folder);
+        });
 
     auto path = std::make_shared<std::string>();
     auto confirmed = std::make_shared<bool>(false);
@@ -44,27 +63,38 @@ void add_vault_cleanup_commands(CLI::App& vault, CliContext& context) {
         "delete-local", "back up and remove PATH/.orva/vault on this device (needs --yes)");
     local->add_option("PATH", *path, "the project folder")->required();
     require_confirmation(*local, *confirmed);
-    local->callback(
-        [&context, path] { print_json(cleanup_manager(context).delete_local_project(*path)); });
+    local->callback([&context, path] {
+        run_with_progress(context, "backing up and removing the vault",
+                          [&] { return cleanup_manager(context).delete_local_project(*path); });
+    });
 
     auto* all = vault.add_subcommand(
         "delete-all", "as delete-local, and ask every device to remove it (needs --yes)");
     all->add_option("PATH", *path, "the project folder")->required();
     require_confirmation(*all, *confirmed);
     all->callback([&context, path] {
-        print_json(cleanup_manager(context).delete_all_devices_project(*path));
+        run_with_progress(context, "backing up and removing the vault", [&] {
+            return cleanup_manager(context).delete_all_devices_project(*path);
+        });
     });
 
     auto* reset = vault.add_subcommand(
         "factory-reset", "back up, then remove the database and the global vault (needs --yes)");
     require_confirmation(*reset, *confirmed);
-    reset->callback([&context] { print_json(cleanup_manager(context).factory_reset_local()); });
+    reset->callback([&context] {
+        run_with_progress(context, "backing up and removing the local data",
+                          [&] { return cleanup_manager(context).factory_reset_local(); });
+    });
 
     auto* restore = vault.add_subcommand(
         "restore", "put a global-vault backup back (vault merged, db replaced)");
     restore->add_option("BACKUP_DIR", *path, "the backup folder")->required();
     restore->callback([&context, path] {
-        const Json result = cleanup_manager(context).restore_from_backup(paths::from_utf8(*path));
+        Json result;
+        {
+            const Progress progress = context.progress("restoring the backup");
+            result = cleanup_manager(context).restore_from_backup(paths::from_utf8(*path));
+        }
         if (result.value("status", "") != "ok") {
             throw std::runtime_error(result.value("message", "restore failed"));
         }

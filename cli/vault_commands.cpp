@@ -28,19 +28,19 @@ VaultManager& vault_manager(const CliContext& context) {
 void add_layout_commands(CLI::App& vault, CliContext& context,
                          const std::shared_ptr<VaultArguments>& args) {
     vault.add_subcommand("init-global", "lay out and register the global vault")
-        ->callback([&context] { print_json(vault_manager(context).init_global()); });
+        ->callback([&context] { print_record(vault_manager(context).init_global()); });
 
     auto* init_project =
         vault.add_subcommand("init-project", "lay out and register PATH/.orva/vault");
     init_project->add_option("PATH", args->path, "the project folder")->required();
     init_project->callback(
-        [&context, args] { print_json(vault_manager(context).init_project(args->path)); });
+        [&context, args] { print_record(vault_manager(context).init_project(args->path)); });
 
     auto* hot = vault.add_subcommand("hot", "rewrite ROOT/wiki/hot.md with SUMMARY");
     hot->add_option("ROOT", args->root, "the vault root")->required();
     hot->add_option("SUMMARY", args->text, "the new summary")->required();
     hot->callback([&context, args] {
-        print_json(vault_manager(context).update_hot(paths::from_utf8(args->root), args->text));
+        print_record(vault_manager(context).update_hot(paths::from_utf8(args->root), args->text));
     });
 
     auto* ingest = vault.add_subcommand("ingest", "copy FILE into the vault and record it");
@@ -48,8 +48,13 @@ void add_layout_commands(CLI::App& vault, CliContext& context,
     ingest->add_option("FILE", args->path, "the file to copy")->required();
     ingest->add_option("--dest", args->dest, "its place inside the vault (default: its name)");
     ingest->callback([&context, args] {
-        print_json(vault_manager(context).ingest_markdown_file(
-            paths::from_utf8(args->root), paths::from_utf8(args->path), args->dest));
+        Json record;
+        {
+            const Progress progress = context.progress("copying the file into the vault");
+            record = vault_manager(context).ingest_markdown_file(
+                paths::from_utf8(args->root), paths::from_utf8(args->path), args->dest);
+        }
+        print_record(record);
     });
 }
 

@@ -9,7 +9,7 @@ packages=(
   libssl-dev libutf8proc-dev libcli11-dev libre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish
 )
 
 missing=()

@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "orva_core/environment.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
 #include "orva_core/process.h"
@@ -56,14 +56,14 @@ std::optional<fs::path> home_folder() {
     }
 }
 
-// `APPDATA`/ORVA. Unlike the SDK's own folder rule there is no "." fall-back: an unset
-// `APPDATA` is reported as such.
+// The user's configuration folder, as the SDK finds it. Its last fall-back, ORVA under the
+// working directory, names no folder of the user's and is reported as none.
 std::optional<fs::path> orva_appdata_folder() {
-    const std::string appdata = orva::environment::get("APPDATA").value_or("");
-    if (appdata.empty()) {
+    const orva::ConfigFolder chosen = orva::user_config_folder();
+    if (chosen.source == orva::ConfigFolderSource::working_directory) {
         return std::nullopt;
     }
-    return orva::paths::from_utf8(appdata) / "ORVA";
+    return chosen.folder;
 }
 
 std::string text_of(const std::optional<fs::path>& folder) {

@@ -16,6 +16,7 @@
 #include "app/ui/find_bar.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/project_search_pane.h"
+#include "app/ui/window_icon.h"
 #include "app/ui/window_layout.h"
 #include "app/ui/window_style.h"
 #include "orva_client_sdk/cloud/summit_api.h"
@@ -35,6 +36,7 @@ constexpr int WINDOW_HEIGHT = 760;
 QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     : root(root_window), dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)) {
     root->setWindowTitle(WINDOW_TITLE);
+    root->setWindowIcon(quillbox_icon());
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));

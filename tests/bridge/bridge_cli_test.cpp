@@ -37,7 +37,7 @@ TEST_F(BridgeCli, BridgeHealthShowsStatusAndReplyAndFailsWhenUnreachable) {
               Json::parse(R"({"status": 200, "reply": {"status": "ok"}})"));
     EXPECT_EQ(bridge.requests().at(0).token, std::nullopt);
     bridge.set_reply("/health", {503, "starting", "text/plain"});
-    EXPECT_EQ(ok_json({"bridge", "health"}),
+    EXPECT_EQ(failed_json({"bridge", "health"}),
               Json::parse(R"({"status": 503, "reply": "starting"})"));
 
     // The URL was stored in sdk_config.json at the first start; the variable no longer counts.
@@ -71,8 +71,8 @@ TEST_F(BridgeCli, ToolsListAndRunGoThroughTheRunner) {
               Json::parse(R"([{"name": "read_file"}, {"name": "execute_command"}])"));
     EXPECT_EQ(bridge.requests().at(0).token, "cli-token");
 
-    // Refused by the default policy: the record is the answer, exit 0.
-    EXPECT_EQ(ok_json({"tools", "run", "execute_command", R"({"command": "ls"})"}),
+    // Refused by the default policy: the record is printed, and the exit code says it failed.
+    EXPECT_EQ(failed_json({"tools", "run", "execute_command", R"({"command": "ls"})"}),
               Json::parse(R"({"success": false,
                   "error": "[POLICY BLOCKED] Mode suggest_only blocks execute_command"})"));
     EXPECT_EQ(bridge.requests().size(), 1u);
@@ -80,12 +80,12 @@ TEST_F(BridgeCli, ToolsListAndRunGoThroughTheRunner) {
     SharedStore store(dir.path());
     appdata.write_policy(R"({"mode": "developer", "permissions": {"execute_commands": true,
                              "actions_outside_project": true}})");
-    EXPECT_EQ(ok_json({"tools", "run", "execute_command", R"({"command": "ls"})"})["error"],
+    EXPECT_EQ(failed_json({"tools", "run", "execute_command", R"({"command": "ls"})"})["error"],
               "[REQUIRES CONFIRMATION] Action 'execute_command' needs confirmed=true");
     bridge.set_reply("/tool/run", {500, "down"});
     const Json failed =
-        ok_json({"tools", "run", "execute_command", R"({"command": "ls"})", "--confirmed",
-                 "--module", "orva_cli", "--conversation", "c-1", "--project-id", "p-1"});
+        failed_json({"tools", "run", "execute_command", R"({"command": "ls"})", "--confirmed",
+                     "--module", "orva_cli", "--conversation", "c-1", "--project-id", "p-1"});
     EXPECT_EQ(failed["_http_status"], 500);
     EXPECT_EQ(bridge.requests().back().body,
               R"({"tool": "execute_command", "parameters": {"command": "ls"}})");
@@ -101,10 +101,28 @@ TEST_F(BridgeCli, ToolsListAndRunGoThroughTheRunner) {
               Json::parse(R"([{"action_type": "tool_blocked"}, {"action_type": "tool_error"}])"));
 }
 
+// The 401 text names the Windows path as the suite has always written it; the terminal is
+// also told the token file's real place.
+TEST_F(BridgeCli, ARejectedTokenIsPointedToOnThisSystem) {
+    appdata.write_policy(R"({"mode": "developer", "permissions": {"read_files": true}})");
+    bridge.set_reply("/tool/run", {401, "no"});
+    const process::Result result = run({"tools", "run", "read_file", R"({"file_path": "a"})"});
+    EXPECT_EQ(result.exit_code, 1);
+    const Json record = json_text::parse(result.output);
+    EXPECT_NE(
+        record["error"].get<std::string>().find("verify %APPDATA%\\ORVA\\local_bridge_token.json."),
+        std::string::npos)
+        << result.output;
+    EXPECT_NE(result.error_output.find("\norva: the token file on this system is " +
+                                       (dir / "local_bridge_token.json").string() + "\n"),
+              std::string::npos)
+        << result.error_output;
+}
+
 TEST_F(BridgeCli, ToolsRunWithTheProjectBoundsWrites) {
     appdata.write_policy(R"({"mode": "developer", "permissions": {"write_files": true}})");
-    EXPECT_EQ(ok_json({"tools", "run", "write_file", R"({"file_path": "/etc/x"})", "--project",
-                       "/srv/project"})["error"],
+    EXPECT_EQ(failed_json({"tools", "run", "write_file", R"({"file_path": "/etc/x"})", "--project",
+                           "/srv/project"})["error"],
               "[POLICY BLOCKED] Write outside project denied: /etc/x");
     EXPECT_EQ(ok_json({"tools", "run", "write_file", R"({"file_path": "/etc/x"})"})["success"],
               true);

@@ -1,5 +1,5 @@
-// The commands that describe orva's command tree: `orva help` and the bash completion, which
-// must stay in step with the commands that the program has.
+// The commands that describe orva's command tree: `orva help`, the completion scripts and the
+// manual page, which must stay in step with the commands that the program has.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/support/orva_cli.h"
+#include "tests/support/temp_dir.h"
 
 namespace orva {
 namespace {
@@ -42,10 +43,60 @@ std::string help_of(const Words& command) {
     return result.output;
 }
 
+std::filesystem::path built(const std::string& relative_path) {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../share" /
+           relative_path;
+}
+
+Words lines_of(const std::string& text) {
+    Words lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty()) {
+            lines.push_back(line.substr(0, line.find('\t')));  // fish adds descriptions
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// What the built zsh completion offers after `orva <command> `: the words it hands to
+// compadd, run with compadd standing in as the completion system's.
+Words zsh_completion_after(const Words& command) {
+    std::string words = "orva";
+    for (const std::string& word : command) {
+        words += " " + word;
+    }
+    const std::string program =
+        "compadd() { print -rl -- \"${@:2}\"; }; _files() { :; }; "
+        "words=(" +
+        words + " ''); CURRENT=${#words}; source \"$1\"";
+    const auto result = process::run(
+        {"zsh", "-f", "-c", program, "_", built("zsh/vendor-completions/_orva").string()});
+    EXPECT_EQ(result.exit_code, 0);
+    return lines_of(result.output);
+}
+
+// What the built fish completion offers, from an empty folder so that no file is offered.
+Words fish_completion_after(const Words& command) {
+    std::string line = "orva ";
+    for (const std::string& word : command) {
+        line += word + " ";
+    }
+    test::TempDir empty;
+    process::Options options;
+    options.working_dir = empty.path();
+    const auto result =
+        process::run({"fish", "--no-config", "-c", "source $argv[1]; complete -C $argv[2]",
+                      built("fish/vendor_completions.d/orva.fish").string(), line},
+                     options);
+    EXPECT_EQ(result.exit_code, 0);
+    return lines_of(result.output);
+}
+
 // What the built completion script offers after `orva <command> `, as bash runs it.
 Words completion_after(const Words& command) {
-    const auto script = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                        "../share/bash-completion/completions/orva";
+    const auto script = built("bash-completion/completions/orva");
     std::string words = "orva";
     for (const std::string& word : command) {
         words += " " + word;
@@ -110,6 +161,60 @@ TEST(Completion, OffersOptionsAndTheCommandsAfterHelp) {
         listed.push_back(name);
     }
     EXPECT_EQ(after_help, listed);
+}
+
+TEST(Completion, ZshAndFishOfferWhatBashOffers) {
+    for (const Words& command : std::vector<Words>{
+             {}, {"db"}, {"vault"}, {"vault", "ingest"}, {"help"}, {"--quiet", "sync"}}) {
+        SCOPED_TRACE("orva " + testing::PrintToString(command));
+        Words bash = completion_after(command);
+        std::sort(bash.begin(), bash.end());
+        ASSERT_FALSE(bash.empty());
+        EXPECT_EQ(zsh_completion_after(command), bash);
+        EXPECT_EQ(fish_completion_after(command), bash);
+    }
+}
+
+TEST(Help, ListsTheExitCodesOnEveryLevel) {
+    for (const Words& command : std::vector<Words>{{}, {"sync", "push"}, {"vault"}}) {
+        const std::string help = help_of(command);
+        EXPECT_NE(help.find("Exit codes:\n  0  "), std::string::npos) << help;
+        EXPECT_NE(help.find("\n  1  "), std::string::npos) << help;
+        EXPECT_NE(help.find("\n  2  a wrong call"), std::string::npos) << help;
+    }
+}
+
+// The manual page comes from the same tree: every command has its section, and man reads it
+// without a warning.
+TEST(ManPage, DescribesEveryCommandAndReadsCleanly) {
+    const auto page = run_orva({"man-page"});
+    ASSERT_EQ(page.exit_code, 0);
+    for (const Words& command : every_command()) {
+        if (command.empty()) {
+            continue;
+        }
+        std::string title = "orva";
+        for (const std::string& word : command) {
+            title += " " + word;
+        }
+        std::string escaped;
+        for (const char c : title) {
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        EXPECT_NE(page.output.find(".SS \"" + escaped + "\"\n"), std::string::npos) << title;
+    }
+    for (const char* section : {"EXIT STATUS", "CONFIGURATION FOLDER", "FILES", "ENVIRONMENT"}) {
+        EXPECT_NE(page.output.find(std::string(".SH \"") + section + "\"\n"), std::string::npos)
+            << section;
+    }
+    test::TempDir temp;
+    test::write_file(temp / "orva.1", page.output);
+    const auto shown = process::run({"sh", "-c",
+                                     "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "
+                                     "-Tutf8 -Z \"$1\" 2>&1 >/dev/null",
+                                     "_", (temp / "orva.1").string()});
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.output, "") << "groff warns";
 }
 
 TEST(Help, IsTheHelpOfTheCommandNamed) {

@@ -62,6 +62,28 @@ TEST_F(OrvaFrame, ConfigShowCreatesAndPrintsTheSettings) {
     EXPECT_TRUE(std::filesystem::exists(dir / "sdk_config.json"));
 }
 
+TEST_F(OrvaFrame, ConfigShowSaysWhichFolderAndWhy) {
+    EXPECT_NE(run({"config", "show"})
+                  .error_output.find("configuration folder: " + dir.path().string() +
+                                     " (given by --config-dir)\n"),
+              std::string::npos);
+
+    // Without APPDATA the settings, the policy and the audit log all go to the XDG folder.
+    test::EnvGuard appdata("APPDATA", std::nullopt);
+    test::EnvGuard config_home("XDG_CONFIG_HOME", (dir / "xdg").string());
+    const std::filesystem::path folder = dir / "xdg" / "ORVA";
+    const auto shown = run_orva({"config", "show"});
+    ASSERT_EQ(shown.exit_code, 0) << shown.error_output;
+    EXPECT_NE(shown.error_output.find("configuration folder: " + folder.string() +
+                                      " (APPDATA "
+                                      "is not set and XDG_CONFIG_HOME is an absolute path)"),
+              std::string::npos)
+        << shown.error_output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "sdk_config.json"));
+    const Json policy = json_text::parse(run_orva({"policy", "show"}).output);
+    EXPECT_EQ(policy["policy_file"], (folder / "execution_policy.json").string());
+}
+
 TEST_F(OrvaFrame, BrokenSettingsAreReportedOnStandardError) {
     test::write_file(dir / "sdk_config.json", "[]");
     const auto result = run({"config", "show"});

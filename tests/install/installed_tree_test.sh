@@ -18,12 +18,22 @@ expected=(
   share/quillbox/migrations/001_initial.sql
   share/quillbox/migrations/002_device_aware_vault_sync.sql
   share/bash-completion/completions/orva
+  share/zsh/vendor-completions/_orva
+  share/fish/vendor_completions.d/orva.fish
+  share/man/man1/orva.1.gz
 )
 if [ "$with_editor" = 1 ]; then
   expected+=(
     bin/quillbox
     share/applications/quillbox.desktop
     share/icons/hicolor/scalable/apps/quillbox.svg
+    share/icons/hicolor/16x16/apps/quillbox.png
+    share/icons/hicolor/32x32/apps/quillbox.png
+    share/icons/hicolor/48x48/apps/quillbox.png
+    share/icons/hicolor/64x64/apps/quillbox.png
+    share/icons/hicolor/128x128/apps/quillbox.png
+    share/icons/hicolor/256x256/apps/quillbox.png
+    share/man/man1/quillbox.1.gz
     share/metainfo/cloud.orva.quillbox.metainfo.xml
   )
 fi
@@ -46,6 +56,10 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=(orva d); COMP_CWORD=1; _orva; echo "
 [ "$offered" = db ] || fail "completion of 'orva d' offers '$offered'"
 
 if [ "$with_editor" = 1 ]; then
+  for size in 16 32 48 64 128 256; do
+    png=$tree/share/icons/hicolor/${size}x$size/apps/quillbox.png
+    file "$png" | grep -q "PNG image data, $size x $size" || fail "$png: $(file "$png")"
+  done
   [ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tree/bin/quillbox" --version)" \
     = "quillbox $version" ] || fail "quillbox --version"
   # A start with a project folder: the editor must still be running when the time is up.

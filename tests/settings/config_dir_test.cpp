@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_client_sdk/client_sdk.h"
+#include "orva_client_sdk/store/shared_store.h"
+#include "orva_client_sdk/tools/audit.h"
+#include "orva_client_sdk/tools/policy.h"
+#include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_client_sdk/vault/vault_manager.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,11 +27,29 @@ TEST(ConfigDir, EmptyExplicitPathFallsBackToAppdata) {
     EXPECT_EQ(resolve_config_dir(std::nullopt), std::filesystem::path("/roaming/ORVA"));
 }
 
-TEST(ConfigDir, UnsetOrEmptyAppdataGivesRelativeFolder) {
+TEST(ConfigDir, WithoutAnyFolderVariableTheFolderIsRelative) {
+    EnvGuard config_home("XDG_CONFIG_HOME", std::nullopt);
+    EnvGuard home("HOME", std::nullopt);
     for (const auto& value : {std::optional<std::string>(), std::optional<std::string>("")}) {
         EnvGuard appdata("APPDATA", value);
-        EXPECT_EQ(appdata_config_dir(), std::filesystem::path("./ORVA"));
+        EXPECT_EQ(resolve_config_dir(std::nullopt), std::filesystem::path("./ORVA"));
     }
+}
+
+// Every module that finds the folder on its own names the facade's folder, here the XDG one.
+TEST(ConfigDir, EveryModuleNamesTheSameFolder) {
+    test::TempDir temp;
+    EnvGuard appdata("APPDATA", std::nullopt);
+    EnvGuard config_home("XDG_CONFIG_HOME", (temp / "xdg").string());
+    const std::filesystem::path folder = temp / "xdg" / "ORVA";
+    // The process-wide store first: once the facade has made one, it would be reused.
+    EXPECT_EQ(get_shared_store()->config_dir(), folder);
+    EXPECT_EQ(ORVAClientSDK().config_dir, folder);
+    EXPECT_EQ(PolicyManager().config_dir(), folder);
+    EXPECT_EQ(AuditLogger().config_dir(), folder);
+    EXPECT_EQ(get_vault_manager().config_dir(), folder);
+    EXPECT_EQ(get_cleanup_manager().appdata(), folder);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "data"));
 }
 
 TEST(ConfigDir, EnsureCreatesMissingParentsAndKeepsExisting) {

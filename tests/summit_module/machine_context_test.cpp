@@ -59,7 +59,9 @@ TEST(MachineContext, FoldersAndUser) {
     EXPECT_EQ(context["write_permissions"]["home"], true);
 }
 
-TEST(MachineContext, WithoutAppdataTheOrvaFolderIsEmptyAndNotWritable) {
+TEST(MachineContext, WithoutAnyFolderVariableTheOrvaFolderIsEmptyAndNotWritable) {
+    EnvGuard config_home("XDG_CONFIG_HOME", std::nullopt);
+    EnvGuard home("HOME", std::nullopt);
     for (const std::optional<std::string>& appdata :
          {std::optional<std::string>(), std::optional<std::string>("")}) {
         EnvGuard variable("APPDATA", appdata);
@@ -68,6 +70,15 @@ TEST(MachineContext, WithoutAppdataTheOrvaFolderIsEmptyAndNotWritable) {
         EXPECT_EQ(context["session_file"], "");
         EXPECT_EQ(context["write_permissions"]["orva_appdata"], false);
     }
+}
+
+TEST(MachineContext, WithoutAppdataTheOrvaFolderIsTheXdgOne) {
+    TempDir config_home;
+    EnvGuard appdata("APPDATA", std::nullopt);
+    EnvGuard variable("XDG_CONFIG_HOME", config_home.path().string());
+    const orva::Json context = collect_pc_context();
+    EXPECT_EQ(context["orva_appdata"], (config_home / "ORVA").string());
+    EXPECT_EQ(context["session_file"], (config_home / "ORVA" / "session.token").string());
 }
 
 TEST(MachineContext, TheOrvaFolderLiesInAppdata) {

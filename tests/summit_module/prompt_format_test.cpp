@@ -86,6 +86,8 @@ TEST(PromptText, ShortListsAreShownWhole) {
 
 TEST(PromptText, AFreshContextWithoutAppdataOrProcesses) {
     orva::test::EnvGuard appdata("APPDATA", std::nullopt);
+    orva::test::EnvGuard config_home("XDG_CONFIG_HOME", std::nullopt);
+    orva::test::EnvGuard home("HOME", std::nullopt);
     const std::string text = format_context_for_prompt(collect_pc_context());
     EXPECT_NE(text.find("\nПапка ORVA: \n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nЗапись в orva_appdata: ❌"), std::string::npos) << text;

@@ -33,4 +33,15 @@ Json OrvaCliTest::ok_json(std::vector<std::string> arguments) const {
     return json_text::parse(ok(std::move(arguments)));
 }
 
+Json OrvaCliTest::failed_json(std::vector<std::string> arguments) const {
+    const auto result = run(std::move(arguments));
+    EXPECT_EQ(result.exit_code, 1) << result.output;
+    EXPECT_NE(result.error_output, "") << "a failure is named on standard error";
+    Json record;
+    if (!json_text::try_parse(result.output, record)) {
+        ADD_FAILURE() << "no record on standard output: " << result.output;
+    }
+    return record;
+}
+
 }  // namespace orva::test

@@ -27,6 +27,10 @@ protected:
     std::string ok(std::vector<std::string> arguments) const;
     Json ok_json(std::vector<std::string> arguments) const;
 
+    // The printed record of a call that must end with exit code 1 because its record reports
+    // a failure.
+    Json failed_json(std::vector<std::string> arguments) const;
+
     TempDir dir;
 };
 

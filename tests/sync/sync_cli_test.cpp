@@ -47,9 +47,23 @@ TEST_F(SyncCli, AddPushPullAndStatus) {
 
 TEST_F(SyncCli, APullThatFailsPrintsTheErrorRecord) {
     cloud.set_pull_reply({503, "busy"});
-    const Json result = ok_json({"sync", "pull"});
+    const Json result = failed_json({"sync", "pull"});
     EXPECT_EQ(result["status"], "error");
     EXPECT_NE(result["message"].get<std::string>().find("503"), std::string::npos);
+}
+
+TEST_F(SyncCli, APushThatLeavesEventsPendingExitsOne) {
+    ok({"sync", "add", "upsert", "vault_page", "p1", R"({"title": "A"})"});
+    cloud.set_push_status(500);
+    const process::Result result = run({"sync", "push"});
+    EXPECT_EQ(result.exit_code, 1);
+    // The record is the client's, "ok" as ever; the exit code and the message tell.
+    EXPECT_EQ(json_text::parse(result.output),
+              (Json{{"status", "ok"}, {"pushed", 0}, {"total", 1}}));
+    EXPECT_NE(result.error_output.find("1 of 1 pending events could not be pushed"),
+              std::string::npos)
+        << result.error_output;
+    EXPECT_EQ(ok_json({"sync", "status"})["pending"], 1);
 }
 
 TEST_F(SyncCli, BadCalls) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "orva_core/environment.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/path_forms.h"
 
 namespace orva {
@@ -18,19 +18,12 @@ std::filesystem::path create_folder(const std::filesystem::path& folder) {
     return folder;
 }
 
-std::filesystem::path appdata_config_dir() {
-    const auto appdata = environment::get("APPDATA");
-    const std::filesystem::path base =
-        (appdata && !appdata->empty()) ? paths::from_utf8(*appdata) : std::filesystem::path(".");
-    return base / "ORVA";
-}
-
 std::filesystem::path resolve_config_dir(
     const std::optional<std::filesystem::path>& explicit_path) {
     if (explicit_path && !explicit_path->empty()) {
         return *explicit_path;
     }
-    return appdata_config_dir();
+    return user_config_folder().folder;
 }
 
 std::filesystem::path ensure_config_dir(const std::optional<std::filesystem::path>& explicit_path) {

@@ -1,8 +1,8 @@
 #include <mutex>
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/path_forms.h"
 
 namespace orva {
@@ -36,7 +36,7 @@ std::shared_ptr<SharedStore> get_shared_store(
         return store;
     }
     const bool given = config_dir && !config_dir->empty();
-    store = std::make_shared<SharedStore>(given ? *config_dir : appdata_config_dir());
+    store = std::make_shared<SharedStore>(given ? *config_dir : user_config_folder().folder);
     return store;
 }
 

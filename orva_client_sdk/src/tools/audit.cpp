@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/store_paths.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -60,7 +60,7 @@ AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
                          const std::optional<std::string>& device_id)
     : user_id_(or_default(user_id, local_user)),
       device_id_(or_default(device_id, unknown_device)),
-      config_dir_(appdata_config_dir()),
+      config_dir_(user_config_folder().folder),
       db_path_(db_path_in(config_dir_)) {
     _ensure_schema();
 }

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/json_value.h"
 #include "orva_core/optional_json_file.h"
 #include "orva_core/path_forms.h"
@@ -109,7 +109,7 @@ PolicyManager::PolicyManager(std::optional<std::string> user_id,
                              std::optional<std::string> device_id)
     : user_id_(std::move(user_id)),
       device_id_(std::move(device_id)),
-      config_dir_(appdata_config_dir()),
+      config_dir_(user_config_folder().folder),
       policy_file_(config_dir_ / POLICY_FILE_NAME) {
     _load_policy();
 }

@@ -11,6 +11,7 @@
 #include "orva_client_sdk/store/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/vault_sync_writers.h"
+#include "orva_core/config_folder.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -44,7 +45,7 @@ VaultCleanupManager::VaultCleanupManager(CleanupManagerOptions options)
       user_id_(std::move(options.user_id)),
       device_id_(store_->get_or_create_device_id()),
       module_id_(store_->current_module_id()),
-      appdata_(appdata_config_dir()),
+      appdata_(user_config_folder().folder),
       backup_dir_(create_folder(appdata_ / "backup")) {}
 
 fs::path VaultCleanupManager::global_vault() const {

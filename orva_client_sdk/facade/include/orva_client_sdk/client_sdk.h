@@ -25,7 +25,8 @@ namespace orva {
 class ORVAClientSDK {
 public:
     // Builds every member in the order they are declared below: the configuration directory
-    // (`config_path` when given and not empty, else %APPDATA%/ORVA) created with its parents,
+    // (`config_path` when given and not empty, else the user's configuration folder:
+    // %APPDATA%/ORVA, elsewhere the XDG folder) created with its parents,
     // then a readiness run (migrations and the one-time legacy import), the process-wide
     // store for the directory (whose start-up check runs readiness again), the settings from
     // sdk_config.json (created when missing) and the members that take them. The first tool

@@ -7,11 +7,9 @@
 
 namespace orva {
 
-// `APPDATA` joined with "ORVA"; "./ORVA" (relative) when `APPDATA` is unset or empty.
-// The policy, the audit log and the cleanup manager resolve their folder this way on their own.
-std::filesystem::path appdata_config_dir();
-
-// The explicit path when given and not empty, else appdata_config_dir(). Creates nothing.
+// The explicit path when given and not empty, else the user's configuration folder
+// (user_config_folder in orva_core/config_folder.h, which the policy, the audit log and the
+// cleanup manager also take on their own). Creates nothing.
 std::filesystem::path resolve_config_dir(const std::optional<std::filesystem::path>& explicit_path);
 
 // resolve_config_dir, then the folder created with every missing parent. Throws

@@ -1,9 +1,9 @@
 #pragma once
 
 // The audit log: one row in `audit_log_v522` of the shared database for every tool request
-// that is judged or executed. The logger finds the database under %APPDATA%/ORVA by itself
-// (never the facade's directory) and creates its table and index there when they are
-// missing, creating the database file too when it comes first.
+// that is judged or executed. The logger finds the database in the user's configuration
+// folder by itself (user_config_folder; never the facade's directory) and creates its table
+// and index there when they are missing, creating the database file too when it comes first.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,8 +41,9 @@ public:
     static constexpr std::size_t RESULT_MAX_CHARS = 5000;  // code points of result_json
     static constexpr int BUSY_TIMEOUT_MS = 30000;          // wait for other processes' locks
 
-    // Resolves the paths from APPDATA and ensures the schema. Throws std::runtime_error
-    // naming the folder or the database when either cannot be created or opened.
+    // Resolves the paths in the user's configuration folder and ensures the schema. Throws
+    // std::runtime_error naming the folder or the database when either cannot be created or
+    // opened.
     explicit AuditLogger(const std::optional<std::string>& user_id = std::nullopt,
                          const std::optional<std::string>& device_id = std::nullopt);
 

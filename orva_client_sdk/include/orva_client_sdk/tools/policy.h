@@ -2,7 +2,8 @@
 
 // The execution policy: the one gate in front of every tool request. It decides whether a
 // request may be executed at all and whether it needs the user's confirmation, from
-// execution_policy.json in %APPDATA%/ORVA (never the facade's directory: the suite's hub
+// execution_policy.json in the user's configuration folder (user_config_folder: %APPDATA%/ORVA,
+// elsewhere the XDG folder; never the facade's directory: the suite's hub
 // application edits that one file for every application).
 
 #include <filesystem>
@@ -38,7 +39,7 @@ class PolicyManager {
 public:
     static constexpr std::string_view POLICY_FILE_NAME = "execution_policy.json";
 
-    // Resolves the configuration directory from APPDATA and loads the policy at once.
+    // Resolves the user's configuration folder and loads the policy at once.
     // Never throws for the policy file: a missing or broken one yields the defaults.
     explicit PolicyManager(std::optional<std::string> user_id = std::nullopt,
                            std::optional<std::string> device_id = std::nullopt);

@@ -4,11 +4,12 @@
 // with a manifest first, and removes nothing until that backup is complete; the global
 // vault and the database are backed up, deleted and restored together.
 //
-// The global vault that it backs up, deletes and restores is %APPDATA%/ORVA/vault/global
-// (./ORVA without APPDATA), taken from the environment at construction; the database is the
-// store's, wherever its configuration directory lies. The database is copied with SQLite's
-// online backup in both directions, so that another application of the suite writing to it
-// at that moment neither tears the copy nor meets a half-replaced file.
+// The global vault that it backs up, deletes and restores is vault/global in the user's
+// configuration folder (user_config_folder: %APPDATA%/ORVA, elsewhere the XDG folder), taken
+// from the environment at construction; the database is the store's, wherever its
+// configuration directory lies. The database is copied with SQLite's online backup in both
+// directions, so that another application of the suite writing to it at that moment neither
+// tears the copy nor meets a half-replaced file.
 //
 // Every path that a caller gives is resolved before anything is written or removed; a link
 // inside a vault or a backup that leads out of it is never followed for a write or a removal.
@@ -45,6 +46,7 @@ public:
     const std::string& user_id() const { return user_id_; }
     const std::string& device_id() const { return device_id_; }
     const std::string& module_id() const { return module_id_; }
+    // The user's configuration folder (named after APPDATA, where Windows keeps it).
     const std::filesystem::path& appdata() const { return appdata_; }
     const std::filesystem::path& backup_dir() const { return backup_dir_; }
     // appdata/vault/global.
@@ -93,8 +95,8 @@ private:
     std::filesystem::path backup_dir_;
 };
 
-// A new cleanup manager on get_shared_store(config_dir) (else %APPDATA%/ORVA), with a sync
-// engine when `auth` is given and `server_url` is not empty.
+// A new cleanup manager on get_shared_store(config_dir) (else the user's configuration
+// folder), with a sync engine when `auth` is given and `server_url` is not empty.
 struct CleanupManagerArguments {
     std::optional<std::filesystem::path> config_dir;
     std::shared_ptr<const ORVAAuth> auth;

@@ -112,7 +112,8 @@ private:
     std::shared_ptr<SharedStore> store_;
 };
 
-// A new vault manager for `config_dir`, else %APPDATA%/ORVA (./ORVA without APPDATA).
+// A new vault manager for `config_dir`, else the user's configuration folder
+// (user_config_folder in orva_core/config_folder.h).
 VaultManager get_vault_manager(
     const std::optional<std::filesystem::path>& config_dir = std::nullopt);
 

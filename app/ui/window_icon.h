@@ -1,0 +1,13 @@
+#pragma once
+
+// The editor's icon, as the desktop shows it, for the window's title bar and task switcher.
+
+#include <QIcon>
+
+namespace quillbox {
+
+// The icon in every size that the build rendered from the SVG (16 to 256 pixels), built into
+// the program so that an uninstalled or moved tree shows it too.
+QIcon quillbox_icon();
+
+}  // namespace quillbox
