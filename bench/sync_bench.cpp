@@ -33,12 +33,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "bench/migrated_workspace.h"
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
-#include "orva_client_sdk/sdk_sync_writers.h"
 #include "store/sync_event_rows.h"
 
 namespace fs = std::filesystem;

@@ -61,8 +61,8 @@ void add_audit_commands(CLI::App& app, CliContext& /*context*/) {
     auto arguments = std::make_shared<ListArguments>();
     CLI::App* list = audit->add_subcommand("list", "recorded tool requests, newest first");
     list->add_option("--limit", arguments->limit, "at most this many rows")
-        ->check(fits_int64())
-        ->check(CLI::NonNegativeNumber)
+        ->transform(fits_int64())
+        ->check(not_negative())
         ->capture_default_str();
     list->add_option("--tool", arguments->tool, "only this tool");
     list->add_option("--success", arguments->success, "only successful (true) or failed (false)")

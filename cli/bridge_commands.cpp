@@ -1,9 +1,16 @@
-// orva bridge: whether the Local Bridge answers.
+// orva bridge: whether the Local Bridge answers, and our own Local Bridge service.
 
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/cli_context.h"
+#include "local_bridge/local_bridge_service.h"
 #include "orva_client_sdk/bridge/bridge_client.h"
+#include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/stop_watch.h"
 
 namespace orva::cli {
 
@@ -29,6 +36,43 @@ void show_health(const CliContext& context) {
     }
 }
 
+// The port of a URL such as "http://127.0.0.1:8350"; 80 when it names none.
+int port_of(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t host_start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t host_end = url.find('/', host_start);
+    const std::string host = url.substr(host_start, host_end - host_start);
+    const std::size_t colon = host.rfind(':');
+    if (colon == std::string::npos || host.back() == ']') {
+        return 80;
+    }
+    try {
+        const int port = std::stoi(host.substr(colon + 1));
+        if (port > 0 && port < 65536) {
+            return port;
+        }
+    } catch (const std::exception&) {
+    }
+    throw std::runtime_error("the local_bridge_url " + url + " names no usable port");
+}
+
+void serve(const CliContext& context, std::optional<int> port_option) {
+    local_bridge_service::ServiceOptions options;
+    options.config_dir = context.config_dir();
+    options.port = port_option ? *port_option : port_of(context.local_bridge_url());
+    options.log = &std::cerr;
+    local_bridge_service::LocalBridgeService service(options);
+    // Before the service's threads start, so that they leave the stop signals to it.
+    const StopWatch stop_watch([&service] { service.stop(); });
+    service.bind();
+    std::cerr << "Local Bridge listening on http://127.0.0.1:" << service.port() << " (token in "
+              << paths::utf8(options.config_dir / local_bridge::token_file_name)
+              << "); Ctrl+C stops it\n"
+              << std::flush;
+    service.run();
+    std::cerr << "Local Bridge stopped\n";
+}
+
 }  // namespace
 
 void add_bridge_commands(CLI::App& app, CliContext& context) {
@@ -39,6 +83,19 @@ void add_bridge_commands(CLI::App& app, CliContext& context) {
             "health",
             "GET /health (no token): status and reply; exit 1 when unreachable or unhealthy")
         ->callback([&context] { show_health(context); });
+
+    auto port = std::make_shared<int>(0);
+    CLI::App* serve_command = bridge->add_subcommand(
+        "serve",
+        "serve the Local Bridge on 127.0.0.1 until stopped (Ctrl+C, SIGTERM): execute_command, "
+        "read_file, write_file and list_dir, each judged by the execution policy and "
+        "audited; writes a fresh local_bridge_token.json; exit 1 when the port is taken");
+    CLI::Option* port_flag =
+        serve_command->add_option("--port", *port, "the port (default: that of local_bridge_url)")
+            ->check(CLI::Range(1, 65535));
+    serve_command->callback([&context, port, port_flag] {
+        serve(context, port_flag->count() > 0 ? std::optional<int>(*port) : std::nullopt);
+    });
 }
 
 }  // namespace orva::cli

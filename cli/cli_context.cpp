@@ -1,8 +1,11 @@
 #include "cli/cli_context.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
+#include <optional>
+#include <system_error>
 
 #include "orva_client_sdk/client_sdk.h"
 #include "orva_client_sdk/settings/auth.h"
@@ -112,19 +115,52 @@ Json parse_json_object_argument(const std::string& text, const std::string& what
     return value;
 }
 
+namespace {
+
+// "[+-]digits" with the leading zeros of the digits taken off ("007" is 7, never octal), or
+// nothing when `text` is no such number.
+std::optional<std::string> plain_decimal(const std::string& text) {
+    const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const std::string digits = text.substr(sign);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    return text.substr(0, sign) + digits.substr(first);
+}
+
+}  // namespace
+
 const CLI::Validator& fits_int64() {
     static const CLI::Validator validator(
         [](std::string& text) -> std::string {
-            // The forms CLI11 itself reads (base prefixes included); only the range is ours.
-            errno = 0;
-            char* end = nullptr;
-            std::strtoll(text.c_str(), &end, 0);
-            if (errno == ERANGE) {
+            // CLI11 would read "010" as octal and "0x10" as hexadecimal: numbers are decimal
+            // here, and the text CLI11 converts is handed on without its leading zeros.
+            const std::optional<std::string> decimal = plain_decimal(text);
+            if (!decimal) {
+                return "value " + text + " is not a whole decimal number";
+            }
+            std::int64_t value = 0;
+            const char* end = decimal->data() + decimal->size();
+            const char* start = decimal->data() + (decimal->front() == '+' ? 1 : 0);
+            if (std::from_chars(start, end, value).ec != std::errc()) {
                 return "value " + text + " does not fit a 64-bit integer";
             }
+            text = *decimal;
             return {};
         },
         "INT64");
+    return validator;
+}
+
+const CLI::Validator& not_negative() {
+    static const CLI::Validator validator(
+        [](std::string& text) -> std::string {
+            return text.starts_with('-') && text.find_first_not_of("-0") != std::string::npos
+                       ? "value " + text + " is negative"
+                       : std::string();
+        },
+        "NONNEGATIVE");
     return validator;
 }
 

@@ -76,9 +76,15 @@ Json parse_json_argument(const std::string& text, const std::string& what);
 // The same for an argument that must be a JSON object.
 Json parse_json_object_argument(const std::string& text, const std::string& what);
 
-// Refuses a whole number that does not fit a 64-bit integer as a wrong call; CLI11 would
-// store the nearest limit instead.
+// Takes whole numbers in decimal only ("010" is ten; "0x10" and "1e3" are refused) and refuses
+// one that does not fit a 64-bit integer, as wrong calls; CLI11 would read a leading zero as
+// octal and store the nearest limit instead. Give it with transform(), so that CLI11 converts
+// the decimal form it hands on.
 const CLI::Validator& fits_int64();
+
+// Refuses a negative number with a short message (CLI11's own range check prints the whole
+// range of a double). Put after fits_int64.
+const CLI::Validator& not_negative();
 
 // Each command group adds its subcommands to the application.
 void add_config_commands(CLI::App& app, CliContext& context);

@@ -10,6 +10,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/exit_codes.h"
+#include "orva_core/command_line.h"
 #include "orva_core/unicode.h"
 #include "quillbox_build/build_info.h"
 
@@ -37,7 +38,17 @@ std::optional<std::string> unknown_command(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orva::command_line::use_utf8_console();
+    std::vector<std::string> arguments = orva::command_line::utf8_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) {
+        utf8_argv.push_back(argument.data());
+    }
+
     CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
+    // Arguments such as "/some/folder" are paths on every system, never options: CLI11 would
+    // take them for Windows-style options there. Subcommands copy this when they are made.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.fallthrough();
     app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
@@ -71,7 +82,7 @@ int main(int argc, char** argv) {
     orva::cli::add_exit_codes_to_help(app);
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::RequiredError& e) {

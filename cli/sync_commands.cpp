@@ -46,9 +46,9 @@ void add_pull_command(CLI::App& sync, CliContext& context) {
     auto args = std::make_shared<PullArguments>();
     auto* pull = sync.add_subcommand("pull", "pull and apply remote events; prints the outcome");
     pull->add_option("--since", args->since, "the since_event_id to send (default: none)")
-        ->check(fits_int64());
+        ->transform(fits_int64());
     pull->add_option("--limit", args->limit, "how many events to apply (default: 200)")
-        ->check(fits_int64());
+        ->transform(fits_int64());
     pull->callback([&context, args] {
         PullOptions options;
         options.since_event_id = args->since;

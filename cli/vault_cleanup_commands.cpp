@@ -58,12 +58,14 @@ void add_vault_cleanup_commands(CLI::App& vault, CliContext& context) {
         });
 
     auto path = std::make_shared<std::string>();
+    // CLI11 writes the flag into this bool at every parse: the callbacks hold it, so that it
+    // lives as long as the commands do.
     auto confirmed = std::make_shared<bool>(false);
     auto* local = vault.add_subcommand(
         "delete-local", "back up and remove PATH/.orva/vault on this device (needs --yes)");
     local->add_option("PATH", *path, "the project folder")->required();
     require_confirmation(*local, *confirmed);
-    local->callback([&context, path] {
+    local->callback([&context, path, confirmed] {
         run_with_progress(context, "backing up and removing the vault",
                           [&] { return cleanup_manager(context).delete_local_project(*path); });
     });
@@ -72,7 +74,7 @@ void add_vault_cleanup_commands(CLI::App& vault, CliContext& context) {
         "delete-all", "as delete-local, and ask every device to remove it (needs --yes)");
     all->add_option("PATH", *path, "the project folder")->required();
     require_confirmation(*all, *confirmed);
-    all->callback([&context, path] {
+    all->callback([&context, path, confirmed] {
         run_with_progress(context, "backing up and removing the vault", [&] {
             return cleanup_manager(context).delete_all_devices_project(*path);
         });
@@ -81,7 +83,7 @@ void add_vault_cleanup_commands(CLI::App& vault, CliContext& context) {
     auto* reset = vault.add_subcommand(
         "factory-reset", "back up, then remove the database and the global vault (needs --yes)");
     require_confirmation(*reset, *confirmed);
-    reset->callback([&context] {
+    reset->callback([&context, confirmed] {
         run_with_progress(context, "backing up and removing the local data",
                           [&] { return cleanup_manager(context).factory_reset_local(); });
     });

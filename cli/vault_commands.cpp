@@ -1,6 +1,8 @@
 // orva vault: lay out, register and read knowledge vaults.
 
+#include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "cli/cli_context.h"
@@ -68,8 +70,12 @@ void add_reading_commands(CLI::App& vault, const std::shared_ptr<VaultArguments>
     auto* fold = vault.add_subcommand("fold", "the file's text cut to its first and last lines");
     fold->add_option("FILE", args->path, "the file")->required();
     args->number = 80;
-    fold->add_option("--max-lines", args->number, "lines kept (default 80)")->check(fits_int64());
+    fold->add_option("--max-lines", args->number, "lines kept (default 80)")
+        ->transform(fits_int64());
     fold->callback([args] {
+        if (args->path.empty()) {
+            throw std::invalid_argument("vault fold: the file path is empty");
+        }
         const std::string text = text_file::read_text(paths::from_utf8(args->path));
         print_text(VaultManager::fold_heading_stub(text, args->number));
     });
@@ -81,9 +87,14 @@ void add_reading_commands(CLI::App& vault, const std::shared_ptr<VaultArguments>
     auto* timeline = vault.add_subcommand("timeline", "the most recently changed Markdown files");
     timeline->add_option("ROOT", args->root, "the vault root")->required();
     auto limit = std::make_shared<std::int64_t>(50);
-    timeline->add_option("--limit", *limit, "entries listed (default 50)")->check(fits_int64());
+    timeline->add_option("--limit", *limit, "entries listed (default 50)")->transform(fits_int64());
     timeline->callback([args, limit] {
-        print_json(VaultManager::timeline_events(paths::from_utf8(args->root), *limit));
+        Json skipped = Json::array();
+        print_json(VaultManager::timeline_events(paths::from_utf8(args->root), *limit, &skipped));
+        if (!skipped.empty()) {
+            // Standard output stays the list of entries; what was left out is said beside it.
+            std::cerr << json_text::column_text(Json{{"skipped", skipped}}) << '\n';
+        }
     });
 }
 

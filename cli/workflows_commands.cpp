@@ -41,7 +41,7 @@ void add_save_command(CLI::App& workflows, CliContext& context) {
         ->required();
     save->add_option("--id", args->id, "the definition to replace (default: a new one)");
     save->add_option("--version", args->version, "the version to store (default: 1)")
-        ->check(fits_int64());
+        ->transform(fits_int64());
     save->add_option("--project", args->project_id, "the project it belongs to");
     save->add_option("--description", args->description, "a description");
     save->callback([&context, args, save] {

@@ -8,8 +8,9 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libssl-dev libutf8proc-dev libcli11-dev libre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
+  wine64 tcl
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
-  desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish
+  desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish curl
 )
 
 missing=()

@@ -32,11 +32,13 @@ ln -s "/usr/include/$multiarch/curl" "$work/headers/curl"
 ln -s "/usr/include/$multiarch/openssl" "$work/arch-headers/openssl"
 
 sources=$(
-    find orva_core/src orva_client_sdk/src summit_module cli -name '*.cpp' ! -name '*_posix.cpp' | sort
+    find orva_core/src orva_client_sdk/src orva_client_sdk/facade/src summit_module cli \
+        -name '*.cpp' ! -name '*_posix.cpp' | sort
 )
 flags=(
     -std=c++20 -fsyntax-only -Wall -Wextra -Werror
-    -Iorva_core/include -Iorva_core/src -Iorva_client_sdk/include -Iorva_client_sdk/src -I. -I"$generated"
+    -Iorva_core/include -Iorva_core/src -Iorva_client_sdk/include -Iorva_client_sdk/src
+    -Iorva_client_sdk/facade/include -I. -I"$generated"
     -idirafter "$work/headers" -idirafter "$work/arch-headers"
 )
 

@@ -6,10 +6,22 @@ namespace quillbox {
 
 using orva::json_value::member;
 
+namespace {
+
+std::string with_start_hint(std::string text, const orva::ToolRunResult& result) {
+    if (result.kind() == orva::ToolRunKind::transport_failure) {
+        text += "\n";
+        text += BRIDGE_START_HINT;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string output_text(const orva::ToolRunResult& result, std::string_view fallback) {
     const std::string text =
         orva::json_value::first_set_text(result.to_json(), {"result", "error"});
-    return text.empty() ? std::string(fallback) : text;
+    return with_start_hint(text.empty() ? std::string(fallback) : text, result);
 }
 
 bool is_policy_refusal(const orva::ToolRunResult& result) {
@@ -24,7 +36,19 @@ bool succeeded(const orva::ToolRunResult& result) {
 
 std::string error_or_failed(const orva::ToolRunResult& result) {
     const std::string error = orva::json_value::member_text(result.to_json(), "error");
-    return error.empty() ? std::string("failed") : error;
+    return with_start_hint(error.empty() ? std::string("failed") : error, result);
+}
+
+std::string policy_hint_text(bool suite_installed) {
+    std::string text =
+        "Policy is configured in Homebase (Execution Policy button). If a command is blocked, "
+        "switch to Developer mode for the current project.";
+    if (!suite_installed) {
+        text +=
+            "\n\nWithout the suite's other applications, Project \u2192 Allow commands in "
+            "this project\u2026 sets it here.";
+    }
+    return text;
 }
 
 std::string policy_reason(const orva::ToolRunResult& result) {

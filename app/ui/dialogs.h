@@ -12,6 +12,9 @@ class QWidget;
 
 namespace quillbox {
 
+// The title of the window's own messages and questions.
+inline const QString MESSAGE_TITLE = QStringLiteral("Quillbox");
+
 enum class SaveChoice { save, discard, cancel };
 // What to do with the editor's unsaved text when another program changed the file.
 enum class ReloadChoice { reload, keep };

@@ -36,4 +36,15 @@ fs::path write_target(const fs::path& path) {
     }
 }
 
+void replace(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
+    replace_streamed(
+        path,
+        [pieces](const Writer& write) {
+            for (const std::string_view piece : pieces) {
+                write(piece);
+            }
+        },
+        access);
+}
+
 }  // namespace orva::atomic_file

@@ -85,7 +85,8 @@ struct TemporaryFile {
 
 }  // namespace
 
-void replace(const fs::path& path, std::span<const std::string_view> pieces, Access access) {
+void replace_streamed(const fs::path& path, const std::function<void(const Writer&)>& produce,
+                      Access access) {
     const fs::path target = write_target(path);
     std::optional<struct stat> old;
     struct stat info {};
@@ -120,9 +121,8 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
             fail(path, "setting the permissions of " + temporary_name, errno);
         }
     }
-    for (std::string_view piece : pieces) {
-        write_piece(temporary.fd, piece, path, temporary.path);
-    }
+    produce(
+        [&](std::string_view piece) { write_piece(temporary.fd, piece, path, temporary.path); });
     if (::fsync(temporary.fd) != 0) {
         fail(path, "flushing " + temporary_name + " to the disk", errno);
     }

@@ -19,6 +19,35 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 16;
 
+// Another program that holds the target open (a virus scanner, an indexer, an editor reading
+// it) makes the move fail for a moment: Windows programs try again for about a second.
+constexpr int MOVE_ATTEMPTS = 20;
+constexpr DWORD MOVE_PAUSE_MS = 50;
+
+bool is_transient(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+           error == ERROR_LOCK_VIOLATION;
+}
+
+// Moves `from` over `to`; the error of the last attempt when every attempt failed.
+DWORD move_over(const fs::path& from, const fs::path& to) {
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < MOVE_ATTEMPTS; ++attempt) {
+        if (attempt > 0) {
+            Sleep(MOVE_PAUSE_MS);
+        }
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return ERROR_SUCCESS;
+        }
+        error = GetLastError();
+        if (!is_transient(error)) {
+            break;
+        }
+    }
+    return error;
+}
+
 std::string system_message(DWORD error) {
     return std::system_category().message(static_cast<int>(error));
 }
@@ -66,7 +95,8 @@ void create_temporary(const fs::path& path, const fs::path& target, TemporaryFil
 
 }  // namespace
 
-void replace(const fs::path& path, std::span<const std::string_view> pieces, Access) {
+void replace_streamed(const fs::path& path, const std::function<void(const Writer&)>& produce,
+                      Access) {
     const fs::path target = write_target(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -76,7 +106,7 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
     TemporaryFile temporary;
     create_temporary(path, target, temporary);
     const std::string temporary_name = paths::utf8(temporary.path);
-    for (std::string_view bytes : pieces) {
+    produce([&](std::string_view bytes) {
         const char* data = bytes.data();
         std::size_t left = bytes.size();
         while (left > 0) {
@@ -88,7 +118,7 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
             data += written;
             left -= written;
         }
-    }
+    });
     if (!FlushFileBuffers(temporary.handle)) {
         fail(path, "flushing " + temporary_name + " to the disk", GetLastError());
     }
@@ -98,9 +128,8 @@ void replace(const fs::path& path, std::span<const std::string_view> pieces, Acc
         // Hidden, read-only and the other flags are the file's own and stay.
         SetFileAttributesW(temporary.path.c_str(), attributes);
     }
-    if (!MoveFileExW(temporary.path.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(path, "moving " + temporary_name + " over " + paths::utf8(target), GetLastError());
+    if (const DWORD error = move_over(temporary.path, target); error != ERROR_SUCCESS) {
+        fail(path, "moving " + temporary_name + " over " + paths::utf8(target), error);
     }
     temporary.moved = true;
 }

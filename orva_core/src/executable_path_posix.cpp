@@ -1,4 +1,4 @@
-#include "executable_path.h"
+#include "orva_core/executable_path.h"
 
 #include <system_error>
 

@@ -18,6 +18,10 @@ namespace {
 constexpr std::int64_t steps_per_second = 10'000'000;
 constexpr std::int64_t seconds_1601_to_1970 = 11'644'473'600;
 
+// Times are read and set beside other programs that hold the file open; folders need the
+// backup flag to be opened at all.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
     throw std::runtime_error("cannot " + what + " the file times of " + paths::utf8(path));
 }
@@ -42,8 +46,8 @@ FILETIME filetime_of(const Stamp& stamp) {
 Times read(const std::filesystem::path& path) {
     FILETIME accessed{};
     FILETIME written{};
-    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const bool ok = file != INVALID_HANDLE_VALUE && GetFileTime(file, nullptr, &accessed, &written);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
@@ -57,8 +61,8 @@ Times read(const std::filesystem::path& path) {
 void write(const std::filesystem::path& path, const Times& times) {
     const FILETIME accessed = filetime_of(times.accessed);
     const FILETIME written = filetime_of(times.modified);
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, share_all, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const bool ok = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, &accessed, &written);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);

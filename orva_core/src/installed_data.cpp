@@ -1,6 +1,6 @@
 #include "orva_core/installed_data.h"
 
-#include "executable_path.h"
+#include "orva_core/executable_path.h"
 #include "quillbox_build/build_info.h"
 
 namespace orva {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orva_core/unicode.h"
+#include "path_settled.h"
 
 namespace fs = std::filesystem;
 
@@ -135,7 +136,9 @@ std::optional<fs::path> resolve_links(const fs::path& path) {
 
 std::string utf8(const fs::path& path) {
     if constexpr (platform::is_windows) {
-        const auto text = path.u8string();
+        // A path joined from parts ("vault" / "wiki/hot.md") keeps each part's separators:
+        // every path text the system gives out is in the preferred form.
+        const auto text = fs::path(path).make_preferred().u8string();
         return std::string(text.begin(), text.end());
     } else {
         return path.string();
@@ -188,12 +191,16 @@ fs::path canonical_absolute(const fs::path& path) {
         return without_trailing_separator(absolute.lexically_normal());
     }
     // The platform's own pass settles what the walk above does not know (junctions, short
-    // names on Windows); on a path without links it changes nothing.
-    fs::path canonical = fs::weakly_canonical(*resolved, error);
-    if (error) {
-        canonical = resolved->lexically_normal();
+    // names and letter case on Windows); on a POSIX path without links it changes nothing.
+    return without_trailing_separator(settled(*resolved));
+}
+
+std::string system_spelling(std::string_view path) {
+    const std::optional<fs::path> spelled = spelled_by_system(from_utf8(path));
+    if (!spelled || !spelled->is_absolute()) {
+        return std::string(path);
     }
-    return without_trailing_separator(canonical);
+    return utf8(without_trailing_separator(*spelled));
 }
 
 bool same_path(std::string_view a, std::string_view b, Style style) {

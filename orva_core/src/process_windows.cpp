@@ -12,6 +12,7 @@
 
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
+#include "orva_core/wide_text.h"
 
 namespace orva::process {
 namespace {
@@ -85,7 +86,8 @@ std::wstring command_line(const std::vector<std::string>& argv) {
         if (!line.empty()) {
             line += L' ';
         }
-        append_quoted(line, paths::from_utf8(arg).wstring());
+        // Lossy where an argument is not UTF-8: a path conversion would throw instead.
+        append_quoted(line, wide_text::to_wide(arg));
     }
     return line;
 }

@@ -1,12 +1,9 @@
 #include "orva_core/uuid.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <stdexcept>
+
+#include "crypto.h"
 
 namespace orva::uuid {
 namespace {
@@ -36,25 +33,16 @@ std::string text_of(Bytes bytes, unsigned version) {
 
 std::string v4() {
     Bytes bytes;
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        throw std::runtime_error("the secure random source gave no bytes for a UUID");
-    }
+    crypto::random_bytes(bytes);
     return text_of(bytes, 4);
 }
 
 std::string v5_url(std::string_view name) {
-    using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-    const Context ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), url_namespace.data(), url_namespace.size()) != 1 ||
-        EVP_DigestUpdate(ctx.get(), name.data(), name.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
-        throw std::runtime_error("SHA-1 digest for a UUID failed");
-    }
+    const std::string_view space(reinterpret_cast<const char*>(url_namespace.data()),
+                                 url_namespace.size());
+    const crypto::Sha1 digest = crypto::sha1({space, name});
     Bytes bytes;
-    std::copy(digest, digest + bytes.size(), bytes.begin());
+    std::copy(digest.begin(), digest.begin() + bytes.size(), bytes.begin());
     return text_of(bytes, 5);
 }
 

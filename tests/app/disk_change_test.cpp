@@ -169,13 +169,24 @@ TEST_F(DiskChangeTest, ADeletedOrRenamedFileIsReportedAndItsTextStays) {
     }
 }
 
+// A file deleted and made anew by another program is reloaded; the question comes only when
+// the editor holds edits of the user's to drop.
 TEST_F(DiskChangeTest, AFileThatComesBackAfterItWasDeletedIsSeenAgain) {
-    fs::remove(file);
-    ASSERT_TRUE(wait_for([&] { return note().find("deleted or renamed") != std::string::npos; }));
-    reload_answers.push_back(ReloadChoice::reload);  // its text is only in the editor: asked
-    orva::test::write_file(file, "back again\n");
-    EXPECT_TRUE(wait_for([&] { return editor_text() == "back again\n"; })) << editor_text();
-    EXPECT_EQ(shown_of("reload_or_keep").size(), 1u);
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "with edits" : "without edits");
+        if (edited) {
+            start_afresh();
+            edit_editor("my edit\n");
+            reload_answers.push_back(ReloadChoice::reload);
+        }
+        fs::remove(file);
+        ASSERT_TRUE(
+            wait_for([&] { return note().find("deleted or renamed") != std::string::npos; }));
+        orva::test::write_file(file, "back again\n");
+        EXPECT_TRUE(wait_for([&] { return editor_text() == "back again\n"; })) << editor_text();
+        EXPECT_EQ(shown_of("reload_or_keep").size(), edited ? 1u : 0u);
+        EXPECT_EQ(note(), "a.txt was changed on disk and has been reloaded.");
+    }
 }
 
 // A file that the editor can no longer open leaves the editor, its file and its text alone,

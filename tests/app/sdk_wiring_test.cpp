@@ -47,6 +47,20 @@ TEST_F(PolicyLabelTest, TheExecutionPolicyButtonReloadsAtOnceAndAlwaysSaysTheSam
     }
 }
 
+TEST_F(PolicyLabelTest, WithoutTheSuitesBridgeTheButtonNamesTheEditorsOwnWay) {
+    // The token file that our own Local Bridge writes: no application of the suite is here.
+    orva::test::write_file(config_dir() / "local_bridge_token.json",
+                           R"({"local_bridge_token": "t", "device_id": "d", )"
+                           R"("service": "quillbox-bridge"})");
+    click("Execution Policy");
+    ASSERT_FALSE(shown_of("information").empty());
+    const std::string text = shown_of("information").back().text.toStdString();
+    EXPECT_TRUE(text.starts_with("Policy is configured in Homebase (Execution Policy button)."))
+        << text;
+    EXPECT_NE(text.find("Project \u2192 Allow commands in this project\u2026"), std::string::npos)
+        << text;
+}
+
 TEST_F(PolicyLabelTest, GitStatusRefreshesTheLabelAtOnce) {
     open_two_file_project();
     write_policy(R"({"mode": "confirm_each"})");
@@ -139,6 +153,38 @@ TEST_F(ProjectOpenTest, AFolderWhereNoVaultCanBeMadeIsStillRegisteredAndListed) 
               Json::array({{{"root_path", orva::paths::utf8(project)}}}));
     EXPECT_EQ(orva::test::row_count(db_path(), "vaults"), 0);
     EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ProjectOpenTest, AVaultThatALinkPutsOutsideTheProjectIsNotMade) {
+    const struct {
+        const char* name;
+        const char* link;     // in the project, leading to `outside`
+        const char* in_link;  // where the vault would have gone, relative to `outside`
+    } cases[] = {
+        {"orva_folder", ".orva", "vault"},
+        {"vault_folder", ".orva/vault", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path project = dir / c.name;
+        const fs::path outside = dir / (std::string(c.name) + "_outside");
+        orva::test::write_file(project / "a.txt", "alpha\n");
+        fs::create_directories(outside);
+        fs::create_directories((project / c.link).parent_path());
+        fs::create_directory_symlink(outside, project / c.link);
+
+        testing::internal::CaptureStderr();
+        open_project(project);
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(error.starts_with("quillbox: no vault for " + orva::paths::utf8(project)))
+            << error;
+        EXPECT_NE(error.find("lies outside"), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_FALSE(fs::exists(outside / c.in_link / "wiki"));
+        EXPECT_EQ(app->project_root(), project);
+        EXPECT_EQ(orva::test::row_count(db_path(), "vaults"), 0);
+        EXPECT_TRUE(shown.empty());
+    }
 }
 
 TEST_F(ProjectOpenTest, AFailedRegistrationEndsTheOpeningAndTheWindowStaysUsable) {

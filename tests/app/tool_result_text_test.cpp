@@ -31,6 +31,27 @@ TEST(BlockedText, SaysThePolicysOwnReason) {
     EXPECT_EQ(policy_reason(orva::ToolRunResult::transport_failure("connection refused")), "");
 }
 
+TEST(BridgeStartHint, ARequestThatReachedNoBridgeSaysHowToStartOurs) {
+    const std::string_view hint = BRIDGE_START_HINT;
+    const auto refused = orva::ToolRunResult::transport_failure("Couldn't connect to server");
+    for (const std::string& shown : {output_text(refused, "(empty)"), error_or_failed(refused)}) {
+        EXPECT_TRUE(shown.starts_with("Couldn't connect to server\n")) << shown;
+        EXPECT_TRUE(shown.ends_with(hint)) << shown;
+    }
+    EXPECT_EQ(error_or_failed(orva::ToolRunResult::http_error(500, "HTTP 500")), "HTTP 500");
+    const orva::Json reply = {{"success", true}, {"result", "ok"}};
+    EXPECT_EQ(output_text(orva::ToolRunResult::executed(reply), ""), "ok");
+}
+
+TEST(PolicyHintText, NamesTheEditorsOwnWayOnlyWithoutTheSuite) {
+    const std::string part_text =
+        "Policy is configured in Homebase (Execution Policy button). If a command is blocked, "
+        "switch to Developer mode for the current project.";
+    EXPECT_EQ(policy_hint_text(true), part_text);
+    EXPECT_TRUE(policy_hint_text(false).starts_with(part_text + "\n\n"));
+    EXPECT_NE(policy_hint_text(false).find("Allow commands in this project"), std::string::npos);
+}
+
 TEST(Screenful, LongOutputIsCutWithTheCountOfWhatFollows) {
     std::string text;
     for (int i = 1; i <= 3000; ++i) {

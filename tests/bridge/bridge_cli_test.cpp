@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/platform.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/fake_bridge.h"
 #include "tests/support/orva_cli.h"
@@ -135,9 +136,12 @@ TEST_F(BridgeCli, ParametersThatAreNotAJsonObjectAreRefused) {
         EXPECT_NE(result.error_output.find("PARAMS_JSON"), std::string::npos) << parameters;
     }
     EXPECT_NE(run({"modules", "launch", "m", "[]"}).exit_code, 0);
-    const process::Result bad_id = run({"modules", "launch", "m\xff", "{}"});
-    EXPECT_EQ(bad_id.exit_code, 2);
-    EXPECT_NE(bad_id.error_output.find("ID is not valid UTF-8"), std::string::npos);
+    // A Windows command line is UTF-16: bytes that are not UTF-8 cannot reach a program there.
+    if constexpr (!platform::is_windows) {
+        const process::Result bad_id = run({"modules", "launch", "m\xff", "{}"});
+        EXPECT_EQ(bad_id.exit_code, 2);
+        EXPECT_NE(bad_id.error_output.find("ID is not valid UTF-8"), std::string::npos);
+    }
     EXPECT_TRUE(bridge.requests().empty());
 }
 

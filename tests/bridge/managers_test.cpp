@@ -114,15 +114,18 @@ TEST_F(Managers, LaunchModuleHandsTheReplyOnOrTheErrorText) {
 
 TEST_F(Managers, RegisterReturnsTheNormalPathAndListGivesIdPathName) {
     ProjectManager manager = projects(closed_url());
-    EXPECT_EQ(manager.register_project("/work//repo/"), Json::parse(R"({"path": "/work/repo"})"));
+    // The normal form is the platform's: back slashes on Windows.
+    const std::string repo = paths::normal_form("/work/repo");
+    const std::string other = paths::normal_form("/work/other");
+    EXPECT_EQ(manager.register_project("/work//repo/"), Json({{"path", repo}}));
     manager.register_project("/work/./other");
 
     const Json listed = manager.list_projects();
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(json_text::column_text(listed[0]),
-              R"({"id": ")" + _uid_for_path("/work/other") +
-                  R"(", "path": "/work/other", "name": "other"})");
-    EXPECT_EQ(listed[1]["id"], _uid_for_path("/work/repo"));
+    EXPECT_EQ(json_text::column_text(listed[0]), R"({"id": ")" + _uid_for_path(other) +
+                                                     R"(", "path": )" + Json(other).dump() +
+                                                     R"(, "name": "other"})");
+    EXPECT_EQ(listed[1]["id"], _uid_for_path(repo));
     EXPECT_TRUE(bridge.requests().empty());
 }
 
@@ -142,7 +145,7 @@ TEST_F(Managers, ScanProjectAsksTheBridgeAndScansLocallyWhenItCannotAnswer) {
 
     EXPECT_EQ(projects(bridge.base_url()).scan_project(project),
               Json::parse(R"({"project_name": "from-bridge"})"));
-    EXPECT_EQ(bridge.requests().at(0).body, R"({"project_path": ")" + project + R"("})");
+    EXPECT_EQ(bridge.requests().at(0).body, R"({"project_path": )" + Json(project).dump() + "}");
     EXPECT_EQ(bridge.requests().at(0).token, "tok-9");
 
     const Json local = summit_module::collect_project_context(project);

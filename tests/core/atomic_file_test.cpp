@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "orva_core/text_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +25,7 @@ namespace orva::atomic_file {
 namespace {
 
 unsigned mode_of(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
+    return test::permission_bits(path);
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -31,11 +37,12 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 TEST(AtomicFile, ReplacesTheContentAndKeepsThePermissionBits) {
+    QUILLBOX_SKIP_WITHOUT_PERMISSION_BITS();
     test::TempDir dir;
     for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
         const auto path = dir / "kept.txt";
         test::write_file(path, "an older and much longer text\n");
-        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(test::set_permission_bits(path, mode));
         text_file::write_bytes(path, "new\n");
         EXPECT_EQ(test::read_file(path), "new\n");
         EXPECT_EQ(mode_of(path), mode);
@@ -49,16 +56,18 @@ TEST(AtomicFile, ReplacesTheContentAndKeepsThePermissionBits) {
 }
 
 TEST(AtomicFile, OwnerOnlyNarrowsTheModeFromTheStart) {
+    QUILLBOX_SKIP_WITHOUT_PERMISSION_BITS();
     test::TempDir dir;
     const auto path = dir / "session.token";
     test::write_file(path, "old secret");
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(test::set_permission_bits(path, 0644));
     replace(path, "new secret", Access::owner_only);
     EXPECT_EQ(mode_of(path), 0600u);
     EXPECT_EQ(test::read_file(path), "new secret");
 }
 
 TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     test::TempDir dir;
     test::write_file(dir / "real" / "target.txt", "old\n");
     fs::create_directories(dir / "links");
@@ -78,14 +87,57 @@ TEST(AtomicFile, ALinkStaysALinkAndItsTargetIsReplaced) {
     EXPECT_EQ(names_in(dir / "real"), (std::vector<std::string>{"later.txt", "target.txt"}));
 }
 
+// A scanner or an indexer that reads the file for a moment makes Windows refuse to replace it:
+// the move is tried again for about a second. Other systems replace an open file at once.
+TEST(AtomicFile, AFileHeldOpenForAMomentIsStillReplaced) {
+    test::TempDir dir;
+    const auto path = dir / "held.txt";
+    test::write_file(path, "old\n");
+    auto reader = std::make_unique<std::ifstream>(path, std::ios::binary);
+    ASSERT_TRUE(reader->is_open());
+    std::thread release([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reader.reset();
+    });
+    EXPECT_NO_THROW(text_file::write_bytes(path, "new\n"));
+    release.join();
+    EXPECT_EQ(test::read_file(path), "new\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"held.txt"});
+}
+
+TEST(AtomicFile, AFileHeldOpenThroughoutIsLeftAsItWasOnWindows) {
+    test::TempDir dir;
+    const auto path = dir / "held.txt";
+    test::write_file(path, "old\n");
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(reader.is_open());
+    if (!platform::is_windows) {
+        text_file::write_bytes(path, "new\n");
+        EXPECT_EQ(test::read_file(path), "new\n");
+        return;
+    }
+    try {
+        text_file::write_bytes(path, "new\n");
+        ADD_FAILURE() << "the file was replaced while another holds it open";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("held.txt"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(test::read_file(path), "old\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"held.txt"});
+}
+
 // Each failure names the path and its step, and leaves every byte and no temporary file.
 TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
     test::TempDir dir;
     const std::string original = "the original text, which must survive\n";
     const auto path = dir / "precious.txt";
     test::write_file(path, original);
-    fs::create_symlink("loop_b", dir / "loop_a");
-    fs::create_symlink("loop_a", dir / "loop_b");
+    std::vector<std::string> names{"folder", "precious.txt"};
+    if (test::symlinks_work()) {
+        fs::create_symlink("loop_b", dir / "loop_a");
+        fs::create_symlink("loop_a", dir / "loop_b");
+        names = {"folder", "loop_a", "loop_b", "precious.txt"};
+    }
     fs::create_directories(dir / "folder");
     struct Case {
         fs::path path;
@@ -99,6 +151,12 @@ TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
+        // Only the cases that this system can set up: a full disk needs a file size limit,
+        // a loop of links needs links.
+        if ((c.limit > 0 && !test::FileSizeLimit::available()) ||
+            (c.step == "loop" && !test::symlinks_work())) {
+            continue;
+        }
         try {
             std::optional<test::FileSizeLimit> limit;
             if (c.limit > 0)
@@ -107,12 +165,11 @@ TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
             ADD_FAILURE() << "the write succeeded";
         } catch (const std::runtime_error& error) {
             const std::string text = error.what();
-            EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
+            EXPECT_NE(text.find(paths::utf8(c.path)), std::string::npos) << text;
             EXPECT_NE(text.find(c.step), std::string::npos) << text;
         }
         EXPECT_EQ(test::read_file(path), original);
-        EXPECT_EQ(names_in(dir.path()),
-                  (std::vector<std::string>{"folder", "loop_a", "loop_b", "precious.txt"}));
+        EXPECT_EQ(names_in(dir.path()), names);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -79,7 +81,9 @@ TEST(PathFormsTest, Utf8RoundTrip) {
 
     const fs::path path = orva::paths::from_utf8(text);
 
-    EXPECT_EQ(orva::paths::utf8(path), text);
+    // Given out in the platform's form: back slashes throughout on Windows.
+    EXPECT_EQ(orva::paths::utf8(path),
+              orva::platform::is_windows ? "\\tmp\\Zoë\\日本\\file.txt" : text);
     EXPECT_EQ(orva::paths::utf8(path.filename()), "file.txt");
     EXPECT_EQ(orva::paths::utf8(path.parent_path().filename()), "日本");
 }
@@ -100,6 +104,7 @@ protected:
 };
 
 TEST_F(CanonicalTest, ResolvesLinksDotsAndRelativePaths) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     fs::create_directory_symlink(outside_, root_ / "escape");
     fs::create_directory_symlink(root_, dir_ / "root-link");
     fs::create_directory_symlink("../outside", root_ / "sub" / "up");
@@ -124,6 +129,7 @@ TEST_F(CanonicalTest, ResolvesLinksDotsAndRelativePaths) {
 }
 
 TEST_F(CanonicalTest, LinkDotDotFollowsTheLinkFirst) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     // "link/.." is the parent of the link's target, not the folder holding the link.
     fs::create_directories(outside_ / "deep");
     fs::create_directory_symlink(outside_ / "deep", root_ / "deep-link");
@@ -132,6 +138,7 @@ TEST_F(CanonicalTest, LinkDotDotFollowsTheLinkFirst) {
 }
 
 TEST_F(CanonicalTest, DanglingLinkIsResolvedToWhereItPoints) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     // Writing through this link would create a file outside the root.
     fs::create_symlink(outside_ / "not-yet.txt", root_ / "trap.txt");
 
@@ -142,6 +149,7 @@ TEST_F(CanonicalTest, DanglingLinkIsResolvedToWhereItPoints) {
 }
 
 TEST_F(CanonicalTest, LinkLoopFallsBackToTheLexicalForm) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     fs::create_symlink(root_ / "b", root_ / "a");
     fs::create_symlink(root_ / "a", root_ / "b");
 
@@ -161,6 +169,7 @@ TEST_F(CanonicalTest, RelativeToTheWorkingDirectory) {
 }
 
 TEST_F(CanonicalTest, ContainmentOfRealPaths) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     fs::create_directory_symlink(outside_, root_ / "escape");
     fs::create_directory_symlink(root_, outside_ / "back-in");
 
@@ -212,8 +221,8 @@ TEST(PathFormsTest, IsWithinComparesComponents) {
 
 TEST(PathFormsTest, IsWithinInTheWindowsStyleIgnoresCaseAndSlashDirection) {
     struct Case {
-        fs::path path;
-        fs::path root;
+        std::string path;
+        std::string root;
         bool within;
     };
     const Case cases[] = {
@@ -226,8 +235,10 @@ TEST(PathFormsTest, IsWithinInTheWindowsStyleIgnoresCaseAndSlashDirection) {
         {"Work\\x", "C:\\Work", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path.string() + " in " + c.root.string());
-        EXPECT_EQ(orva::paths::is_within(c.path, c.root, Style::windows), c.within);
+        SCOPED_TRACE(c.path + " in " + c.root);
+        EXPECT_EQ(orva::paths::is_within(orva::paths::from_utf8(c.path),
+                                         orva::paths::from_utf8(c.root), Style::windows),
+                  c.within);
     }
 }
 

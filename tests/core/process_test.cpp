@@ -1,18 +1,16 @@
 #include "orva_core/process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace {
 
@@ -29,47 +27,49 @@ Options within(std::chrono::milliseconds timeout) {
     return options;
 }
 
+// The stand-in program built beside the tests, with its mode and arguments.
+std::vector<std::string> stand_in(std::vector<std::string> args) {
+    args.insert(args.begin(), orva::paths::utf8(orva::test::built_program("stand_in")));
+    return args;
+}
+
 class ProcessTest : public ::testing::Test {
 protected:
-    // An executable shell script in the test's folder; its path is the program to run.
-    std::string script(const std::string& name, const std::string& body) {
-        const fs::path path = dir_ / name;
-        orva::test::write_file(path, "#!/bin/sh\n" + body + "\n");
-        fs::permissions(path, fs::perms::owner_all);
-        return path.string();
-    }
-
     orva::test::TempDir dir_;
 };
 
 TEST_F(ProcessTest, ExitCodes) {
-    struct Case {
-        std::string body;
-        int exit_code;
-    };
-    const Case cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 255", 255}, {"kill -9 $$", -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.body);
-        EXPECT_EQ(run({script("exit.sh", c.body)}).exit_code, c.exit_code);
+    for (const int code : {0, 3, 255}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(run(stand_in({"exit", std::to_string(code)})).exit_code, code);
     }
 }
 
+TEST_F(ProcessTest, AProgramEndedByASignalHasNoExitCode) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << "Windows ends programs without signals";
+    }
+    EXPECT_EQ(run({"sh", "-c", "kill -9 $$"}).exit_code, -1);
+}
+
 TEST_F(ProcessTest, ArgumentsReachTheProgramVerbatim) {
-    // No shell in between: nothing is split, expanded or globbed.
-    const auto result = run({"printf", "%s|", "a b", "$HOME", "*", "'q'", ""});
+    // No shell in between: nothing is split, expanded or globbed; quotes, back slashes and
+    // text outside ASCII survive the system's command line.
+    const auto result =
+        run(stand_in({"args", "a b", "$HOME", "*", "'q'", "", "\"x\"", "c:\\dir\\", "Zürich ✓"}));
 
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.output, "a b|$HOME|*|'q'||");
+    EXPECT_EQ(result.output, "a b|$HOME|*|'q'||\"x\"|c:\\dir\\|Zürich ✓|");
 }
 
 TEST_F(ProcessTest, OutputLineBreaksBecomeLineFeeds) {
-    const auto result = run({"printf", "one\r\ntwo\rthree\n"});
+    const auto result = run(stand_in({"bytes", "6f6e650d0a74776f0d74687265650a"}));
 
     EXPECT_EQ(result.output, "one\ntwo\nthree\n");
 }
 
 TEST_F(ProcessTest, InvalidUtf8InOutputIsReplaced) {
-    const auto result = run({"printf", "a\\377b"});
+    const auto result = run(stand_in({"bytes", "61ff62"}));
 
     EXPECT_EQ(result.output,
               "a\xEF\xBF\xBD"
@@ -77,15 +77,13 @@ TEST_F(ProcessTest, InvalidUtf8InOutputIsReplaced) {
 }
 
 TEST_F(ProcessTest, StandardErrorIsCapturedOnlyWhenAsked) {
-    const std::string program = script("both.sh", "echo out; echo err >&2");
-
-    const auto discarded = run({program});
+    const auto discarded = run(stand_in({"both"}));
     EXPECT_EQ(discarded.output, "out\n");
     EXPECT_EQ(discarded.error_output, "");
 
     Options options;
     options.capture_stderr = true;
-    const auto captured = run({program}, options);
+    const auto captured = run(stand_in({"both"}), options);
     EXPECT_EQ(captured.output, "out\n");
     EXPECT_EQ(captured.error_output, "err\n");
 }
@@ -93,14 +91,11 @@ TEST_F(ProcessTest, StandardErrorIsCapturedOnlyWhenAsked) {
 TEST_F(ProcessTest, LargeOutputOnBothStreamsDoesNotDeadlock) {
     // Far beyond a pipe's buffer on each stream, standard error first: a runner that read
     // only standard output until its end would wait for ever.
-    const std::string program = script("big.sh",
-                                       "head -c 3000000 /dev/zero | tr '\\0' e >&2\n"
-                                       "head -c 5000000 /dev/zero | tr '\\0' o");
     Options options;
     options.capture_stderr = true;
     options.timeout = 30s;
 
-    const auto result = run({program}, options);
+    const auto result = run(stand_in({"big", "5000000", "3000000"}), options);
 
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, std::string(5000000, 'o'));
@@ -109,7 +104,7 @@ TEST_F(ProcessTest, LargeOutputOnBothStreamsDoesNotDeadlock) {
 
 TEST_F(ProcessTest, StandardInputIsEmpty) {
     // A child that reads its input must see its end at once, not hang on ours.
-    const auto result = run({"cat"}, within(5s));
+    const auto result = run(stand_in({"cat"}), within(5s));
 
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, "");
@@ -117,33 +112,29 @@ TEST_F(ProcessTest, StandardInputIsEmpty) {
 
 TEST_F(ProcessTest, NoDescriptorOfOursIsInherited) {
     // A descriptor opened without close-on-exec, as std::fstream opens its files.
-    const int fd = ::open(dir_.path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    const int high = ::dup2(fd, 57);
-    ::close(fd);
-    ASSERT_EQ(high, 57);
-
-    const auto result = run({"sh", "-c", "[ -e /proc/$$/fd/57 ] && echo inherited; exit 0"});
-    ::close(high);
-
-    EXPECT_EQ(result.output, "");
+    const auto inherited = orva::test::child_sees_an_inheritable_handle(dir_.path());
+    if (!inherited) {
+        GTEST_SKIP() << "no way here to look for the handle from the child";
+    }
+    EXPECT_FALSE(*inherited);
 }
 
 TEST_F(ProcessTest, WorkingDirectory) {
     Options options;
     options.working_dir = dir_.path();
 
-    EXPECT_EQ(run({"pwd", "-P"}, options).output, dir_.path().string() + "\n");
+    EXPECT_EQ(run(stand_in({"pwd"}), options).output, orva::paths::utf8(dir_.path()) + "\n");
 
     options.working_dir = dir_ / "absent";
-    EXPECT_THROW(run({"pwd"}, options), ProcessError);
+    EXPECT_THROW(run(stand_in({"pwd"}), options), ProcessError);
 }
 
 TEST_F(ProcessTest, ProgramThatCannotStart) {
     const fs::path not_executable = dir_ / "plain.sh";
     orva::test::write_file(not_executable, "#!/bin/sh\nexit 0\n");
-    const std::string cases[] = {"quillbox-no-such-program-7f3a", (dir_ / "absent").string(),
-                                 not_executable.string(), dir_.path().string()};
+    const std::string cases[] = {"quillbox-no-such-program-7f3a",
+                                 orva::paths::utf8(dir_ / "absent"),
+                                 orva::paths::utf8(not_executable), orva::paths::utf8(dir_.path())};
     for (const auto& program : cases) {
         SCOPED_TRACE(program);
         try {
@@ -158,55 +149,46 @@ TEST_F(ProcessTest, ProgramThatCannotStart) {
     EXPECT_THROW(run({}), ProcessError);
 }
 
-bool process_gone(pid_t pid) {
-    // A killed grandchild is reparented and reaped by init; until then it is a zombie.
-    for (int i = 0; i < 200; ++i) {
-        if (::kill(pid, 0) != 0 && errno == ESRCH) {
-            return true;
-        }
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string pid_text, name, state;
-        if (stat >> pid_text >> name >> state && state == "Z") {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
+// A child that starts a grandchild, which writes its process id to `pid_file` and sleeps,
+// holding the child's standard output where the system lets a child share it.
+std::vector<std::string> grandchild_holding_the_pipe(const std::string& pid_file) {
+    if constexpr (orva::platform::is_windows) {
+        return stand_in({"spawn", "30000", pid_file});
     }
-    return false;
+    return {"sh", "-c", "\"$0\" sleep 30000 \"$1\" & wait", stand_in({})[0], pid_file};
 }
 
 TEST_F(ProcessTest, TimeOutKillsTheChildAndWhatItStarted) {
-    const std::string pid_file = (dir_ / "grandchild.pid").string();
+    const std::string pid_file = orva::paths::utf8(dir_ / "grandchild.pid");
     struct Case {
         std::string name;
-        std::string body;
+        std::vector<std::string> argv;
     };
     const Case cases[] = {
-        {"sleeping", "exec sleep 30"},
-        {"closed its output", "exec >/dev/null; sleep 30"},
-        {"grandchild holds the pipe", "sleep 30 &\necho $! > '" + pid_file + "'\nwait"},
+        {"sleeping", stand_in({"sleep", "30000"})},
+        {"closed its output", stand_in({"quiet-sleep", "30000"})},
+        {"grandchild holds the pipe", grandchild_holding_the_pipe(pid_file)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start = std::chrono::steady_clock::now();
 
-        EXPECT_THROW(run({script("slow.sh", c.body)}, within(300ms)), ProcessTimeout);
+        EXPECT_THROW(run(c.argv, within(300ms)), ProcessTimeout);
 
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-        // Reaped: this test process has no child left, not even a zombie.
-        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-        EXPECT_EQ(errno, ECHILD);
+        EXPECT_TRUE(orva::test::no_child_left()) << "every child is reaped";
     }
     const std::string pid_text = orva::test::read_file(pid_file);
     ASSERT_FALSE(pid_text.empty());
-    EXPECT_TRUE(process_gone(std::stoi(pid_text)));
+    EXPECT_TRUE(orva::test::process_ends(std::stoul(pid_text)));
 }
 
 TEST_F(ProcessTest, TimeOutTextNamesTheProgram) {
     try {
-        run({"sleep", "5"}, within(100ms));
+        run(stand_in({"sleep", "5000"}), within(100ms));
         FAIL() << "no time-out";
     } catch (const ProcessTimeout& error) {
-        EXPECT_NE(std::string(error.what()).find("'sleep'"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("stand_in"), std::string::npos) << error.what();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
+
 namespace orva {
 namespace {
 
@@ -14,15 +16,23 @@ void own_handler(int signal) {
     handled.store(signal);
 }
 
-// The process's own handling, put back after each case.
+// The process's own handling, put back after each case. The cases raise signals in the process
+// itself; Windows' requests to stop are console events from outside instead, which
+// MigrationSignal.* sends to a program of its own.
 class StopSignals : public testing::Test {
 protected:
     void SetUp() override {
+        if constexpr (platform::is_windows) {
+            GTEST_SKIP() << "Windows asks programs to stop with console events, not signals";
+        }
         handled = 0;
         previous_int = std::signal(SIGINT, own_handler);
         previous_term = std::signal(SIGTERM, own_handler);
     }
     void TearDown() override {
+        if constexpr (platform::is_windows) {
+            return;
+        }
         std::signal(SIGINT, previous_int);
         std::signal(SIGTERM, previous_term);
     }

@@ -1,7 +1,5 @@
 #include "orva_core/text_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +7,9 @@
 #include <string>
 
 #include "orva_core/platform.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace orva::text_file {
 namespace {
@@ -170,11 +170,12 @@ TEST(TextFileTest, ReadErrorsNameThePath) {
 // A pipe would block the reader until some writer came, and a device such as /dev/zero never
 // ends: both are refused without being opened, also through a link.
 TEST(TextFileTest, OnlyRegularFilesAreRead) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     if constexpr (platform::is_windows) {
         GTEST_SKIP() << "pipes and devices as files are POSIX";
     }
     test::TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "pipe.md").c_str(), 0600), 0);
+    ASSERT_TRUE(test::make_fifo(dir / "pipe.md"));
     std::filesystem::create_symlink("/dev/null", dir / "null.md");
     for (const auto& path :
          {dir / "null.md", std::filesystem::path("/dev/null"), dir / "pipe.md"}) {

@@ -47,6 +47,9 @@ TEST(TimestampTest, FormatLocalUsesTheMachinesZone) {
     // Outside the nanosecond clock's range of about 1677 to 2262.
     EXPECT_EQ(format_local(at(2400, 2, 29, 21, 30, 0, 7)), "2400-03-01T00:00:00.000007");
     EXPECT_EQ(format_local(at(1601, 1, 1, 0, 0, 0)), "1601-01-01T02:30:00");
+    // Before 1970, where Windows' C runtime gives up on local times.
+    EXPECT_EQ(format_local(at(1969, 12, 31, 23, 0, 0, 5)), "1970-01-01T01:30:00.000005");
+    EXPECT_EQ(format_local(at(1899, 12, 31, 0, 0, 0)), "1899-12-31T02:30:00");
 }
 
 TEST(TimestampTest, NowIsInTheSuitesForm) {

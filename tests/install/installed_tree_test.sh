@@ -21,6 +21,8 @@ expected=(
   share/zsh/vendor-completions/_orva
   share/fish/vendor_completions.d/orva.fish
   share/man/man1/orva.1.gz
+  lib/systemd/user/quillbox-bridge.service
+  share/quillbox/autostart/quillbox-bridge.desktop
 )
 if [ "$with_editor" = 1 ]; then
   expected+=(

@@ -1,11 +1,11 @@
 // The token store's reading of the suite's token files, without any network.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/settings/auth.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -131,13 +131,12 @@ TEST_F(AuthFiles, LogoutEmptiesTheDataButKeepsTheSession) {
 }
 
 TEST_F(AuthFiles, WrittenTokenDataIsPrivate) {
+    QUILLBOX_SKIP_WITHOUT_PERMISSION_BITS();
     // A file that another application left readable to others is narrowed too.
     write("auth_tokens.json", R"({"access_token": "a"})");
     std::filesystem::permissions(dir / "auth_tokens.json", std::filesystem::perms(0644));
     auth.logout();
-    struct stat info {};
-    ASSERT_EQ(::stat((dir / "auth_tokens.json").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600);
+    EXPECT_EQ(test::permission_bits(dir / "auth_tokens.json"), 0600u);
 }
 
 TEST_F(AuthFiles, InteractiveLoginIsDisabledAndWritesNothing) {

@@ -4,6 +4,7 @@
 
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -14,9 +15,10 @@ TEST(SdkConfig, FirstLoadWritesTheDefaultsInOrder) {
     EnvGuard bridge("ORVA_LOCAL_BRIDGE_URL", std::nullopt);
     test::TempDir dir;
     const Json config = sdk_config::load(dir.path());
+    // A text file like every other: CR LF line ends on Windows.
     EXPECT_EQ(test::read_file(dir / "sdk_config.json"),
-              "{\n  \"server_url\": \"https://api.orva.cloud\",\n"
-              "  \"local_bridge_url\": \"http://127.0.0.1:8350\"\n}");
+              test::on_disk("{\n  \"server_url\": \"https://api.orva.cloud\",\n"
+                            "  \"local_bridge_url\": \"http://127.0.0.1:8350\"\n}"));
     EXPECT_EQ(sdk_config::server_url(config), "https://api.orva.cloud");
     EXPECT_EQ(sdk_config::local_bridge_url(config), "http://127.0.0.1:8350");
 }
@@ -55,7 +57,7 @@ TEST(SdkConfig, NonAsciiIsWrittenAsIs) {
     Json config = {{"server_url", "https://ü.test"}};
     sdk_config::save(dir.path(), config);
     EXPECT_EQ(test::read_file(dir / "sdk_config.json"),
-              "{\n  \"server_url\": \"https://\xC3\xBC.test\"\n}");
+              test::on_disk("{\n  \"server_url\": \"https://\xC3\xBC.test\"\n}"));
 }
 
 struct BrokenFile {

@@ -12,9 +12,11 @@
 
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/path_forms.h"
 #include "orva_core/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -34,11 +36,11 @@ std::string start_soon() {
 // Runs one store_worker per index at once, with the arguments `args_of(index)`, and returns
 // their standard outputs; every worker must succeed.
 std::vector<std::string> run_workers(const std::function<std::vector<std::string>(int)>& args_of) {
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "store_worker";
+    const fs::path program = test::built_program("store_worker");
     std::vector<std::future<process::Result>> running;
     for (int worker = 0; worker < process_count; ++worker) {
         std::vector<std::string> argv = args_of(worker);
-        argv.insert(argv.begin(), program.string());
+        argv.insert(argv.begin(), paths::utf8(program));
         running.push_back(std::async(std::launch::async, [argv] {
             process::Options options;
             options.timeout = 100s;

@@ -8,6 +8,7 @@
 #include "store/legacy_import.h"
 #include "store/project_uid.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -83,13 +84,17 @@ TEST_F(LegacyImport, TheFlagCountsByTheFallBackRule) {
 }
 
 TEST_F(LegacyImport, Projects) {
-    const std::string kept_id = store().register_project("/work/kept")["id"];
+    // The folder as the store registers it, in the platform's form, is the one the old file
+    // names: its row is kept.
+    const std::string kept = test::in_platform_form("/work/kept");
+    const std::string kept_id = store().register_project(kept)["id"];
     forget_import();
     exec("UPDATE projects SET name = 'renamed' WHERE id = ?1", {kept_id});
     test::write_file(dir / "projects.json",
                      R"([{"path": "/work/alpha"}, {"path": "  /work/beta/  "}, {},
                          {"path": ""}, {"path": "   "}, {"path": null}, "text", 5,
-                         {"path": "/work/kept"}, {"path": "/work/alpha"}])");
+                         {"path": )" +
+                         Json(kept).dump() + R"(}, {"path": "/work/alpha"}])");
     EXPECT_EQ(import()["projects"], 2);
 
     const Json alpha = rows("SELECT * FROM projects WHERE root_path = '/work/alpha'").at(0);

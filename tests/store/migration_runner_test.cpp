@@ -15,6 +15,7 @@
 #include "store/migrations_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -84,8 +85,8 @@ TEST_F(MigrationRunner, TheBackupCopiesTheOldFilesWithTheirTimes) {
     test::write_file(dir / "projects.json", "[]");
     test::write_file(dir / "auth_tokens.json", "{\"access_token\": \"x\"}");
     test::write_file(dir / "unrelated.txt", "stays out");
-    const auto old_time = fs::last_write_time(dir / "projects.json") - std::chrono::hours(48);
-    fs::last_write_time(dir / "projects.json", old_time);
+    const auto old_time = orva::test::modified(dir / "projects.json") - std::chrono::hours(48);
+    orva::test::set_modified(dir / "projects.json", old_time);
 
     ensure_migrated(dir.path());
 
@@ -93,7 +94,7 @@ TEST_F(MigrationRunner, TheBackupCopiesTheOldFilesWithTheirTimes) {
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(test::read_file(folders[0] / "projects.json"), "[]");
     EXPECT_EQ(test::read_file(folders[0] / "auth_tokens.json"), "{\"access_token\": \"x\"}");
-    EXPECT_EQ(fs::last_write_time(folders[0] / "projects.json"), old_time);
+    EXPECT_EQ(orva::test::modified(folders[0] / "projects.json"), old_time);
     EXPECT_FALSE(fs::exists(folders[0] / "unrelated.txt"));
     EXPECT_FALSE(fs::exists(folders[0] / "conversations.db"));
     EXPECT_TRUE(fs::exists(dir / "projects.json")) << "the old files stay where they are";
@@ -285,7 +286,7 @@ TEST_F(MigrationRunner, AFileThatIsNotADatabaseFailsNamingItAndStaysUnchanged) {
 // The build tree has the installed layout: bin/ beside share/quillbox/.
 TEST(MigrationsFolder, LiesInTheProgramsDataFolderAndHoldsBothFiles) {
     const fs::path folder = installed_migrations_dir();
-    const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path programs = test::built_program("").parent_path();
     EXPECT_EQ(folder, programs.parent_path() / "share" / "quillbox" / "migrations");
     EXPECT_TRUE(fs::is_regular_file(folder / "001_initial.sql"));
     EXPECT_TRUE(fs::is_regular_file(folder / "002_device_aware_vault_sync.sql"));

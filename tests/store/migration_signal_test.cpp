@@ -1,9 +1,6 @@
-// A migration run stopped by a signal while it holds the lock row: SIGINT and SIGTERM give the
-// lock back before the process ends, SIGKILL leaves it behind for later runs to report.
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// A migration run stopped while it holds the lock row: a request to stop (SIGINT, SIGTERM,
+// Ctrl+C on Windows) gives the lock back before the process ends, killing it (SIGKILL,
+// TerminateProcess) leaves it behind for later runs to report.
 
 #include <chrono>
 #include <filesystem>
@@ -14,10 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/migration_runner.h"
+#include "orva_core/path_forms.h"
+#include "tests/support/stoppable_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
-
-extern char** environ;
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -25,69 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A store_worker that the test can signal, with SIGINT and SIGTERM at their defaults (a test
-// runner may have started us with them ignored, which a child would inherit).
-class Worker {
-public:
-    explicit Worker(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = args;
-        argv.insert(argv.begin(),
-                    (fs::read_symlink("/proc/self/exe").parent_path() / "store_worker").string());
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        if (posix_spawn(&pid_, pointers[0], nullptr, &attributes, pointers.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawnattr_destroy(&attributes);
-    }
-    ~Worker() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    bool running() { return pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0; }
-    void send(int signal) const { kill(pid_, signal); }
-
-    // The signal that ended the worker, or 0 when it exited or was still running after 10 s.
-    int ending_signal() {
-        for (auto waited = 0ms; waited < 10s; waited += 10ms) {
-            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = 0;
-};
-
-TEST(MigrationSignal, SigintAndSigtermGiveTheLockBackAndSigkillLeavesIt) {
-    struct Case {
-        int signal;
-        bool lock_stays;
-    };
-    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGKILL, true}}) {
-        SCOPED_TRACE(strsignal(c.signal));
+TEST(MigrationSignal, ARequestToStopGivesTheLockBackAndKillingLeavesIt) {
+    for (const test::Stop stop : test::stops_of_this_system()) {
+        SCOPED_TRACE(test::name_of(stop));
+        const bool lock_stays = stop == test::Stop::kill;
         test::TempDir dir;
         test::TempDir scratch;
         ensure_migrated(dir.path());
@@ -98,7 +37,8 @@ TEST(MigrationSignal, SigintAndSigtermGiveTheLockBackAndSigkillLeavesIt) {
                          "SELECT count(*) FROM c;");
         const fs::path db_path = dir / "data" / "orva_shared.db";
 
-        Worker worker({"migrate", dir.path().string(), scratch.path().string()});
+        test::StoppableProcess worker({paths::utf8(test::built_program("store_worker")), "migrate",
+                                       paths::utf8(dir.path()), paths::utf8(scratch.path())});
         ASSERT_TRUE(worker.started());
         bool began = false;
         for (auto waited = 0ms; waited < 10s && !began && worker.running(); waited += 10ms) {
@@ -112,16 +52,19 @@ TEST(MigrationSignal, SigintAndSigtermGiveTheLockBackAndSigkillLeavesIt) {
         }
         ASSERT_TRUE(began) << "the run did not reach its script";
 
-        worker.send(c.signal);
-        EXPECT_EQ(worker.ending_signal(), c.signal) << "ends as the signal asks";
+        // Twice: a second request while the first is held must not end the run before it has
+        // given the lock back (the C runtime's handler on Windows is gone after one call).
+        worker.send(stop);
+        worker.send(stop);
+        EXPECT_TRUE(worker.ends_as(stop)) << "ends as the request asks";
 
-        EXPECT_EQ(read_migration_lock(dir.path()).is_null(), !c.lock_stays);
+        EXPECT_EQ(read_migration_lock(dir.path()).is_null(), !lock_stays);
         EXPECT_EQ(test::query_rows(db_path,
                                    "SELECT version FROM schema_migrations "
                                    "WHERE version = '003_endless'"),
                   Json::array());
         const Json next = ensure_migrated(dir.path());
-        EXPECT_EQ(next.contains("skipped"), c.lock_stays);
+        EXPECT_EQ(next.contains("skipped"), lock_stays);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "orva_client_sdk/store/migration_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(MigrationState, WritesTheFileFormAndReadsItBackInOrder) {
     write_migration_state(dir.path(), state);
 
     EXPECT_EQ(test::read_file(state_file()),
-              "{\n  \"zeta\": \"ü\",\n  \"legacy_import_v1\": true\n}");
+              test::on_disk("{\n  \"zeta\": \"ü\",\n  \"legacy_import_v1\": true\n}"));
     EXPECT_EQ(read_migration_state(dir.path()).dump(), state.dump());
 }
 

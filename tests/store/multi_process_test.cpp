@@ -12,9 +12,11 @@
 
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
+#include "orva_core/path_forms.h"
 #include "orva_core/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -25,8 +27,8 @@ using namespace std::chrono_literals;
 constexpr int process_count = 8;
 
 process::Result run_worker(std::vector<std::string> args) {
-    const fs::path worker = fs::read_symlink("/proc/self/exe").parent_path() / "store_worker";
-    args.insert(args.begin(), worker.string());
+    const fs::path worker = test::built_program("store_worker");
+    args.insert(args.begin(), paths::utf8(worker));
     process::Options options;
     options.timeout = 100s;
     options.capture_stderr = true;
@@ -148,7 +150,7 @@ protected:
 TEST_F(HeldLock, ARegistrationWaitsAndSucceeds) {
     SharedStore store(dir.path());
     EXPECT_TRUE(ran_after_the_lock([&] { store.register_project("/waited"); }));
-    EXPECT_EQ(store.list_projects()[0]["root_path"], "/waited");
+    EXPECT_EQ(store.list_projects()[0]["root_path"], test::in_platform_form("/waited"));
 }
 
 TEST_F(HeldLock, AMigrationRunWaitsAndSucceeds) {

@@ -1,5 +1,7 @@
 // Projects and conversations in the shared store.
 
+#include <cctype>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/conversations.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "store/project_uid.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -19,13 +25,16 @@ TEST_F(Projects, RegisteringAFolderAgainKeepsOneRowAndItsCreationTime) {
     const Json first = store().register_project("/work/repo");
     const Json second = store().register_project("/work/repo");
 
-    EXPECT_EQ(first, Json::parse(R"({"id": "7defb147-1cc8-58cf-b5aa-91554b5042a9",
-                                     "path": "/work/repo", "name": "repo"})"));
+    const std::string repo = test::in_platform_form("/work/repo");
+    EXPECT_EQ(first, Json({{"id", _uid_for_path(repo)}, {"path", repo}, {"name", "repo"}}));
+    if constexpr (!platform::is_windows) {
+        EXPECT_EQ(first["id"], "7defb147-1cc8-58cf-b5aa-91554b5042a9");
+    }
     EXPECT_EQ(second, first);
     const Json rows = this->rows("SELECT * FROM projects");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["user_id"], "local");
-    EXPECT_EQ(rows[0]["root_path"], "/work/repo");
+    EXPECT_EQ(rows[0]["root_path"], repo);
     EXPECT_LT(rows[0]["created_at"].get<std::string>(), rows[0]["updated_at"].get<std::string>());
 }
 
@@ -38,12 +47,43 @@ TEST_F(Projects, PathsAreRegisteredInTheirNormalForm) {
                                            {"/work/x/../repo", "/work/x/../repo", "repo"},
                                            {"/", "/", ""}}) {
         const Json result = store().register_project(c.given);
-        EXPECT_EQ(result["path"], c.path) << c.given;
+        const std::string path = test::in_platform_form(c.path);
+        EXPECT_EQ(result["path"], path) << c.given;
         EXPECT_EQ(result["name"], c.name) << c.given;
-        EXPECT_EQ(result["id"], _uid_for_path(c.path)) << c.given;
+        EXPECT_EQ(result["id"], _uid_for_path(path)) << c.given;
     }
     EXPECT_EQ(_uid_for_path("/"), "ee0500d0-e2d9-5027-9e99-d1ab846593fe");
     EXPECT_EQ(rows("SELECT id FROM projects").size(), 3u);
+}
+
+// The text of `path` with every ASCII letter in the other case.
+std::string other_case(std::string text) {
+    for (char& c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            c = std::islower(static_cast<unsigned char>(c)) ? char(std::toupper(c))
+                                                            : char(std::tolower(c));
+        }
+    }
+    return text;
+}
+
+// On Windows one folder may be written in any letter case, and stays one project, named as the
+// file system spells it; elsewhere letter case is part of the name.
+TEST_F(Projects, AFolderWrittenInAnotherLetterCaseIsOneProjectWhereCaseIsIgnored) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "Repo");
+    const std::string real = paths::utf8(dir / "Repo");
+    const Json as_spelled = store().register_project(real);
+    const Json other = store().register_project(other_case(real));
+    EXPECT_EQ(as_spelled["path"], real);
+    if constexpr (platform::paths_ignore_case) {
+        EXPECT_EQ(other, as_spelled);
+        EXPECT_EQ(rows("SELECT root_path FROM projects"),
+                  Json::parse("[{\"root_path\": " + Json(real).dump() + "}]"));
+    } else {
+        EXPECT_NE(other["id"], as_spelled["id"]);
+        EXPECT_EQ(other["path"], other_case(real));
+    }
 }
 
 TEST_F(Projects, AnEmptyPathIsRefusedAndLeavesNoRow) {
@@ -62,8 +102,8 @@ TEST_F(Projects, ListingShowsEveryUserNewestUpdateFirst) {
 
     const Json listed = store().list_projects();
     ASSERT_EQ(listed.size(), 3u);
-    EXPECT_EQ(listed[0]["root_path"], "/a");
-    EXPECT_EQ(listed[1]["root_path"], "/b");
+    EXPECT_EQ(listed[0]["root_path"], test::in_platform_form("/a"));
+    EXPECT_EQ(listed[1]["root_path"], test::in_platform_form("/b"));
     EXPECT_EQ(listed[2]["id"], "other");
     std::vector<std::string> keys;
     for (const auto& [key, value] : listed[0].items()) {
@@ -80,7 +120,8 @@ TEST_F(Projects, AProjectsTableWithoutAColumnFailsAndKeepsItsRows) {
 
     EXPECT_THROW(store().register_project("/new"), SQLite::Exception);
     EXPECT_THROW(store().list_projects(), SQLite::Exception);
-    EXPECT_EQ(rows("SELECT root_path FROM projects"), Json::parse(R"([{"root_path": "/kept"}])"));
+    EXPECT_EQ(rows("SELECT root_path FROM projects"),
+              Json::array({{{"root_path", test::in_platform_form("/kept")}}}));
 }
 
 class Conversations : public test::TempStore {};

@@ -5,17 +5,20 @@
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "store/project_uid.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
 
 class StoreCli : public test::OrvaCliTest {
 protected:
-    std::string db_path() const { return (dir / "data" / "orva_shared.db").string(); }
+    std::string db_path() const { return paths::utf8(dir / "data" / "orva_shared.db"); }
 
     test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
 };
@@ -27,8 +30,8 @@ TEST_F(StoreCli, DbReadyPrintsBothReportsAndDbCheckTheStatus) {
     EXPECT_EQ(ready["migrate"]["migrations"].size(), 2u);
     EXPECT_EQ(ready["legacy_import"]["status"], "ok");
 
-    EXPECT_EQ(ok_json({"db", "check"}), Json::parse("{\"status\": \"ok\", \"db_path\": \"" +
-                                                    db_path() + "\", \"migration_lock\": null}"));
+    EXPECT_EQ(ok_json({"db", "check"}),
+              Json({{"status", "ok"}, {"db_path", db_path()}, {"migration_lock", nullptr}}));
     EXPECT_EQ(ok_json({"db", "ready"})["legacy_import"]["reason"], "already_imported");
 }
 
@@ -68,16 +71,16 @@ TEST_F(StoreCli, IdentityReadsTheTokenFileAndTheEnvironment) {
 }
 
 TEST_F(StoreCli, ProjectsRegisterAndList) {
-    EXPECT_EQ(ok_json({"projects", "register", "/work//repo/"}),
-              Json::parse(R"({"path": "/work/repo"})"));
+    // "/work/repo" is a path on every system, never an option.
+    const std::string repo = test::in_platform_form("/work/repo");
+    const std::string other = test::in_platform_form("/work/other");
+    EXPECT_EQ(ok_json({"projects", "register", "/work//repo/"}), Json({{"path", repo}}));
     ok_json({"projects", "register", "/work/other"});
 
     const Json listed = ok_json({"projects", "list"});
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(
-        listed[0],
-        Json({{"id", _uid_for_path("/work/other")}, {"path", "/work/other"}, {"name", "other"}}));
-    EXPECT_EQ(listed[1]["path"], "/work/repo");
+    EXPECT_EQ(listed[0], Json({{"id", _uid_for_path(other)}, {"path", other}, {"name", "other"}}));
+    EXPECT_EQ(listed[1]["path"], repo);
 }
 
 TEST_F(StoreCli, ConversationsNewAddListAndMessages) {
@@ -98,6 +101,10 @@ TEST_F(StoreCli, ConversationsNewAddListAndMessages) {
 }
 
 TEST_F(StoreCli, TextThatIsNotUtf8IsAWrongCallAndAPathIsStoredReplaced) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << "a Windows command line is UTF-16: bytes that are not UTF-8 cannot "
+                        "reach a program through it";
+    }
     const auto refused = run({"conversations", "new", "caf\xC3"});
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_NE(refused.error_output.find("title is not valid UTF-8"), std::string::npos)

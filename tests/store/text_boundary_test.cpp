@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
 #include "orva_core/unicode.h"
 #include "store/project_uid.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -88,6 +91,9 @@ TEST_F(TextBoundary, NamesIdsAndContentThatAreNotUtf8AreRefusedAndNothingIsWritt
 }
 
 TEST_F(TextBoundary, AModuleIdThatIsNotUtf8IsRefusedByName) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << test::utf16_only;
+    }
     test::EnvGuard bad_module("ORVA_MODULE_ID", cut_short);
     EXPECT_THROW(store().upsert_workflow_definition(definition("n")), unicode::InvalidUtf8Error);
     EXPECT_THROW(store().create_workflow_execution(execution()), unicode::InvalidUtf8Error);
@@ -96,7 +102,7 @@ TEST_F(TextBoundary, AModuleIdThatIsNotUtf8IsRefusedByName) {
 
 TEST_F(TextBoundary, PathsAndErrorTextsAreStoredInTheirReplacedForm) {
     const Json project = store().register_project("/work/r\xE9sum\xE9/");
-    const std::string path = "/work/r" + replaced + "sum" + replaced;
+    const std::string path = test::in_platform_form("/work/r" + replaced + "sum" + replaced);
     EXPECT_EQ(project["path"], path);
     EXPECT_EQ(project["name"], "r" + replaced + "sum" + replaced);
     EXPECT_EQ(project["id"], _uid_for_path(path));

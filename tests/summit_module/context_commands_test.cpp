@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_core/json_text.h"
+#include "orva_core/platform.h"
 #include "orva_core/process.h"
 #include "tests/summit_module/context_fixtures.h"
 #include "tests/support/orva_cli.h"
@@ -33,10 +34,14 @@ TEST(ContextCommands, Hardware) {
         (std::vector<std::string>{"ram_gb", "gpu_vram_gb", "cpu_cores", "os", "recommended_tier"}));
 }
 
+// The name the context gives the system it runs on.
+constexpr const char* system_name = orva::platform::is_windows ? "Windows" : "Linux";
+
 TEST(ContextCommands, RecommendPrintsTheFourLines) {
     const orva::process::Result result = run_orva({"context", "recommend"});
     ASSERT_EQ(result.exit_code, 0) << result.error_output;
-    EXPECT_EQ(result.output.rfind("ОС: Linux  |  RAM: ", 0), 0u) << result.output;
+    EXPECT_EQ(result.output.rfind(std::string("ОС: ") + system_name + "  |  RAM: ", 0), 0u)
+        << result.output;
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 4);
     EXPECT_NE(result.output.find("ограничений нет.\n"), std::string::npos);
 }
@@ -47,7 +52,7 @@ TEST(ContextCommands, MachineAndPrompt) {
 
     const orva::process::Result prompt = run_orva({"context", "prompt", "--processes"});
     ASSERT_EQ(prompt.exit_code, 0) << prompt.error_output;
-    EXPECT_EQ(prompt.output.rfind("ОС: Linux ", 0), 0u) << prompt.output;
+    EXPECT_EQ(prompt.output.rfind(std::string("ОС: ") + system_name + " ", 0), 0u) << prompt.output;
     EXPECT_NE(prompt.output.find("\nЗапущенные процессы: "), std::string::npos);
 }
 

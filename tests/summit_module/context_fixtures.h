@@ -4,7 +4,6 @@
 // and the member names of records.
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "orva_core/process.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace summit_module::test {
 
@@ -113,9 +113,9 @@ private:
     orva::test::EnvGuard committer_email_;
 };
 
-// Permission bits do not stop root from reading a folder.
+// Permission bits do not stop root from reading a folder, and Windows keeps none.
 inline bool permissions_bind_this_user() {
-    return ::geteuid() != 0;
+    return orva::test::permission_bits_bind_this_user();
 }
 
 }  // namespace summit_module::test

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -24,9 +27,13 @@ class ListingTree : public ::testing::Test {
 protected:
     TempDir folder;
 
+    // Two names that differ only in letter case where a file system tells them apart; on
+    // Windows, where they would name one file, another capital name keeps the order's point.
+    static constexpr const char* capital = orva::platform::paths_ignore_case ? "A.txt" : "B.txt";
+
     void SetUp() override {
         write_file(folder / "b.txt", "");
-        write_file(folder / "B.txt", "");
+        write_file(folder / capital, "");
         write_file(folder / "a" / "c.txt", "");
         write_file(folder / "a" / "d" / "e.txt", "");
         write_file(folder / "a" / "d" / "f" / "g.txt", "");
@@ -34,27 +41,29 @@ protected:
 
     Lines list(std::optional<int> max_entries = std::nullopt,
                std::optional<int> max_depth = std::nullopt) {
-        return get_project_directory_contents(folder.path().string(), max_entries, max_depth);
+        return get_project_directory_contents(orva::paths::utf8(folder.path()), max_entries,
+                                              max_depth);
     }
 };
 
 TEST_F(ListingTree, ThreeLevelsInCodePointOrder) {
-    EXPECT_EQ(list(), (Lines{"B.txt", "a/", "  c.txt", "  d/", "    e.txt", "    f/", "b.txt"}));
+    EXPECT_EQ(list(), (Lines{capital, "a/", "  c.txt", "  d/", "    e.txt", "    f/", "b.txt"}));
 }
 
 TEST_F(ListingTree, TheDepthLimitsTheLevels) {
-    EXPECT_EQ(list(std::nullopt, 1), (Lines{"B.txt", "a/", "b.txt"}));
-    EXPECT_EQ(list(std::nullopt, 2), (Lines{"B.txt", "a/", "  c.txt", "  d/", "b.txt"}));
-    EXPECT_EQ(list(std::nullopt, 0), (Lines{"B.txt", "a/", "b.txt"}));
+    EXPECT_EQ(list(std::nullopt, 1), (Lines{capital, "a/", "b.txt"}));
+    EXPECT_EQ(list(std::nullopt, 2), (Lines{capital, "a/", "  c.txt", "  d/", "b.txt"}));
+    EXPECT_EQ(list(std::nullopt, 0), (Lines{capital, "a/", "b.txt"}));
 }
 
 TEST_F(ListingTree, TheEntryLimitCountsTheTopLevelOnly) {
-    EXPECT_EQ(list(2), (Lines{"B.txt", "a/", "  c.txt", "  d/", "    e.txt", "    f/"}));
+    EXPECT_EQ(list(2), (Lines{capital, "a/", "  c.txt", "  d/", "    e.txt", "    f/"}));
     EXPECT_EQ(list(0), Lines{});
     EXPECT_EQ(list(-3), Lines{});
 }
 
 TEST_F(ListingTree, FolderLinksThatLeaveTheProjectAreShownButNotOpened) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     TempDir outside;
     write_file(outside / "secret" / "key", "");
     fs::create_directory_symlink(outside.path(), folder / "escape");
@@ -115,7 +124,7 @@ TEST(DirectoryListing, DeeperLevelsShowTheirFirstEightyAndTwentyFive) {
 
 TEST(DirectoryListing, AFirstLevelFolderThatCannotBeListedIsMarked) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir folder;
     write_file(folder / "closed" / "x", "");
@@ -128,7 +137,7 @@ TEST(DirectoryListing, AFirstLevelFolderThatCannotBeListedIsMarked) {
 
 TEST(DirectoryListing, AFolderThatCannotBeListedSaysSo) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir folder;
     fs::create_directory(folder / "closed");

@@ -1,7 +1,5 @@
 #include "summit_module/file_walk.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 
 namespace summit_module {
 namespace {
@@ -65,7 +66,7 @@ TEST(FileWalk, FileRecords) {
     const auto when = std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} +
                       std::chrono::hours{6} + std::chrono::minutes{7} + std::chrono::seconds{8} +
                       std::chrono::microseconds{123456};
-    fs::last_write_time(project / "src" / "Main.CPP", std::chrono::file_clock::from_sys(when));
+    orva::test::set_modified(project / "src" / "Main.CPP", std::chrono::file_clock::from_sys(when));
 
     const orva::Json info = walk(project.path());
     ASSERT_EQ(info["total_files"], 7);
@@ -159,6 +160,10 @@ TEST(FileWalk, WithNoFilesAllowedOnlyTheProjectFolderIsRecorded) {
 }
 
 TEST(FileWalk, SkipsTheListedDirectoriesAtAnyDepthWithTheirExactNames) {
+    if constexpr (orva::platform::paths_ignore_case) {
+        GTEST_SKIP() << "letter case is no part of a folder's name on Windows: Node_Modules is "
+                        "node_modules there";
+    }
     TempDir project;
     for (const char* folder : {"node_modules", "src/node_modules", "src/__pycache__", ".git",
                                "venv", "build", "Node_Modules", "src/Build", "src/dist"}) {
@@ -192,6 +197,7 @@ TEST(FileWalk, NothingBelowTheDepthLimit) {
 }
 
 TEST(FileWalk, SymbolicLinksToDirectoriesAreNotFollowed) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     TempDir project;
     TempDir outside;
     write_file(project / "real" / "kept.txt", "kept");
@@ -210,6 +216,7 @@ TEST(FileWalk, SymbolicLinksToDirectoriesAreNotFollowed) {
 }
 
 TEST(FileWalk, FileLinksThatLeaveTheProjectAreListedButNotRead) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     TempDir project;
     TempDir outside;
     write_file(outside / "id_rsa.txt", "private key");
@@ -233,7 +240,7 @@ TEST(FileWalk, FileLinksThatLeaveTheProjectAreListedButNotRead) {
 
 TEST(FileWalk, AFolderThatCannotBeListedIsLeftOut) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir project;
     write_file(project / "open" / "a.txt", "a");
@@ -293,7 +300,9 @@ TEST(FileWalk, BodiesStopAtTheCharacterBudget) {
 
 TEST(FileWalk, PipesAndOtherSpecialFilesAreListedButNotRead) {
     TempDir project;
-    ASSERT_EQ(::mkfifo((project / "pipe.txt").c_str(), 0600), 0);
+    if (!orva::test::make_fifo(project / "pipe.txt")) {
+        GTEST_SKIP() << orva::test::no_fifos;
+    }
     write_file(project / "plain.txt", "plain");
     const orva::Json info = walk(project.path());
     EXPECT_EQ(file_paths(info), (std::set<std::string>{"pipe.txt", "plain.txt"}));

@@ -12,6 +12,8 @@
 #include "orva_core/process.h"
 
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 
 namespace summit_module {
 namespace {
@@ -28,6 +30,7 @@ TEST(GitInfo, NullWithoutAGitDirectory) {
 }
 
 TEST(GitInfo, AGitFileOfALinkedWorkTreeDoesNotCount) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     repository.commit_file("a.txt", "a", "first");
     orva::test::TempDir elsewhere;
@@ -38,6 +41,7 @@ TEST(GitInfo, AGitFileOfALinkedWorkTreeDoesNotCount) {
 }
 
 TEST(GitInfo, ACleanRepository) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     repository.commit_file("a.txt", "a", "first commit");
     repository.commit_file("b.txt", "b", "second commit");
@@ -55,6 +59,7 @@ TEST(GitInfo, ACleanRepository) {
 }
 
 TEST(GitInfo, ChangesOfEveryKindCount) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     repository.commit_file("a.txt", "a", "first");
     orva::test::write_file(repository.path() / "untracked.txt", "new");
@@ -66,6 +71,7 @@ TEST(GitInfo, ChangesOfEveryKindCount) {
 }
 
 TEST(GitInfo, OnANamedBranchWithManyCommits) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     for (int i = 0; i < 7; ++i) {
         repository.commit_file("a.txt", std::to_string(i), "commit " + std::to_string(i));
@@ -79,6 +85,7 @@ TEST(GitInfo, OnANamedBranchWithManyCommits) {
 }
 
 TEST(GitInfo, AFailingLogLeavesOutOnlyTheCommits) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;  // no commits: "git log" exits with an error
     orva::test::write_file(repository.path() / "a.txt", "a");
     const orva::Json info = _get_git_info(repository.text());
@@ -89,12 +96,14 @@ TEST(GitInfo, AFailingLogLeavesOutOnlyTheCommits) {
 }
 
 TEST(GitInfo, WithoutGitOnlyExistsIsKnown) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     StandInPrograms nothing_on_path(/*alone=*/true);
     EXPECT_EQ(_get_git_info(repository.text()), (orva::Json{{"exists", true}}));
 }
 
 TEST(GitInfo, AHangingGitEndsTheSequenceAtItsTimeOut) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     StandInPrograms programs;
     programs.add("git", "exec sleep 60");
@@ -149,8 +158,8 @@ public:
     // through their filters.
     void touch_tracked_files() const {
         const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
-        fs::last_write_time(repository_.path() / "a.txt", later);
-        fs::last_write_time(repository_.path() / "b.dat", later);
+        orva::test::set_modified(repository_.path() / "a.txt", later);
+        orva::test::set_modified(repository_.path() / "b.dat", later);
     }
 
     std::vector<std::string> markers() const {
@@ -197,6 +206,7 @@ private:
 };
 
 TEST(GitInfo, NoProgramOfTheRepositoryIsStarted) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     RepositoryWithPrograms fixture;
     const GitRepository& repository = fixture.repository();
 
@@ -220,6 +230,7 @@ TEST(GitInfo, NoProgramOfTheRepositoryIsStarted) {
 }
 
 TEST(GitInfo, NoDriverOfASubmoduleIsStarted) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository inner;
     inner.commit_file(".gitattributes", "*.txt filter=inner\n", "attributes");
     inner.commit_file("a.txt", "a\n", "first");
@@ -232,8 +243,8 @@ TEST(GitInfo, NoDriverOfASubmoduleIsStarted) {
     outer.git({"config", "--file", (outer.path() / ".git" / "modules" / "sub" / "config").string(),
                "filter.inner.clean", (folder / "clean").string()});
     const auto touch = [&] {
-        fs::last_write_time(outer.path() / "sub" / "a.txt",
-                            fs::file_time_type::clock::now() + std::chrono::hours(1));
+        orva::test::set_modified(outer.path() / "sub" / "a.txt",
+                                 fs::file_time_type::clock::now() + std::chrono::hours(1));
     };
 
     touch();
@@ -247,6 +258,7 @@ TEST(GitInfo, NoDriverOfASubmoduleIsStarted) {
 }
 
 TEST(GitInfo, AMissingObjectOfAPartialCloneStartsNoTransport) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     repository.commit_file("a.txt", "a", "first");
     const std::string tree = repository.git({"rev-parse", "HEAD^{tree}"}).substr(0, 40);
@@ -268,6 +280,7 @@ TEST(GitInfo, AMissingObjectOfAPartialCloneStartsNoTransport) {
 }
 
 TEST(GitInfo, ADriverThatCannotBeSwitchedOffKeepsStatusFromRunning) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     repository.commit_file("a.txt", "a", "first");
     repository.git({"config", "filter.a=b.clean", "cat"});

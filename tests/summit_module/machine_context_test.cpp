@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/summit_module/context_fixtures.h"
 
 namespace summit_module {
@@ -40,20 +42,22 @@ TEST(MachineContext, HasItsKeysInOrderAndNoProcessesUnlessAsked) {
     EXPECT_EQ(test::keys_of(context["write_permissions"]),
               (std::vector<std::string>{"current_dir", "home", "orva_appdata"}));
     EXPECT_EQ(test::keys_of(context["hardware_profile"]).size(), 5u);
-    EXPECT_EQ(context["os"], "Linux");
+    EXPECT_EQ(context["os"], orva::platform::is_windows ? "Windows" : "Linux");
 }
 
 TEST(MachineContext, FoldersAndUser) {
     TempDir home;
     TempDir work;
     WorkingDirectory inside(work.path());
-    EnvGuard home_variable("HOME", home.path().string());
+    // The variable that names the home folder: the profile's on Windows.
+    EnvGuard home_variable(orva::platform::is_windows ? "USERPROFILE" : "HOME",
+                           orva::paths::utf8(home.path()));
     EnvGuard username("USERNAME", std::nullopt);
     EnvGuard user("USER", "tester");
 
     const orva::Json context = collect_pc_context();
-    EXPECT_EQ(context["current_directory"], work.path().string());
-    EXPECT_EQ(context["home_directory"], home.path().string());
+    EXPECT_EQ(context["current_directory"], orva::paths::utf8(work.path()));
+    EXPECT_EQ(context["home_directory"], orva::paths::utf8(home.path()));
     EXPECT_EQ(context["username"], "tester");
     EXPECT_EQ(context["write_permissions"]["current_dir"], true);
     EXPECT_EQ(context["write_permissions"]["home"], true);

@@ -7,6 +7,7 @@
 
 #include "orva_core/timestamp.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -43,6 +44,7 @@ TEST(ProjectContext, AFolderThatIsNotThereGivesTheInitialRecordWithAnError) {
 }
 
 TEST(ProjectContext, AProjectWithGit) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     test::GitRepository repository;
     repository.commit_file("package.json", "{}", "start");
     write_file(repository.path() / "src" / "index.js", "console.log(1)\n");

@@ -8,6 +8,7 @@
 
 #include "orva_core/json_text.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -40,6 +41,7 @@ std::string built(const std::string& path, const ScanLimits& limits) {
 // Every kind of member: files of all categories, names and texts that need escaping or are
 // not ASCII, a nested tree, previews and bodies, empty lists, a git record.
 TEST(ProjectContextWriter, WritesTheRecordThatCollectingBuilds) {
+    QUILLBOX_SKIP_WITHOUT_GIT();
     test::GitRepository repository;
     repository.commit_file("main.cpp", "int main() {}\n", "start");
     const fs::path root = repository.path();

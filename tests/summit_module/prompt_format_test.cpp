@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
 #include "summit_module/machine_context.h"
 #include "tests/support/env_guard.h"
 
@@ -92,7 +93,8 @@ TEST(PromptText, AFreshContextWithoutAppdataOrProcesses) {
     EXPECT_NE(text.find("\nПапка ORVA: \n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nЗапись в orva_appdata: ❌"), std::string::npos) << text;
     EXPECT_EQ(text.find("Запущенные процессы"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("ОС: Linux ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(orva::platform::is_windows ? "ОС: Windows " : "ОС: Linux ", 0), 0u)
+        << text;
 }
 
 }  // namespace

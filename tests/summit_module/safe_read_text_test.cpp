@@ -1,7 +1,5 @@
 #include "summit_module/safe_read_text.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <string>
 
@@ -9,7 +7,9 @@
 
 #include "orva_core/text_file.h"
 #include "orva_core/unicode.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_platform.h"
 
 namespace summit_module {
 namespace {
@@ -80,7 +80,9 @@ TEST(SafeReadText, WhatCannotBeReadGivesTheEmptyText) {
 
 TEST(SafeReadText, APipeIsNotOpened) {
     TempDir folder;
-    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    if (!orva::test::make_fifo(folder / "pipe.txt")) {
+        GTEST_SKIP() << orva::test::no_fifos;
+    }
     // Opening a pipe without a writer would block for ever.
     EXPECT_EQ(_safe_read_text(folder / "pipe.txt"), "");
 }

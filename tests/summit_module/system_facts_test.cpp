@@ -1,7 +1,5 @@
 #include "summit_module/system_facts.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -9,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -31,7 +31,13 @@ std::uint64_t meminfo_total_bytes() {
     return kib * 1024;
 }
 
+// The Linux kernel's own figures; Windows has no second source to hold its answers against.
+constexpr const char* linux_figures = "the figures compared with are the Linux kernel's";
+
 TEST(SystemFacts, MemoryMatchesTheKernelsFigure) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << linux_figures;
+    }
     EXPECT_EQ(system_facts::total_memory_bytes(), meminfo_total_bytes());
 }
 
@@ -47,6 +53,9 @@ TEST(SystemFacts, ProcessorCountMatchesTheOnlineProcessors) {
 }
 
 TEST(SystemFacts, NameAndVersionAreTheKernels) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << linux_figures;
+    }
     EXPECT_EQ(system_facts::os_name(), "Linux");
     EXPECT_EQ(system_facts::os_version() + "\n", test::run_checked({"uname", "-r"}));
 }
@@ -70,22 +79,31 @@ TEST(SystemFacts, UserNamePrefersUsernameThenUser) {
 }
 
 TEST(SystemFacts, HomeComesFromHomeElseTheUserDatabase) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << "Windows' home is the profile folder: see HomeOnWindows";
+    }
     {
         EnvGuard home("HOME", "/some/where");
         EXPECT_EQ(system_facts::home_directory(), "/some/where");
     }
     EnvGuard home("HOME", std::nullopt);
-    std::istringstream entry(test::run_checked({"getent", "passwd", std::to_string(::getuid())}));
-    std::string line;
-    std::getline(entry, line);
-    // name:password:uid:gid:gecos:home:shell
-    std::vector<std::string> fields;
-    std::istringstream parts(line);
-    for (std::string field; std::getline(parts, field, ':');) {
-        fields.push_back(field);
+    const std::string from_database = orva::test::user_database_home();
+    ASSERT_FALSE(from_database.empty());
+    EXPECT_EQ(system_facts::home_directory(), from_database);
+}
+
+TEST(SystemFacts, HomeOnWindowsIsTheProfileElseTheHomeDriveAndPath) {
+    if constexpr (!orva::platform::is_windows) {
+        GTEST_SKIP() << "the profile folder is Windows' own";
     }
-    ASSERT_GE(fields.size(), 6u) << line;
-    EXPECT_EQ(system_facts::home_directory(), fields[5]);
+    {
+        EnvGuard profile("USERPROFILE", "C:\\Users\\ana");
+        EXPECT_EQ(system_facts::home_directory(), "C:\\Users\\ana");
+    }
+    EnvGuard profile("USERPROFILE", std::nullopt);
+    EnvGuard drive("HOMEDRIVE", "D:");
+    EnvGuard path("HOMEPATH", "\\home\\ana");
+    EXPECT_EQ(system_facts::home_directory(), "D:\\home\\ana");
 }
 
 TEST(SystemFacts, WritableFolders) {
@@ -99,7 +117,7 @@ TEST(SystemFacts, WritableFolders) {
 
 TEST(SystemFacts, AReadOnlyFolderIsNotWritable) {
     if (!test::permissions_bind_this_user()) {
-        GTEST_SKIP() << "permission bits do not bind root";
+        GTEST_SKIP() << orva::test::permission_bits_do_not_bind;
     }
     TempDir folder;
     std::filesystem::create_directory(folder / "locked");

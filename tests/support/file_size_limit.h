@@ -2,8 +2,11 @@
 
 // A disk that fills up part way through a write, without a disk: the process's file size limit
 // (RLIMIT_FSIZE) makes every write beyond it fail with EFBIG, as a full disk fails with ENOSPC.
+// Windows has no such limit (file_size_limit_windows.cpp): there the guard reports that it is
+// not available and the test is skipped.
 
-#include <sys/resource.h>
+#include <cstdint>
+#include <memory>
 
 namespace orva::test {
 
@@ -11,14 +14,21 @@ namespace orva::test {
 // are restored when the guard goes away.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes);
+    // False where the system has no limit to lower.
+    static bool available();
+
+    explicit FileSizeLimit(std::uintmax_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
+    struct Previous;
+    std::unique_ptr<Previous> previous_;
 };
+
+// Why a test that needs the limit does not run here.
+inline constexpr const char* no_file_size_limit =
+    "Windows has no per-process file size limit to stand in for a full disk";
 
 }  // namespace orva::test

@@ -1,12 +1,12 @@
 #include "tests/support/orva_cli.h"
 
-#include <filesystem>
+#include "orva_core/path_forms.h"
+#include "tests/support/test_platform.h"
 
 namespace orva::test {
 
 process::Result run_orva(const std::vector<std::string>& arguments) {
-    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "orva";
-    std::vector<std::string> argv{program.string()};
+    std::vector<std::string> argv{paths::utf8(built_program("orva"))};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     process::Options options;
     options.timeout = std::chrono::seconds(60);
@@ -15,7 +15,7 @@ process::Result run_orva(const std::vector<std::string>& arguments) {
 }
 
 process::Result OrvaCliTest::run(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"--config-dir", dir.path().string()});
+    arguments.insert(arguments.begin(), {"--config-dir", paths::utf8(dir.path())});
     return run_orva(arguments);
 }
 

@@ -1,22 +1,29 @@
 #include "tests/support/temp_dir.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "orva_core/path_forms.h"
+#include "orva_core/uuid.h"
+
 namespace orva::test {
 
 TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillbox-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder from " + pattern);
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    // A random name that no other test process takes: create_directory fails on one that is.
+    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+        const auto candidate = base / ("quillbox-test-" + uuid::v4().substr(0, 13));
+        if (std::filesystem::create_directory(candidate)) {
+            // Canonical, so tests compare against resolved paths (the temp folder may be a
+            // link, or on Windows spelled in another letter case).
+            path_ = paths::canonical_absolute(candidate);
+        }
     }
-    // Canonical, so tests compare against resolved paths (the temp folder may be a link).
-    path_ = std::filesystem::canonical(pattern);
+    if (path_.empty()) {
+        throw std::runtime_error("cannot create a temporary folder in " + paths::utf8(base));
+    }
 }
 
 TempDir::~TempDir() {
@@ -39,7 +46,7 @@ void write_file(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("cannot write " + paths::utf8(path));
     }
 }
 

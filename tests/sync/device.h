@@ -8,10 +8,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
-#include "orva_client_sdk/sdk_sync_writers.h"
 #include "store/sql_rows.h"
 #include "tests/support/temp_dir.h"
 #include "tests/sync/sync_fixture.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "orva_client_sdk/sdk_sync_writers.h"
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/sync/sync_engine.h"
-#include "orva_client_sdk/sdk_sync_writers.h"
 #include "tests/store/temp_store.h"
 #include "tests/sync/cloud_service.h"
 

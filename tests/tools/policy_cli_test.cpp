@@ -46,8 +46,8 @@ TEST_F(PolicyCli, ShowPrintsThePolicyAsLoaded) {
     env.write_policy(R"({"mode": "Execute_Safe", "allowed_roots": ["/srv"], "x": 1})");
     const Json edited = output_of({"policy", "show"});
     EXPECT_EQ(json_text::column_text(edited),
-              "{\"policy_file\": \"" + paths::utf8(env.policy_file()) +
-                  "\", \"mode\": \"execute_auto_project\", \"permissions\": {}, "
+              "{\"policy_file\": " + Json(paths::utf8(env.policy_file())).dump() +
+                  ", \"mode\": \"execute_auto_project\", \"permissions\": {}, "
                   "\"allowed_roots\": [\"/srv\"], \"blocked_commands\": []}");
 }
 

@@ -1,6 +1,7 @@
 // Containment of working directories and write targets, on a real tree with real symbolic
 // links: a link cannot carry a path out of its root, ".." cannot climb out, a sibling whose
-// name extends the root's stays outside, and relative paths count from the working directory.
+// name extends the root's stays outside, and relative paths count from the request's cwd or
+// the project, never from the process's working directory.
 //
 //   @T@/work/sub            the allowed root and a folder in it
 //   @T@/work/escape      -> @T@/outside
@@ -15,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "orva_client_sdk/tools/policy.h"
+#include "orva_core/json_text.h"
+#include "tests/support/skips.h"
 #include "tests/tools/appdata_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +45,7 @@ void PrintTo(const ContainmentCase& c, std::ostream* out) {
 class Containment : public ::testing::TestWithParam<ContainmentCase> {
 protected:
     void SetUp() override {
+        QUILLBOX_SKIP_WITHOUT_SYMLINKS();  // the tree is made of links
         for (const char* dir : {"work/sub", "work1", "outside", "proj/src", "proj2"}) {
             fs::create_directories(env.temp / dir);
         }
@@ -52,7 +57,11 @@ protected:
         previous_cwd = fs::current_path();
     }
 
-    void TearDown() override { fs::current_path(previous_cwd); }
+    void TearDown() override {
+        if (!previous_cwd.empty()) {
+            fs::current_path(previous_cwd);
+        }
+    }
 
     std::string at(std::string_view text) const {
         return test::replace_all(text, "@T@", paths::utf8(env.temp.path()));
@@ -149,23 +158,80 @@ TEST_F(Containment, AllowedRootGivenThroughALinkIsResolved) {
     EXPECT_FALSE(policy.check_tool_allowed("execute_command", command_in(at("@T@/work1"))).allowed);
 }
 
-TEST_F(Containment, RelativePathsCountFromTheWorkingDirectoryNotTheProject) {
-    fs::current_path(env.temp / "work");
-    const PolicyManager commands = command_policy("@T@/work");
-    EXPECT_TRUE(commands.check_tool_allowed("execute_command", command_in("sub")).allowed);
-    EXPECT_TRUE(commands.check_tool_allowed("execute_command", command_in(".")).allowed);
-    EXPECT_FALSE(commands.check_tool_allowed("execute_command", command_in("../outside")).allowed);
-    EXPECT_FALSE(commands.check_tool_allowed("execute_command", command_in("escape")).allowed);
+struct RelativeCase {
+    const char* name;
+    std::string_view tool;
+    std::string_view parameters;  // JSON text
+    std::string_view project;     // empty: no project path
+    bool allowed;
+};
 
-    // The same relative target is inside or outside the project depending on where the
-    // process stands, whatever the project's folder.
-    const PolicyManager writes = write_policy();
-    const Json relative{{"file_path", "src/new.txt"}};
-    EXPECT_FALSE(writes.check_tool_allowed("write_file", relative, at("@T@/proj")).allowed);
-    fs::current_path(env.temp / "proj");
-    EXPECT_TRUE(writes.check_tool_allowed("write_file", relative, at("@T@/proj")).allowed);
-    EXPECT_TRUE(writes.check_tool_allowed("write_file", relative, std::string(".")).allowed);
+void PrintTo(const RelativeCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+// Relative paths count from the request's cwd, else from the project folder, never from the
+// folder the process stands in (here @T@/proj/src/deep, so that a ".." from there would still
+// be inside the project, and @T@/work/sub for commands).
+const RelativeCase RELATIVE_CASES[] = {
+    {"write_climbs_out_of_project", "write_file", R"({"file_path": "../evil.txt"})", "@T@/proj",
+     false},
+    {"write_below_project", "write_file", R"({"file_path": "src/new.txt"})", "@T@/proj", true},
+    {"write_from_request_cwd", "write_file", R"({"file_path": "../x", "cwd": "@T@/proj/src"})",
+     "@T@/proj", true},
+    {"write_out_of_request_cwd", "write_file", R"({"file_path": "../../x", "cwd": "@T@/proj/src"})",
+     "@T@/proj", false},
+    {"write_relative_cwd_from_project", "write_file", R"({"path": "../a", "cwd": "src"})",
+     "@T@/proj", true},
+    {"write_through_link", "write_file", R"({"file_path": "escape/x"})", "@T@/proj", false},
+    {"command_cwd_from_project", "execute_command", R"({"command": "make", "cwd": "sub"})",
+     "@T@/work", true},
+    {"command_cwd_climbs_out", "execute_command", R"({"command": "make", "cwd": "../outside"})",
+     "@T@/work", false},
+    {"command_cwd_without_project", "execute_command", R"({"command": "make", "cwd": "."})", "",
+     false},
+};
+
+class RelativePaths : public ::testing::TestWithParam<RelativeCase> {
+protected:
+    void SetUp() override {
+        for (const char* dir : {"work/sub", "outside", "proj/src/deep"}) {
+            fs::create_directories(env.temp / dir);
+        }
+        fs::create_directory_symlink(env.temp / "outside", env.temp / "proj/escape");
+        previous_cwd = fs::current_path();
+    }
+
+    void TearDown() override { fs::current_path(previous_cwd); }
+
+    std::string at(std::string_view text) const {
+        return test::replace_all(text, "@T@", paths::utf8(env.temp.path()));
+    }
+
+    test::AppDataDir env;
+    fs::path previous_cwd;
+};
+
+TEST_P(RelativePaths, CountFromTheRequestNotTheProcess) {
+    const RelativeCase& c = GetParam();
+    env.write_policy(at(R"({"mode": "developer", "permissions": {"write_files": true,
+                           "execute_commands": true}, "allowed_roots": ["@T@/work"]})"));
+    const PolicyManager policy;
+    for (const char* process_cwd : {"proj/src/deep", "work/sub"}) {
+        SCOPED_TRACE(std::string("process in ") + process_cwd);
+        fs::current_path(env.temp / process_cwd);
+        std::optional<std::string> project;
+        if (!c.project.empty()) {
+            project = at(c.project);
+        }
+        const PolicyDecision decision =
+            policy.check_tool_allowed(c.tool, json_text::parse(at(c.parameters)), project);
+        EXPECT_EQ(decision.allowed, c.allowed) << decision.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelativePaths, ::testing::ValuesIn(RELATIVE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Containment, AnyOfSeveralRootsAdmitsAndEmptyEntriesAdmitNothing) {
     env.write_policy(at(R"({"mode": "developer", "permissions": {"execute_commands": true},

@@ -10,6 +10,7 @@
 #include "orva_client_sdk/tools/policy.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
+#include "tests/support/test_platform.h"
 #include "tests/tools/appdata_dir.h"
 #include "tools/policy_mode.h"
 
@@ -191,7 +192,7 @@ TEST(PolicyFile, SaveWritesTheHeldPolicyInTheFileForm) {
     ASSERT_TRUE(stamp.has_value());
     EXPECT_FALSE(stamp->has_zone);
     EXPECT_NE(text.find("été"), std::string::npos) << "non-ASCII kept";
-    EXPECT_EQ(text.find("\n  \"mode\": \"execute_auto_project\","), 1u) << text;
+    EXPECT_EQ(text.find(test::on_disk("\n  \"mode\": \"execute_auto_project\",")), 1u) << text;
     EXPECT_NE(text.back(), '\n');
 
     policy.reload();

@@ -74,8 +74,9 @@ const JudgementCase CASES[] = {
     {"default_browser_text", NO_FILE, "browser_get_text", "{}", "", true, ""},
     {"default_unknown_tool", NO_FILE, "my_tool", "{}", "", false,
      "Mode suggest_only blocks my_tool"},
-    {"default_case_matters", NO_FILE, "Read_File", "{}", "", false,
-     "Mode suggest_only blocks Read_File"},
+    {"default_name_case_blind", NO_FILE, " Read_File ", "{}", "", true, ""},
+    {"default_name_case_blind_execute", NO_FILE, "Execute_Command", "{}", "", false,
+     "Mode suggest_only blocks Execute_Command"},
     {"default_write_in_project", NO_FILE, "write_file", R"({"file_path": "@T@/proj/a"})",
      "@T@/proj", false, "Mode suggest_only blocks write_file"},
 
@@ -115,7 +116,17 @@ const JudgementCase CASES[] = {
     {"only_mode_search", ONLY_MODE, "search_in_files", "{}", "", false,
      "Permission 'read_files' denied"},
     {"only_mode_browser", ONLY_MODE, "browser_get_text", "{}", "", true, ""},
-    {"only_mode_unknown", ONLY_MODE, "my_tool", "{}", "", true, ""},
+    {"only_mode_name_upper", ONLY_MODE, "EXECUTE_COMMAND", "{}", "", false,
+     "Permission 'execute_commands' denied"},
+    {"only_mode_name_blanks", ONLY_MODE, "execute_command ", "{}", "", false,
+     "Permission 'execute_commands' denied"},
+
+    // A tool the policy does not know escapes every rule, so only full_local runs one.
+    {"unknown_auto_project", R"({"mode": "execute_auto_project"})", "my_tool", "{}", "", false,
+     "Unknown tool 'my_tool' runs only in mode full_local"},
+    {"unknown_developer", R"({"mode": "developer"})", "my_tool", "{}", "", false,
+     "Unknown tool 'my_tool' runs only in mode full_local"},
+    {"unknown_full_local", R"({"mode": "full_local"})", "my_tool", "{}", "", true, ""},
     {"falsy_read", FALSY_GRANTS, "read_file", "{}", "", false, "Permission 'read_files' denied"},
     {"falsy_write", FALSY_GRANTS, "write_file", "{}", "", false, "Permission 'write_files' denied"},
     {"falsy_internet", FALSY_GRANTS, "web_search", "{}", "", false,
@@ -141,6 +152,28 @@ const JudgementCase CASES[] = {
      false, "Blocked command: rd /s"},
     {"fragment_in_command_list", GRANTED, "execute_command",
      R"({"command": ["FORMAT", "c:"], "cwd": "@T@/work"})", "", false, "Blocked command: format"},
+    // ... and on the command's words, so that spacing, options written apart, a path to the
+    // program or a list of words do not slip past.
+    {"fragment_two_blanks", GRANTED, "execute_command",
+     R"({"command": "rm  -rf /", "cwd": "@T@/work"})", "", false, "Blocked command: Rm -Rf"},
+    {"fragment_tab", GRANTED, "execute_command", R"({"command": "rm\t-rf /", "cwd": "@T@/work"})",
+     "", false, "Blocked command: Rm -Rf"},
+    {"fragment_options_apart", GRANTED, "execute_command",
+     R"({"command": "rm -r -f /", "cwd": "@T@/work"})", "", false, "Blocked command: Rm -Rf"},
+    {"fragment_options_reordered", GRANTED, "execute_command",
+     R"({"command": "/bin/rm -f --verbose -r /", "cwd": "@T@/work"})", "", false,
+     "Blocked command: Rm -Rf"},
+    {"fragment_word_list", GRANTED, "execute_command",
+     R"({"command": ["rm", "-rf", "/"], "cwd": "@T@/work"})", "", false, "Blocked command: Rm -Rf"},
+    {"fragment_inside_list_item", GRANTED, "execute_command",
+     R"({"command": ["sh", "-c", "rm -r -f /"], "cwd": "@T@/work"})", "", false,
+     "Blocked command: Rm -Rf"},
+    {"fragment_switches_apart", GRANTED, "execute_command",
+     R"({"command": "RD /Q /S build", "cwd": "@T@/work"})", "", false, "Blocked command: rd /s"},
+    {"fragment_options_of_next_command", GRANTED, "execute_command",
+     R"({"command": "rm -r build ; ls -f", "cwd": "@T@/work"})", "", true, ""},
+    {"fragment_option_missing", GRANTED, "execute_command",
+     R"({"command": "rm -r build", "cwd": "@T@/work"})", "", true, ""},
     {"no_fragments_key", NO_FRAGMENTS, "execute_command",
      R"({"command": "format c:", "cwd": "@T@/work"})", "", true, ""},
     {"command_allowed", GRANTED, "execute_command",
@@ -184,6 +217,11 @@ const JudgementCase CASES[] = {
     {"write_target_order", GRANTED, "replace_in_file",
      R"({"file_path": "", "path": "@T@/outside/b", "directory_path": "@T@/proj"})", "@T@/proj",
      false, "Write outside project denied: @T@/outside/b"},
+    {"write_every_target_checked", GRANTED, "write_file",
+     R"({"file_path": "@T@/proj/a", "path": "/etc/x"})", "@T@/proj", false,
+     "Write outside project denied: /etc/x"},
+    {"write_every_target_inside", GRANTED, "write_file",
+     R"({"file_path": "@T@/proj/a", "directory_path": "@T@/proj/src"})", "@T@/proj", true, ""},
     {"write_directory_path", GRANTED, "create_directory", R"({"directory_path": "@T@/proj1"})",
      "@T@/proj", false, "Write outside project denied: @T@/proj1"},
     {"write_no_target", GRANTED, "create_directory", R"({"name": "x"})", "@T@/proj", true, ""},
@@ -218,12 +256,20 @@ protected:
                                  "@MODE@", mode);
     }
 
+    // The same inside JSON text: the folder's path as a JSON string holds it (its back
+    // slashes escaped on Windows).
+    std::string expand_json(std::string_view text, std::string_view mode = "") const {
+        const std::string quoted = Json(paths::utf8(env.temp.path())).dump();
+        return test::replace_all(
+            test::replace_all(text, "@T@", quoted.substr(1, quoted.size() - 2)), "@MODE@", mode);
+    }
+
     void judge(const JudgementCase& c, std::string_view mode) {
         SCOPED_TRACE(std::string("mode ") + std::string(mode));
         if (c.policy.empty()) {
             std::filesystem::remove(env.policy_file());
         } else {
-            env.write_policy(expand(c.policy, mode));
+            env.write_policy(expand_json(c.policy, mode));
         }
         PolicyManager policy;
         std::optional<std::string> project;
@@ -231,7 +277,7 @@ protected:
             project = expand(c.project);
         }
         const PolicyDecision decision =
-            policy.check_tool_allowed(c.tool, json_text::parse(expand(c.parameters)), project);
+            policy.check_tool_allowed(c.tool, json_text::parse(expand_json(c.parameters)), project);
         EXPECT_EQ(decision.allowed, c.allowed);
         EXPECT_EQ(decision.reason, expand(c.reason));
     }

@@ -45,7 +45,8 @@ TEST_F(ToolBadInput, ParametersThatAreNotAnObjectAreJudgedRecordedAndNotSent) {
 }
 
 TEST_F(ToolBadInput, NamesAndIdsThatAreNotUtf8AreRefusedBeforeAnything) {
-    // Any name is text.
+    // Any name is text; a name the policy does not know runs only in full_local.
+    env.write_policy(test::replace_all(test::open_policy, "developer", "full_local"));
     EXPECT_EQ(runner().run_tool("", Json::object()).to_json()["success"], true);
     EXPECT_EQ(bridge.requests().at(0).body, R"({"tool": "", "parameters": {}})");
 

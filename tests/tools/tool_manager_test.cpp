@@ -256,8 +256,8 @@ TEST_F(ToolManagerTest, APolicyRefusalIsAuditedAndNothingIsSent) {
 TEST_F(ToolManagerTest, ARequestNeedingConfirmationIsNeitherSentNorRecordedUntilConfirmed) {
     const std::string root = paths::utf8(env.temp.path());
     env.write_policy(R"({"mode": "developer", "permissions": {"execute_commands": true},
-                        "allowed_roots": [")" +
-                     root + R"("]})");
+                        "allowed_roots": [)" +
+                     Json(root).dump() + "]}");
     const Json parameters = {{"command", "git status"}, {"cwd", root}};
     EXPECT_EQ(text(runner().run_tool("execute_command", parameters).to_json()),
               R"({"success": false, "error": "[REQUIRES CONFIRMATION] Action 'execute_command' )"

@@ -1,10 +1,9 @@
 // Backups, deletions, the factory reset and restores, read back as plain files and rows.
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,8 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/timestamp.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/backup_folder.h"
 #include "vault/backup_name.h"
@@ -147,7 +148,8 @@ TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
     const fs::path folder = _create_backup_dir(manager.backup_dir(), "global_vault", {});
     _write_manifest(folder, "global_vault", std::nullopt, manager.device_id(), manager.module_id());
     const std::string text = read_file(folder / "manifest.json");
-    EXPECT_EQ(text.substr(0, 17), on_disk("{\n  \"backup_id\": "));
+    const std::string start = on_disk("{\n  \"backup_id\": ");
+    EXPECT_EQ(text.substr(0, start.size()), start);
     const Json manifest = Json::parse(text);
     std::vector<std::string> keys;
     for (const auto& [key, value] : manifest.items()) {
@@ -165,12 +167,12 @@ TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
 TEST_F(CleanupTest, TheGlobalBackupHoldsTheVaultAndAWorkingCopyOfTheDatabase) {
     write_file(global_vault() / "wiki" / "page.md", "global page");
     const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(5);
-    fs::last_write_time(global_vault() / "wiki" / "page.md", old_time);
+    orva::test::set_modified(global_vault() / "wiki" / "page.md", old_time);
     manager().init_project(project_text());
 
     const fs::path backup = cleanup().backup_global_vault();
     EXPECT_EQ(read_file(backup / "vault_global" / "wiki" / "page.md"), "global page");
-    EXPECT_EQ(fs::last_write_time(backup / "vault_global" / "wiki" / "page.md"), old_time);
+    EXPECT_EQ(orva::test::modified(backup / "vault_global" / "wiki" / "page.md"), old_time);
     EXPECT_TRUE(fs::is_regular_file(backup / "manifest.json"));
     EXPECT_FALSE(fs::exists(backup / "orva_shared.db-journal"));
     SQLite::Database copy(paths::utf8(backup / "orva_shared.db"), SQLite::OPEN_READONLY);
@@ -228,20 +230,76 @@ TEST_F(CleanupTest, DeletingAProjectVaultBacksItUpThenRemovesItThenQueuesTheEven
 
     const Json events = sync_events("project");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["event_id"],
-              engine->generate_event_id("project", project_text(), "delete", 1));
+    EXPECT_EQ(events[0]["event_id"].get<std::string>().size(), 32u);
     EXPECT_EQ(events[0]["event_type"], "delete");
     EXPECT_EQ(events[0]["entity_id"], project_text());
     EXPECT_EQ(Json::parse(events[0]["payload_json"].get<std::string>()),
               Json({{"delete_scope", "local_only"}, {"project_root_path", project_text()}}));
 
-    // The all-devices deletion of the same folder derives the same event id: not recorded.
+    // The all-devices deletion of the same folder is news of its own for the other devices.
     const Json all = manager.delete_all_devices_project(project_text());
     EXPECT_NE(all["backup_path"], result["backup_path"]);
     EXPECT_EQ(Json::parse(read_file(paths::from_utf8(all["backup_path"].get<std::string>()) /
                                     "manifest.json"))["scope"],
               "project_all_devices_delete");
-    EXPECT_EQ(sync_events("project").size(), 1u);
+    EXPECT_EQ(sync_events("project").size(), 2u);
+}
+
+TEST_F(CleanupTest, EveryDeletionIsAnEventOfItsOwnNamingTheResolvedFolder) {
+    const std::string resolved = paths::utf8(fs::canonical(project()));
+    const fs::path previous_cwd = fs::current_path();
+    fs::current_path(project());
+    const struct {
+        const char* name;
+        std::string typed;
+        bool all_devices;
+    } cases[] = {
+        {"local_as_dot", ".", false},
+        {"all_with_trailing_slash", project_text() + "/", true},
+        {"local_again_after_the_vault_came_back", project_text() + "/./", false},
+        {"all_again", "../demo", true},
+    };
+    VaultCleanupManager deleter = cleanup_with_engine();
+    std::set<std::string> event_ids;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().init_project(project_text());
+        c.all_devices ? deleter.delete_all_devices_project(c.typed)
+                      : deleter.delete_local_project(c.typed);
+        const Json events = sync_events("project");
+        ASSERT_EQ(events.size(), event_ids.size() + 1);
+        const Json& event = events.back();
+        event_ids.insert(event["event_id"].get<std::string>());
+        EXPECT_EQ(event["entity_id"], resolved);
+        const Json payload = Json::parse(event["payload_json"].get<std::string>());
+        EXPECT_EQ(payload["project_root_path"], resolved);
+        EXPECT_EQ(payload["delete_scope"], c.all_devices ? "all_devices" : "local_only");
+    }
+    fs::current_path(previous_cwd);
+    EXPECT_EQ(event_ids.size(), std::size(cases));
+}
+
+TEST_F(CleanupTest, ADeletionRefusesAFolderItCannotNameBeforeRemovingAnything) {
+    manager().init_project(project_text());
+    const struct {
+        const char* name;
+        std::string folder;
+    } cases[] = {
+        {"empty", ""},
+        {"not_utf8", project_text() + "\xff"},
+    };
+    const fs::path odd = paths::from_utf8(project_text()).native() + "\xff";
+    fs::create_directories(fs::path(odd) / ".orva" / "vault" / "wiki");
+    VaultCleanupManager manager = cleanup_with_engine();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ANY_THROW(manager.delete_local_project(c.folder));
+        EXPECT_ANY_THROW(manager.delete_all_devices_project(c.folder));
+    }
+    EXPECT_TRUE(fs::is_directory(fs::path(odd) / ".orva" / "vault" / "wiki"));
+    EXPECT_TRUE(fs::is_directory(project_vault() / "wiki"));
+    EXPECT_TRUE(backups().empty());
+    EXPECT_TRUE(sync_events("project").empty());
 }
 
 TEST_F(CleanupTest, AllDevicesDeletionNamesItsBackupInTheEvent) {
@@ -265,6 +323,7 @@ TEST_F(CleanupTest, TheVaultManagersCleanupManagerQueuesNothing) {
 }
 
 TEST_F(CleanupTest, AVaultThatALinkPutsOutsideTheProjectIsNeitherBackedUpNorRemoved) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path elsewhere = temp / "elsewhere";
     write_file(elsewhere / "vault" / "keep.md", "not the project's");
     fs::create_directory_symlink(elsewhere, project() / ".orva");
@@ -276,6 +335,7 @@ TEST_F(CleanupTest, AVaultThatALinkPutsOutsideTheProjectIsNeitherBackedUpNorRemo
 }
 
 TEST_F(CleanupTest, ALinkInsideTheVaultIsRemovedItselfNotWhatItNames) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     manager().init_project(project_text());
     const fs::path outside = temp / "outside";
     write_file(outside / "precious.md", "outside the vault");
@@ -307,13 +367,12 @@ TEST_F(CleanupTest, AFactoryResetBacksUpThenRemovesTheDatabaseAndTheGlobalVault)
 }
 
 TEST_F(CleanupTest, AFactoryResetListsWhatItCouldNotRemove) {
+    if (!test::permission_bits_bind_this_user()) {
+        GTEST_SKIP() << test::permission_bits_do_not_bind;
+    }
     write_file(global_vault() / "locked" / "stuck.md", "stays");
     write_file(global_vault() / "free.md", "goes");
     fs::permissions(global_vault() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((global_vault() / "locked").c_str(), W_OK) == 0) {
-        fs::permissions(global_vault() / "locked", fs::perms::owner_all);
-        GTEST_SKIP() << "this user may remove files from a read-only folder";
-    }
     const Json result = cleanup().factory_reset_local();
     fs::permissions(global_vault() / "locked", fs::perms::owner_all);
 
@@ -372,7 +431,9 @@ TEST_F(CleanupTest, RestoreMergesTheVaultBackAndReplacesTheDatabase) {
     write_file(global_vault() / "wiki" / "new.md", "written later");
     get_shared_store(config_dir())->register_project("/later/project");
 
-    EXPECT_EQ(manager.restore_from_backup(backup), Json({{"status", "ok"}}));
+    const Json restored = manager.restore_from_backup(backup);
+    EXPECT_EQ(restored["status"], "ok");
+    EXPECT_TRUE(restored.contains("pre_restore_path"));  // the live database, kept
     EXPECT_EQ(read_file(global_vault() / "wiki" / "kept.md"), "backed up");
     EXPECT_EQ(read_file(global_vault() / "wiki" / "lost.md"), "backed up too");
     EXPECT_EQ(read_file(global_vault() / "wiki" / "new.md"), "written later");
@@ -390,6 +451,7 @@ TEST_F(CleanupTest, RestoreAfterAResetBringsTheDatabaseBack) {
 }
 
 TEST_F(CleanupTest, RestoreNeverWritesThroughALinkThatLeadsOutOfTheLiveVault) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     write_file(global_vault() / "wiki" / "page.md", "backed up");
     VaultCleanupManager manager = cleanup();
     const fs::path backup = manager.backup_global_vault();

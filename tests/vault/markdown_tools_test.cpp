@@ -1,10 +1,17 @@
 // The Markdown tools: links, graph, timeline, lint and fold, on files written by the test.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/wiki_links.h"
 
@@ -96,6 +103,7 @@ TEST_F(MarkdownTools, TheGraphTakesFilesBeforeSubfoldersAndNormalisesTargets) {
 }
 
 TEST_F(MarkdownTools, AVaultReadInPartsKeepsTheEdgesInWalkOrder) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path root = temp / "many";
     for (int i = 0; i < 300; ++i) {
         write_file(root / ("p" + std::to_string(i) + ".md"),
@@ -116,9 +124,70 @@ TEST_F(MarkdownTools, AVaultReadInPartsKeepsTheEdgesInWalkOrder) {
     const Json graph = VaultManager::wiki_graph(root);
     EXPECT_EQ(graph["edges"], expected_edges);
     EXPECT_EQ(graph["nodes"], Json(expected_nodes));
+}
 
-    fs::create_symlink(temp / "nowhere.md", root / "zz_broken.md");
-    EXPECT_THROW(VaultManager::wiki_graph(root), std::runtime_error);
+TEST_F(MarkdownTools, GraphAndTimelineLeaveOutWhatIsNoReadablePageAndListIt) {
+    const fs::path root = temp / "v";
+    write_file(root / "good.md", "[[target]]");
+    write_file(root / "wiki" / "also.md", "[[good]]");
+    const struct {
+        const char* rel;
+        std::function<void(const fs::path&)> make;
+        bool in_timeline;  // a file whose time can be read stays in the timeline
+        bool needs_non_root;
+    } cases[] = {
+        {"pipe.md", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, false, false},
+        {"wiki/dangling.md",
+         [this](const fs::path& p) { fs::create_symlink(temp / "nowhere.md", p); }, false, false},
+        {"wiki/locked.md",
+         [](const fs::path& p) {
+             write_file(p, "[[secret]]");
+             fs::permissions(p, fs::perms::none);
+         },
+         true, true},
+    };
+    std::set<std::string> skipped;
+    for (const auto& c : cases) {
+        if (c.needs_non_root && ::geteuid() == 0) {
+            continue;  // the root user reads any file
+        }
+        c.make(root / c.rel);
+        skipped.insert(c.rel);
+    }
+
+    const Json graph = VaultManager::wiki_graph(root);
+    EXPECT_EQ(graph["nodes"], Json::array({"good", "good.md", "target", "wiki/also.md"}));
+    std::set<std::string> graph_skipped;
+    for (const Json& entry : graph.value("skipped", Json::array())) {
+        graph_skipped.insert(entry["path"].get<std::string>());
+        EXPECT_FALSE(entry["reason"].get<std::string>().empty());
+    }
+    EXPECT_EQ(graph_skipped, skipped);
+
+    Json timeline_skipped = Json::array();
+    const Json timeline = VaultManager::timeline_events(root, 50, &timeline_skipped);
+    std::set<std::string> listed;
+    for (const Json& entry : timeline) {
+        listed.insert(entry["path"].get<std::string>());
+    }
+    std::set<std::string> expected = {"good.md", "wiki/also.md"};
+    std::set<std::string> expected_skipped;
+    for (const auto& c : cases) {
+        if (skipped.contains(c.rel)) {
+            (c.in_timeline ? expected : expected_skipped).insert(c.rel);
+        }
+    }
+    EXPECT_EQ(listed, expected);
+    std::set<std::string> timeline_skipped_paths;
+    for (const Json& entry : timeline_skipped) {
+        timeline_skipped_paths.insert(entry["path"].get<std::string>());
+    }
+    EXPECT_EQ(timeline_skipped_paths, expected_skipped);
+
+    // Nothing left out: the graph is the nodes and the edges alone.
+    fs::remove_all(root);
+    write_file(root / "good.md", "[[target]]");
+    EXPECT_FALSE(VaultManager::wiki_graph(root).contains("skipped"));
 }
 
 TEST_F(MarkdownTools, TheGraphOfAMissingFolderFails) {
@@ -135,8 +204,8 @@ TEST_F(MarkdownTools, TheTimelineListsTheNewestFirstUpToTheLimit) {
     } files[] = {{"a.md", 0}, {"wiki/b.md", 2}, {"wiki/c.md", 1}, {"d.md", 1}};
     for (const auto& f : files) {
         write_file(root / f.rel, "x");
-        fs::last_write_time(root / f.rel, std::chrono::file_clock::from_sys(
-                                              base + std::chrono::hours(f.hours_later)));
+        orva::test::set_modified(root / f.rel, std::chrono::file_clock::from_sys(
+                                                   base + std::chrono::hours(f.hours_later)));
     }
     write_file(root / "skip.txt", "x");
 

@@ -1,12 +1,17 @@
 // `orva vault ...`, run as a user runs it.
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/test_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +34,8 @@ TEST_F(VaultCli, InitHotGraphTimelineLintAndFold) {
     EXPECT_EQ(init["root"], paths::utf8(fs::canonical(vault)));
 
     ok_json({"vault", "hot", paths::utf8(vault), "current focus"});
-    EXPECT_TRUE(test::read_file(vault / "wiki" / "hot.md").ends_with("\ncurrent focus\n"));
+    EXPECT_TRUE(
+        test::read_file(vault / "wiki" / "hot.md").ends_with(test::on_disk("\ncurrent focus\n")));
 
     test::write_file(other / "in.md", "a\tb\n[[target]]\n");
     const Json ingested = ok_json({"vault", "ingest", paths::utf8(vault),
@@ -101,11 +107,116 @@ TEST_F(VaultCli, WrongCallsExitWithTwoAndNameWhatIsWrong) {
         {{"vault", "hot", paths::utf8(vault), "bad \xff summary"}, "summary"},
     };
     for (const Case& c : cases) {
+        // A Windows command line is UTF-16: a byte that is not UTF-8 cannot reach orva there.
+        if (platform::is_windows && c.named == "summary") {
+            continue;
+        }
         const auto result = run(c.arguments);
         EXPECT_EQ(result.exit_code, 2) << c.arguments[1] << ": " << result.output;
         EXPECT_NE(result.error_output.find(c.named), std::string::npos) << result.error_output;
     }
     EXPECT_EQ(test::read_file(vault / "wiki" / "hot.md"), hot_before);
+}
+
+TEST_F(VaultCli, NumbersAreDecimalAndANegativeLimitIsRefusedBriefly) {
+    const fs::path root = other / "pages";
+    for (int i = 0; i < 12; ++i) {
+        test::write_file(root / ("p" + std::to_string(i) + ".md"), "x");
+    }
+    const struct {
+        const char* limit;
+        std::size_t listed;
+    } counted[] = {{"010", 10}, {"0010", 10}, {"+3", 3}, {"0", 0}, {"00", 0}};
+    for (const auto& c : counted) {
+        EXPECT_EQ(ok_json({"vault", "timeline", paths::utf8(root), "--limit", c.limit}).size(),
+                  c.listed)
+            << c.limit;
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        const char* named;
+    } refused[] = {
+        {{"vault", "timeline", paths::utf8(root), "--limit", "0x10"}, "not a whole decimal"},
+        {{"vault", "timeline", paths::utf8(root), "--limit", "1e3"}, "not a whole decimal"},
+        {{"vault", "fold", paths::utf8(root / "p1.md"), "--max-lines", "08"}, ""},
+        {{"audit", "list", "--limit", "-1"}, "is negative"},
+        {{"audit", "list", "--limit", "-010"}, "is negative"},
+    };
+    for (const auto& c : refused) {
+        const auto result = run(c.arguments);
+        if (std::string(c.named).empty()) {
+            EXPECT_EQ(result.exit_code, 0) << c.arguments[1] << ": " << result.error_output;
+            continue;
+        }
+        EXPECT_EQ(result.exit_code, 2) << c.arguments[1] << ": " << result.output;
+        EXPECT_NE(result.error_output.find(c.named), std::string::npos) << result.error_output;
+        EXPECT_LT(result.error_output.size(), 200u) << result.error_output;
+    }
+}
+
+TEST_F(VaultCli, TheTimelineSaysWhatItLeftOutBesideItsList) {
+    const fs::path root = other / "pages";
+    test::write_file(root / "good.md", "[[x]]");
+    fs::create_symlink(other / "nowhere.md", root / "dangling.md");
+    const auto result = run({"vault", "timeline", paths::utf8(root)});
+    EXPECT_EQ(result.exit_code, 0) << result.error_output;
+    const Json listed = json_text::parse(result.output);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["path"], "good.md");
+    EXPECT_NE(result.error_output.find(R"({"skipped": [{"path": "dangling.md")"), std::string::npos)
+        << result.error_output;
+    EXPECT_EQ(ok_json({"vault", "graph", paths::utf8(root)})["skipped"][0]["path"], "dangling.md");
+}
+
+TEST_F(VaultCli, AnEmptyPathIsRefusedAndNeverTakenForTheWorkingDirectory) {
+    const fs::path here = other / "here";
+    ok_json({"vault", "init-project", paths::utf8(here)});
+    test::write_file(here / "manifest.json", R"({"scope": "global_vault"})");
+    test::write_file(here / "vault_global" / "planted.md", "not a backup");
+    test::write_file(other / "page.md", "# page\n");
+    const fs::path previous_cwd = fs::current_path();
+    fs::current_path(here);
+    const std::vector<std::vector<std::string>> commands = {
+        {"vault", "init-project", ""},
+        {"vault", "hot", "", "summary"},
+        {"vault", "ingest", "", paths::utf8(other / "page.md")},
+        {"vault", "ingest", paths::utf8(here / ".orva" / "vault"), ""},
+        {"vault", "lint", ""},
+        {"vault", "fold", ""},
+        {"vault", "graph", ""},
+        {"vault", "timeline", ""},
+        {"vault", "delete-local", "", "--yes"},
+        {"vault", "delete-all", "", "--yes"},
+        {"vault", "restore", ""},
+    };
+    for (const auto& command : commands) {
+        const auto result = run(command);
+        EXPECT_NE(result.exit_code, 0) << command[1];
+        EXPECT_NE(result.error_output.find("is empty"), std::string::npos)
+            << command[1] << ": " << result.error_output;
+    }
+    fs::current_path(previous_cwd);
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(here)) {
+        entries.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(entries, (std::set<std::string>{".orva", "manifest.json", "vault_global"}));
+    EXPECT_TRUE(fs::exists(here / ".orva" / "vault" / "wiki" / "index.md"));
+    EXPECT_FALSE(fs::exists(other / "appdata" / "ORVA" / "vault" / "global" / "planted.md"));
+    EXPECT_TRUE(fs::is_empty(other / "appdata" / "ORVA" / "backup"));  // made, left empty
+}
+
+TEST_F(VaultCli, ADeletionOfAFolderThatIsNotUtf8IsAWrongCallThatRemovesNothing) {
+    const std::string odd = paths::utf8(project) + "\xff";
+    fs::create_directories(fs::path(odd) / ".orva" / "vault" / "wiki");
+    test::write_file(fs::path(odd) / ".orva" / "vault" / "wiki" / "mine.md", "my notes");
+    for (const char* command : {"delete-local", "delete-all"}) {
+        const auto result = run({"vault", command, odd, "--yes"});
+        EXPECT_EQ(result.exit_code, 2) << command << ": " << result.error_output;
+        EXPECT_NE(result.error_output.find("UTF-8"), std::string::npos) << result.error_output;
+    }
+    EXPECT_EQ(test::read_file(fs::path(odd) / ".orva" / "vault" / "wiki" / "mine.md"), "my notes");
+    EXPECT_TRUE(fs::is_empty(other / "appdata" / "ORVA" / "backup"));  // made, left empty
 }
 
 }  // namespace

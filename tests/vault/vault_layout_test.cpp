@@ -1,5 +1,6 @@
 // Laying out and registering vaults, read back as plain files and plain rows.
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -9,6 +10,8 @@
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "store/project_uid.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/vault_identity.h"
 
@@ -130,11 +133,13 @@ TEST_F(VaultLayout, AFileWhereAFolderBelongsStaysAsItIs) {
 
 TEST_F(VaultLayout, ADefaultTitleNamesTheIndexPage) {
     manager().ensure_obsidian_style_structure(project_vault());
-    EXPECT_EQ(read_file(project_vault() / "wiki" / "index.md").substr(0, 13),
-              "# ORVA Vault" + on_disk("\n"));
+    const std::string first_line = "# ORVA Vault" + on_disk("\n");
+    EXPECT_EQ(read_file(project_vault() / "wiki" / "index.md").substr(0, first_line.size()),
+              first_line);
 }
 
 TEST_F(VaultLayout, ALinkThatLeadsOutOfTheVaultIsNotWrittenThrough) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path outside = temp / "outside";
     fs::create_directories(outside);
     fs::create_directories(project_vault());
@@ -145,6 +150,9 @@ TEST_F(VaultLayout, ALinkThatLeadsOutOfTheVaultIsNotWrittenThrough) {
 }
 
 TEST_F(VaultLayout, AModuleIdThatIsNotUtf8IsRefusedAndNoRowCarriesIt) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << test::utf16_only;
+    }
     const test::EnvGuard unset("ORVA_MODULE_ID", std::nullopt);
     manager().init_project(project_text());
     const test::EnvGuard not_utf8("ORVA_MODULE_ID", "mod\xff");
@@ -156,6 +164,7 @@ TEST_F(VaultLayout, AModuleIdThatIsNotUtf8IsRefusedAndNoRowCarriesIt) {
 }
 
 TEST_F(VaultLayout, InitProjectRegistersTheVaultUnderItsCanonicalPath) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     // The project is reached through a link: the row holds the resolved path.
     const fs::path link = temp / "link_to_demo";
     fs::create_directory_symlink(project(), link);
@@ -207,6 +216,27 @@ TEST_F(VaultLayout, TheProjectIdIsTheOneTheStoreRegistersTheFolderUnder) {
         get_shared_store(config_dir())->register_project(project_text())["id"];
     manager().init_project(project_text());
     EXPECT_EQ(rows("SELECT project_id FROM vaults")[0]["project_id"], registered);
+}
+
+// On Windows a project folder written in another letter case is the same folder: one vault,
+// under the project id the store gives the folder.
+TEST_F(VaultLayout, AProjectWrittenInAnotherLetterCaseHasOneVaultWhereCaseIsIgnored) {
+    if constexpr (!platform::paths_ignore_case) {
+        GTEST_SKIP() << "letter case is part of a file name here";
+    }
+    std::string shouted = project_text();
+    for (char& c : shouted) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const Json first = manager().init_project(project_text());
+    const Json second = manager().init_project(shouted);
+    EXPECT_EQ(second["vault_id"], first["vault_id"]);
+    EXPECT_EQ(second["root"], first["root"]);
+    const Json vaults = rows("SELECT project_id, root_path FROM vaults");
+    ASSERT_EQ(vaults.size(), 1u);
+    EXPECT_EQ(vaults[0]["project_id"],
+              get_shared_store(config_dir())->register_project(shouted)["id"]);
+    EXPECT_EQ(vaults[0]["root_path"], paths::utf8(project_vault()));
 }
 
 TEST_F(VaultLayout, EveryInitialisationRewritesTheRowAndQueuesOneMoreEvent) {
@@ -268,14 +298,14 @@ TEST_F(VaultLayout, TemplatesFillWhatIsMissingAndKeepTheirTimes) {
     write_file(tree / "wiki" / "log.md", "template log");
     write_file(tree / "notes" / "deep" / "start.md", "template note");
     const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(tree / "notes" / "deep" / "start.md", old_time);
+    orva::test::set_modified(tree / "notes" / "deep" / "start.md", old_time);
     write_file(project_vault() / "wiki" / "log.md", "my log");
 
     manager().init_project(project_text());
     EXPECT_EQ(read_file(project_vault() / "wiki" / "hot.md"), "template hot");
     EXPECT_EQ(read_file(project_vault() / "wiki" / "log.md"), "my log");
     EXPECT_EQ(read_file(project_vault() / "notes" / "deep" / "start.md"), "template note");
-    EXPECT_EQ(fs::last_write_time(project_vault() / "notes" / "deep" / "start.md"), old_time);
+    EXPECT_EQ(orva::test::modified(project_vault() / "notes" / "deep" / "start.md"), old_time);
     // The global tree is for the global vault only.
     EXPECT_FALSE(fs::exists(project_vault() / "global"));
 }

@@ -8,6 +8,8 @@
 #include "orva_core/text_file.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +100,7 @@ TEST_F(VaultPages, EveryRecordRaisesTheVersionAndKeepsWhatWasCreated) {
 }
 
 TEST_F(VaultPages, AVaultReachedThroughALinkIsFoundByItsResolvedPath) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path link = temp / "vault_link";
     fs::create_directory_symlink(project_vault(), link);
     manager().update_hot(link, "via the link");
@@ -120,14 +123,14 @@ TEST_F(VaultPages, IngestCopiesUnderItsOwnNameOrTheGivenPlaceKeepingTheTime) {
     const fs::path source = temp / "notes" / "idea.md";
     write_file(source, "# Idea\r\n\r\nsee [[x]]\r\n");
     const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(30);
-    fs::last_write_time(source, old_time);
+    orva::test::set_modified(source, old_time);
 
     const Json plain = manager().ingest_markdown_file(project_vault(), source);
     EXPECT_EQ(plain, Json({{"status", "ok"},
                            {"path", paths::utf8(project_vault() / "idea.md")},
                            {"rel", "idea.md"}}));
     EXPECT_EQ(read_file(project_vault() / "idea.md"), "# Idea\r\n\r\nsee [[x]]\r\n");
-    EXPECT_EQ(fs::last_write_time(project_vault() / "idea.md"), old_time);
+    EXPECT_EQ(orva::test::modified(project_vault() / "idea.md"), old_time);
 
     const Json placed =
         manager().ingest_markdown_file(project_vault(), source, "wiki\\concepts\\x.md");
@@ -167,6 +170,7 @@ TEST_F(VaultPages, TitlesAndPageTypesFollowTheFileName) {
 }
 
 TEST_F(VaultPages, IngestRefusesADestinationOutsideTheVault) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path source = temp / "in.md";
     write_file(source, "text");
     const fs::path outside = temp / "outside";

@@ -17,4 +17,10 @@ std::string token_file_device_id(const std::filesystem::path& config_dir) {
     return id.is_string() || id.is_number() ? json_value::text_form(id) : std::string();
 }
 
+bool suite_bridge_present(const std::filesystem::path& config_dir) {
+    const Json file = read_token_file(config_dir);
+    const auto service = file.find("service");
+    return !file.empty() && (service == file.end() || *service != own_service_name);
+}
+
 }  // namespace orva::local_bridge

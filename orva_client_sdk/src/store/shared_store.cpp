@@ -141,7 +141,10 @@ std::string SharedStore::current_module_id(std::string_view fallback) const {
 Json SharedStore::register_project(std::string_view path) {
     // A folder's name may hold bytes that are not UTF-8 (the file system allows them): the path
     // is stored in its replaced form, so the project still registers.
-    const std::string normal = paths::normal_form(text_file::decode_lossy(path));
+    // On Windows an existing folder is named as the file system spells it, so that one folder
+    // written in two letter cases stays one project.
+    const std::string normal =
+        paths::system_spelling(paths::normal_form(text_file::decode_lossy(path)));
     if (normal.empty()) {
         // No folder has an empty path; a row for one would name no project.
         throw std::invalid_argument("register_project: the project path is empty");

@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t event_id_digits = 32;
 
+std::string event_id_of(const std::string& identity) {
+    return hash::sha256_hex(identity).substr(0, event_id_digits);
+}
+
 }  // namespace
 
 SyncEngine::SyncEngine(SyncEngineConfig config)
@@ -39,14 +43,17 @@ std::string SyncEngine::generate_event_id(const std::string& entity_type,
                                           const std::string& entity_id,
                                           const std::string& operation,
                                           std::int64_t version) const {
-    const std::string identity = entity_type + ":" + entity_id + ":" + operation + ":" +
-                                 std::to_string(version) + ":" + device_id_;
-    return hash::sha256_hex(identity).substr(0, event_id_digits);
+    return event_id_of(entity_type + ":" + entity_id + ":" + operation + ":" +
+                       std::to_string(version) + ":" + device_id_);
 }
 
-std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input) const {
+std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input,
+                                          const std::optional<std::string>& occurrence) const {
     const std::string event_id =
-        generate_event_id(input.entity_type, input.entity_id, input.operation, input.version);
+        occurrence
+            ? event_id_of(input.entity_type + ":" + input.entity_id + ":" + input.operation + ":" +
+                          std::to_string(input.version) + ":" + device_id_ + ":" + *occurrence)
+            : generate_event_id(input.entity_type, input.entity_id, input.operation, input.version);
     const SyncEventInput row{.user_id = user_id_,
                              .event_id = event_id,
                              .event_type = input.operation,

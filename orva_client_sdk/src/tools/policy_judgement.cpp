@@ -3,12 +3,15 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "orva_client_sdk/tools/policy.h"
 #include "orva_core/json_value.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/unicode.h"
+#include "tools/command_words.h"
 #include "tools/policy_tools.h"
 
 namespace orva {
@@ -54,24 +57,78 @@ std::filesystem::path resolved(const std::string& path) {
     return paths::canonical_absolute(paths::from_utf8(path));
 }
 
+// A path of a request, resolved. A relative one counts from `base`, never from this process's
+// working directory (which has nothing to do with the request); without a base it names no
+// place, and std::nullopt says so.
+std::optional<std::filesystem::path> resolved_from(
+    const std::string& path, const std::optional<std::filesystem::path>& base) {
+    const std::filesystem::path given = paths::from_utf8(path);
+    if (given.is_absolute()) {
+        return paths::canonical_absolute(given);
+    }
+    if (!base) {
+        return std::nullopt;
+    }
+    return paths::canonical_absolute(*base / given);
+}
+
+// The project folder given to the runner, resolved; none when not given.
+std::optional<std::filesystem::path> project_folder(
+    const std::optional<std::string>& project_path) {
+    if (!project_path || project_path->empty()) {
+        return std::nullopt;
+    }
+    return resolved(*project_path);
+}
+
+// The folder that a request's relative paths count from: its own `cwd` (itself taken against
+// the project folder when relative), else the project folder, else none.
+std::optional<std::filesystem::path> request_base(const Json& parameters,
+                                                  const std::optional<std::string>& project_path) {
+    const std::optional<std::filesystem::path> project = project_folder(project_path);
+    const Json* cwd = given_parameter(parameters, "cwd");
+    if (cwd != nullptr && cwd->is_string()) {
+        if (auto base = resolved_from(cwd->get<std::string>(), project)) {
+            return base;
+        }
+    }
+    return project;
+}
+
+// The name as the policy judges it: blanks at both ends and letter case do not make another
+// tool, since the Local Bridge may well run "Execute_Command " as execute_command.
+std::string judged_name(std::string_view tool_name) {
+    return unicode::to_lower(unicode::trim(tool_name));
+}
+
+// The path-like parameters that the policy knows, in the order their refusals are named.
+constexpr std::string_view PATH_KEYS[] = {"file_path", "path", "directory_path"};
+
 }  // namespace
 
 PolicyDecision PolicyManager::check_tool_allowed(
     std::string_view tool_name, const Json& parameters,
     const std::optional<std::string>& project_path) const {
-    const std::string tool(tool_name);
+    // Messages name the tool as it was asked for.
+    const std::string given(tool_name);
+    const std::string tool = judged_name(tool_name);
     if (is_observing(mode_) && !policy_tools::is_read_only(tool)) {
-        return refuse("Mode " + std::string(mode_text(mode_)) + " blocks " + tool);
+        return refuse("Mode " + std::string(mode_text(mode_)) + " blocks " + given);
     }
     if (is_confirming(mode_)) {
-        return refuse("Action '" + tool + "' requires confirmation");
+        return refuse("Action '" + given + "' requires confirmation");
+    }
+    // A tool outside the vocabulary escapes every rule below, so only the mode that hands the
+    // machine over runs one.
+    if (!policy_tools::is_known(tool) && mode_ != ExecutionMode::FULL_LOCAL) {
+        return refuse("Unknown tool '" + given + "' runs only in mode full_local");
     }
     if (const auto permission = policy_tools::permission_for(tool);
         permission && !granted(*permission)) {
         return refuse("Permission '" + std::string(*permission) + "' denied");
     }
     if (tool == policy_tools::EXECUTE_COMMAND) {
-        if (auto refusal = check_command(parameters)) {
+        if (auto refusal = check_command(parameters, project_path)) {
             return *refusal;
         }
     }
@@ -83,12 +140,12 @@ PolicyDecision PolicyManager::check_tool_allowed(
     return {true, ""};
 }
 
-std::optional<PolicyDecision> PolicyManager::check_command(const Json& parameters) const {
-    const Json* command = given_parameter(parameters, "command");
-    const std::string lowered = unicode::to_lower(command ? as_text(*command) : "");
+std::optional<PolicyDecision> PolicyManager::check_command(
+    const Json& parameters, const std::optional<std::string>& project_path) const {
+    const std::vector<std::string> words =
+        command_words::words_of(given_parameter(parameters, "command"));
     for (const std::string& fragment : blocked_commands_) {
-        // Both sides lower-cased: a fragment written with capitals must still block.
-        if (lowered.find(unicode::to_lower(fragment)) != std::string::npos) {
+        if (command_words::matches(words, fragment)) {
             return refuse("Blocked command: " + fragment);
         }
     }
@@ -103,10 +160,13 @@ std::optional<PolicyDecision> PolicyManager::check_command(const Json& parameter
         return refuse("execute_command blocked: allowed_roots is empty");
     }
     if (cwd->is_string()) {
-        const std::filesystem::path dir = resolved(cwd->get<std::string>());
+        // A relative working directory counts from the project folder; without one it is
+        // refused.
+        const std::optional<std::filesystem::path> dir =
+            resolved_from(cwd->get<std::string>(), project_folder(project_path));
         for (const std::string& root : allowed_roots_) {
             // An empty entry names no folder; resolving it would admit the working directory.
-            if (!root.empty() && paths::is_within(dir, resolved(root))) {
+            if (dir && !root.empty() && paths::is_within(*dir, resolved(root))) {
                 return std::nullopt;
             }
         }
@@ -116,33 +176,37 @@ std::optional<PolicyDecision> PolicyManager::check_command(const Json& parameter
 
 std::optional<PolicyDecision> PolicyManager::check_write_target(
     const Json& parameters, const std::optional<std::string>& project_path) const {
-    if (!project_path || project_path->empty()) {
+    const std::optional<std::filesystem::path> project = project_folder(project_path);
+    if (!project || granted(policy_tools::ACTIONS_OUTSIDE_PROJECT)) {
         return std::nullopt;
     }
-    const Json* target = nullptr;
-    for (std::string_view key : {"file_path", "path", "directory_path"}) {
-        if ((target = given_parameter(parameters, key)) != nullptr) {
-            break;
+    const std::optional<std::filesystem::path> base = request_base(parameters, project_path);
+    // Every path the request names must lie inside: a harmless first key must not carry a
+    // second one that points elsewhere.
+    for (const std::string_view key : PATH_KEYS) {
+        const Json* target = given_parameter(parameters, key);
+        if (target == nullptr) {
+            continue;
+        }
+        // A target that is not a text names no path inside the project.
+        std::optional<std::filesystem::path> place;
+        if (target->is_string()) {
+            place = resolved_from(target->get<std::string>(), base);
+        }
+        if (!place || !paths::is_within(*place, *project)) {
+            return refuse("Write outside project denied: " + as_text(*target));
         }
     }
-    if (target == nullptr || granted(policy_tools::ACTIONS_OUTSIDE_PROJECT)) {
-        return std::nullopt;
-    }
-    // A target that is not a text names no path inside the project.
-    if (target->is_string() &&
-        paths::is_within(resolved(target->get<std::string>()), resolved(*project_path))) {
-        return std::nullopt;
-    }
-    return refuse("Write outside project denied: " + as_text(*target));
+    return std::nullopt;
 }
 
 bool PolicyManager::requires_confirmation(std::string_view tool_name,
                                           const Json& parameters) const {
-    if (is_confirming(mode_) || policy_tools::needs_confirmation(tool_name)) {
+    const std::string tool = judged_name(tool_name);
+    if (is_confirming(mode_) || policy_tools::needs_confirmation(tool)) {
         return true;
     }
-    return tool_name == policy_tools::WRITE_FILE &&
-           given_parameter(parameters, "overwrite") != nullptr;
+    return tool == policy_tools::WRITE_FILE && given_parameter(parameters, "overwrite") != nullptr;
 }
 
 }  // namespace orva

@@ -42,6 +42,10 @@ const ToolRule* find_rule(std::string_view tool_name) {
 
 }  // namespace
 
+bool is_known(std::string_view tool_name) {
+    return find_rule(tool_name) != nullptr;
+}
+
 bool is_read_only(std::string_view tool_name) {
     const ToolRule* rule = find_rule(tool_name);
     return rule != nullptr && rule->read_only;

@@ -2,8 +2,8 @@
 
 // The tool vocabulary that the execution policy knows: which tools are read-only, which
 // permission each needs, which write into the project and which need confirmation.
-// Tool names are compared exactly, case included; a name outside the vocabulary is in no set
-// and needs no permission.
+// Tool names are compared exactly here; the policy passes them trimmed and lower-cased. A name
+// outside the vocabulary is in no set and needs no permission.
 
 #include <optional>
 #include <string_view>
@@ -22,6 +22,9 @@ inline constexpr std::string_view ACTIONS_OUTSIDE_PROJECT = "actions_outside_pro
 
 inline constexpr std::string_view EXECUTE_COMMAND = "execute_command";
 inline constexpr std::string_view WRITE_FILE = "write_file";
+
+// Part of the vocabulary.
+bool is_known(std::string_view tool_name);
 
 // May run in the observe and suggest modes (the read-only set).
 bool is_read_only(std::string_view tool_name);

@@ -12,6 +12,7 @@
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/vault_sync_writers.h"
 #include "orva_core/config_folder.h"
+#include "orva_core/file_copy.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -21,6 +22,7 @@
 #include "vault/backup_folder.h"
 #include "vault/backup_name.h"
 #include "vault/contained_path.h"
+#include "vault/path_arguments.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
 
@@ -73,13 +75,14 @@ std::string VaultCleanupManager::backup_global_vault() {
     if (fs::exists(store_->db_path(), error)) {
         const fs::path copy = folder / backup_name::database_copy;
         copy_database(store_->db_path(), copy);
-        // The copy's time is the database's, as with a plain copy of the file.
-        fs::last_write_time(copy, fs::last_write_time(store_->db_path()));
+        // The copy's times are the database's, as with a plain copy of the file.
+        copy_file_times(store_->db_path(), copy);
     }
     return paths::utf8(folder);
 }
 
 bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
+    path_arguments::require_given(vault_root, "cleanup_hot_cache: the vault root");
     fs::create_directories(contained::resolve_inside(vault_root, "wiki"));
     const fs::path hot =
         contained::resolve_inside(vault_root, paths::from_utf8(vault_layout::hot_page));

@@ -12,6 +12,7 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "vault/markdown_walk.h"
+#include "vault/path_arguments.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ constexpr std::size_t long_line_chars = 500;
 }  // namespace
 
 std::vector<std::string> VaultManager::lint_markdown_basic(const fs::path& file) {
+    path_arguments::require_given(file, "lint_markdown_basic: the file");
     std::vector<std::string> messages;
     const std::vector<std::string> lines = unicode::split_lines(text_file::read_text(file));
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -57,17 +59,23 @@ std::string VaultManager::fold_heading_stub(std::string_view content, std::int64
     return folded;
 }
 
-Json VaultManager::timeline_events(const fs::path& root, std::int64_t limit) {
+Json VaultManager::timeline_events(const fs::path& root, std::int64_t limit, Json* skipped) {
+    path_arguments::require_given(root, "timeline_events: the vault root");
     struct Entry {
         timestamp::Micros modified;
         std::string rel;
     };
     std::vector<Entry> entries;
     for (const MarkdownFile& file : markdown_files(root)) {
+        // A dangling link or a pipe is no page: it is listed, and the rest of the vault is read.
         const std::optional<FileFacts> facts = file_facts(file.path);
-        if (!facts) {
-            throw std::runtime_error("cannot read the modification time of " +
-                                     paths::utf8(file.path));
+        if (!facts || !facts->regular) {
+            if (skipped != nullptr) {
+                skipped->push_back(markdown_skip(file.rel, facts ? "it is not a regular file"
+                                                                 : "its modification time "
+                                                                   "cannot be read"));
+            }
+            continue;
         }
         entries.push_back(Entry{facts->modified, file.rel});
     }

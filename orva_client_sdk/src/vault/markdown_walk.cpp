@@ -33,6 +33,13 @@ void walk(const fs::path& folder, const std::string& rel_prefix, std::vector<Mar
 
 }  // namespace
 
+Json markdown_skip(const std::string& rel, const std::string& reason) {
+    Json entry = Json::object();
+    entry["path"] = rel;
+    entry["reason"] = reason;
+    return entry;
+}
+
 std::vector<MarkdownFile> markdown_files(const fs::path& root) {
     std::vector<MarkdownFile> files;
     walk(root, "", files);

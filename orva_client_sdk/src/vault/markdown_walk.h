@@ -3,7 +3,10 @@
 // The Markdown files of a vault, in the order the graph and the timeline take them.
 
 #include <filesystem>
+#include <string>
 #include <vector>
+
+#include "orva_core/json_text.h"
 
 namespace orva {
 
@@ -11,6 +14,10 @@ struct MarkdownFile {
     std::filesystem::path path;  // the vault root joined with `rel`
     std::string rel;             // relative to the vault root, "/" separators
 };
+
+// The entry that lists a file the graph or the timeline had to leave out: {"path": `rel`,
+// "reason": `reason`}.
+Json markdown_skip(const std::string& rel, const std::string& reason);
 
 // Every file below `root` whose name ends in ".md" (in any letter case on Windows), hidden
 // folders included: a folder's own files first, in the order the file system lists them,

@@ -10,6 +10,7 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
 #include "vault/contained_path.h"
+#include "vault/path_arguments.h"
 #include "vault/templates_folder.h"
 #include "vault/tree_copy.h"
 #include "vault/vault_layout.h"
@@ -50,7 +51,11 @@ Json VaultManager::init_global() {
 }
 
 Json VaultManager::init_project(std::string_view project_folder) {
-    const fs::path root = project_vault_path(project_folder);
+    path_arguments::require_given(project_folder, "init_project: the project folder");
+    const fs::path project = paths::from_utf8(project_folder);
+    // A repository may carry .orva or .orva/vault as a link to anywhere: the vault must lie
+    // inside the project, checked before anything is made.
+    const fs::path root = contained::resolve_inside(project, fs::path(".orva") / "vault");
     fs::create_directories(root);
     _copy_tree_if_missing(template_tree(templates_, "project"), root);
     const std::string title =

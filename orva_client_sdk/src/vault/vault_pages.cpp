@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
@@ -14,8 +15,11 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
+#include "store/vault_page_rows.h"
+#include "store/vault_rows.h"
 #include "vault/contained_path.h"
 #include "vault/page_record.h"
+#include "vault/path_arguments.h"
 #include "vault/vault_identity.h"
 #include "vault/vault_layout.h"
 
@@ -24,44 +28,6 @@ namespace fs = std::filesystem;
 namespace orva {
 
 namespace {
-
-// What a new record takes over from the page's previous one.
-struct PreviousRecord {
-    std::int64_t version = 0;
-    std::string created_at;
-    std::string created_device_id;
-    std::string created_module_id;
-};
-
-std::string text_column(const SQLite::Column& column) {
-    return column.isNull() ? std::string() : column.getString();
-}
-
-std::optional<std::string> find_vault(SQLite::Database& db, const std::string& root) {
-    SQLite::Statement query(db, "SELECT id FROM vaults WHERE root_path = ?1 LIMIT 1");
-    query.bind(1, root);
-    if (!query.executeStep()) {
-        return std::nullopt;
-    }
-    return text_column(query.getColumn(0));
-}
-
-std::optional<PreviousRecord> find_previous(SQLite::Database& db, const std::string& vault_id,
-                                            const std::string& rel_path) {
-    SQLite::Statement query(db,
-                            "SELECT version, created_at, created_device_id, created_module_id "
-                            "FROM vault_pages WHERE vault_id = ?1 AND rel_path = ?2 LIMIT 1");
-    SQLite::bind(query, vault_id, rel_path);
-    if (!query.executeStep()) {
-        return std::nullopt;
-    }
-    PreviousRecord previous;
-    previous.version = query.getColumn(0).isNull() ? 0 : query.getColumn(0).getInt64();
-    previous.created_at = text_column(query.getColumn(1));
-    previous.created_device_id = text_column(query.getColumn(2));
-    previous.created_module_id = text_column(query.getColumn(3));
-    return previous;
-}
 
 std::string or_else(const std::string& value, const std::string& fallback) {
     return value.empty() ? fallback : value;
@@ -97,6 +63,7 @@ std::string with_forward_slashes(std::string text) {
 }  // namespace
 
 Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
+    path_arguments::require_given(root, "update_hot: the vault root");
     unicode::require_utf8(summary, "update_hot: summary");
     const fs::path rel = paths::from_utf8(vault_layout::hot_page);
     fs::create_directories(contained::resolve_inside(root, "wiki"));
@@ -123,28 +90,35 @@ void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel
     {
         SQLite::Database db = store_->connect();
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        vault_id = find_vault(db, vault_root);
+        vault_id = vault_rows::id_by_root(db, vault_root);
         if (!vault_id) {
             return;  // pages of an unregistered vault are not recorded
         }
-        const std::optional<PreviousRecord> previous = find_previous(db, *vault_id, rel);
+        const std::optional<vault_page_rows::PreviousPage> previous =
+            vault_page_rows::previous(db, *vault_id, rel);
         const auto [created_device, created_module] = _device_module_ids();
         const auto [updated_device, updated_module] = _device_module_ids();
         version = previous ? previous->version + 1 : 1;
-        SQLite::Statement insert(
-            db,
-            "INSERT OR REPLACE INTO vault_pages (id, vault_id, address, page_type, title, "
-            "rel_path, content, frontmatter_json, summary, word_count, created_device_id, "
-            "created_module_id, created_conversation_id, created_at, updated_device_id, "
-            "updated_module_id, updated_at, version, sync_state, deleted) VALUES (?1, ?2, ?3, "
-            "?4, ?5, ?6, ?7, NULL, NULL, ?8, ?9, ?10, NULL, ?11, ?12, ?13, ?14, ?15, ?16, 0)");
-        SQLite::bind(insert, page_id, *vault_id, rel, page_record::page_type(rel), title, rel,
-                     content, static_cast<int64_t>(page_record::word_count(content)),
-                     or_else(previous ? previous->created_device_id : "", created_device),
-                     or_else(previous ? previous->created_module_id : "", created_module),
-                     or_else(previous ? previous->created_at : "", now), updated_device,
-                     updated_module, now, static_cast<int64_t>(version), local_sync_state);
-        insert.exec();
+        vault_page_rows::replace(
+            db, vault_page_rows::PageRow{
+                    .id = page_id,
+                    .vault_id = *vault_id,
+                    .address = rel,
+                    .page_type = page_record::page_type(rel),
+                    .title = title,
+                    .rel_path = rel,
+                    .content = content,
+                    .word_count = page_record::word_count(content),
+                    .created_device_id =
+                        or_else(previous ? previous->created_device_id : "", created_device),
+                    .created_module_id =
+                        or_else(previous ? previous->created_module_id : "", created_module),
+                    .created_at = or_else(previous ? previous->created_at : "", now),
+                    .updated_device_id = updated_device,
+                    .updated_module_id = updated_module,
+                    .updated_at = now,
+                    .version = version,
+                    .sync_state = local_sync_state});
         transaction.commit();
     }
     Json payload = Json::object();
@@ -159,17 +133,25 @@ void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel
 
 Json VaultManager::ingest_markdown_file(const fs::path& root, const fs::path& source,
                                         std::string_view dest_rel) {
+    path_arguments::require_given(root, "ingest_markdown_file: the vault root");
+    path_arguments::require_given(source, "ingest_markdown_file: the source file");
     const std::string rel =
         dest_rel.empty() ? paths::utf8(source.filename()) : std::string(dest_rel);
     const fs::path destination = root / paths::from_utf8(rel);
     const fs::path target = contained::resolve_inside(root, paths::from_utf8(rel));
+    std::error_code error;
+    if (fs::equivalent(source, target, error)) {
+        throw std::runtime_error(paths::utf8(source) + " is already this page");
+    }
     fs::create_directories(target.parent_path());
-    copy_file_keeping_times(source, target);
+    // Whole or not at all: a failure part way leaves an earlier page as it was.
+    replace_with_copy(source, target, INGEST_MAX_BYTES);
     _touch_page_record(root, with_forward_slashes(rel));
     return Json{{"status", "ok"}, {"path", paths::utf8(destination)}, {"rel", rel}};
 }
 
 Json VaultManager::cleanup_hot_cache(const fs::path& root, bool reset_template) {
+    path_arguments::require_given(root, "cleanup_hot_cache: the vault root");
     const bool global =
         with_forward_slashes(paths::utf8(root)).find("vault/global") != std::string::npos;
     const fs::path hot_rel = paths::from_utf8(vault_layout::hot_page);

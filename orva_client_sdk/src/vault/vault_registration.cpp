@@ -4,23 +4,24 @@
 #include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "settings/local_bridge_token_file.h"
-#include "store/optional_bind.h"
 #include "store/project_uid.h"
+#include "store/vault_rows.h"
 #include "vault/vault_identity.h"
 
 namespace orva {
 
 std::string VaultManager::_project_uuid(std::string_view project_folder) {
-    return _uid_for_path(project_folder);
+    // The folder as the file system spells it, as register_project names it.
+    return _uid_for_path(paths::system_spelling(project_folder));
 }
 
 std::pair<std::string, std::string> VaultManager::_device_module_ids() const {
@@ -61,15 +62,17 @@ std::string VaultManager::_register_vault_fs(const std::string& vault_type,
     {
         SQLite::Database db = store_->connect();
         SQLite::Transaction transaction(db);
-        SQLite::Statement insert(
-            db,
-            "INSERT OR REPLACE INTO vaults (id, user_id, vault_type, project_id, name, root_path, "
-            "created_device_id, created_module_id, created_at, updated_at, sync_state, archived, "
-            "deleted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, 0)");
-        SQLite::bind(insert, vault_id, local_user, vault_type, std::string(), name, root_path,
-                     device_id, module_id, now, now, local_sync_state);
-        bind_optional(insert, 4, project_id);
-        insert.exec();
+        vault_rows::replace(db, vault_rows::VaultRow{.id = vault_id,
+                                                     .user_id = local_user,
+                                                     .vault_type = vault_type,
+                                                     .project_id = project_id,
+                                                     .name = name,
+                                                     .root_path = root_path,
+                                                     .created_device_id = device_id,
+                                                     .created_module_id = module_id,
+                                                     .created_at = now,
+                                                     .updated_at = now,
+                                                     .sync_state = local_sync_state});
         transaction.commit();
     }
     Json payload = Json::object();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "orva_core/text_file.h"
 #include "orva_core/unicode.h"
 #include "vault/markdown_walk.h"
+#include "vault/path_arguments.h"
 #include "vault/wiki_links.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +57,8 @@ Json edge(const std::string& from, std::string to) {
 struct Part {
     Json::array_t edges;
     std::vector<std::string_view> nodes;  // sorted, each once
-    std::exception_ptr failure;           // the first file of the run that could not be read
+    Json::array_t skipped;                // the files that could not be read, in walk order
+    std::exception_ptr failure;           // what went wrong beyond a file (memory)
 };
 
 void sort_distinct(std::vector<std::string_view>& nodes) {
@@ -66,7 +69,15 @@ void sort_distinct(std::vector<std::string_view>& nodes) {
 void read_run(const MarkdownFile* begin, const MarkdownFile* end, Part& part) {
     try {
         for (const MarkdownFile* file = begin; file != end; ++file) {
-            const std::string text = text_file::read_text(file->path);
+            std::string text;
+            try {
+                // A pipe, a dangling link or an unreadable file is no page: it is listed, and
+                // the rest of the vault is read.
+                text = text_file::read_text(file->path);
+            } catch (const std::runtime_error& error) {
+                part.skipped.push_back(markdown_skip(file->rel, error.what()));
+                continue;
+            }
             part.nodes.push_back(file->rel);
             for (const std::string_view captured : wiki_links::targets(text)) {
                 part.edges.push_back(edge(file->rel, link_target(captured)));
@@ -107,6 +118,7 @@ std::vector<Part> read_all(const std::vector<MarkdownFile>& files) {
 }  // namespace
 
 Json VaultManager::wiki_graph(const fs::path& root) {
+    path_arguments::require_given(root, "wiki_graph: the vault root");
     const std::vector<MarkdownFile> files = markdown_files(root);
     std::vector<Part> parts = read_all(files);
     std::vector<std::string_view> distinct;
@@ -117,9 +129,13 @@ Json VaultManager::wiki_graph(const fs::path& root) {
         edge_count += part.edges.size();
     }
     edge_items.reserve(edge_count);
+    Json skipped = Json::array();
     for (Part& part : parts) {
         if (part.failure) {
-            std::rethrow_exception(part.failure);  // the earliest failing file in walk order
+            std::rethrow_exception(part.failure);
+        }
+        for (Json& entry : part.skipped) {
+            skipped.push_back(std::move(entry));
         }
         const std::size_t middle = distinct.size();
         distinct.insert(distinct.end(), part.nodes.begin(), part.nodes.end());
@@ -138,6 +154,9 @@ Json VaultManager::wiki_graph(const fs::path& root) {
     Json graph(Json::value_t::object);
     graph["nodes"] = std::move(nodes);
     graph["edges"] = std::move(edges);
+    if (!skipped.empty()) {
+        graph["skipped"] = std::move(skipped);
+    }
     return graph;
 }
 

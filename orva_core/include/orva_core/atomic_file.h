@@ -5,6 +5,7 @@
 // file in one step.
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -32,6 +33,17 @@ std::filesystem::path write_target(const std::filesystem::path& path);
 // to the old one keeps the old content.
 void replace(const std::filesystem::path& path, std::span<const std::string_view> pieces,
              Access access = Access::as_before);
+
+// Takes the bytes of a replacement, piece by piece.
+using Writer = std::function<void(std::string_view)>;
+
+// The same as replace, with the bytes that `produce` hands, piece by piece, to the writer it
+// is given: a large copy need never be held in memory whole. An exception that `produce`
+// throws removes the temporary file, leaves the file as it was and reaches the caller as it
+// is.
+void replace_streamed(const std::filesystem::path& path,
+                      const std::function<void(const Writer&)>& produce,
+                      Access access = Access::as_before);
 
 // The same with the bytes in one piece.
 inline void replace(const std::filesystem::path& path, std::string_view bytes,

@@ -14,7 +14,8 @@ namespace orva::paths {
 enum class Style { windows, posix };
 inline constexpr Style native_style = platform::is_windows ? Style::windows : Style::posix;
 
-// The UTF-8 text of a path, and the path of UTF-8 text (never the lossy narrow form).
+// The UTF-8 text of a path, and the path of UTF-8 text (never the lossy narrow form). On
+// Windows the text has the preferred separator "\" throughout.
 std::string utf8(const std::filesystem::path& path);
 std::filesystem::path from_utf8(std::string_view text);
 
@@ -25,6 +26,13 @@ std::string normal_form(std::string_view path, Style style = native_style);
 
 // The last component of the normal form; empty for a root.
 std::string last_component(std::string_view path, Style style = native_style);
+
+// The text of an existing file or folder as the file system spells it. On Windows, where one
+// folder may be written in any letter case, that is the canonical path of the folder (each
+// component in its real case, links and junctions resolved), so that ids derived from a path
+// do not depend on how it was written. Elsewhere, and for a path that does not exist, the
+// text as it is.
+std::string system_spelling(std::string_view path);
 
 // True when the two path texts name the same path by their normal forms; in the Windows
 // style without regard to letter case (Unicode lower-casing, as every case-blind comparison

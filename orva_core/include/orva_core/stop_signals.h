@@ -10,6 +10,9 @@ namespace orva {
 // point and clean up. When the last one ends, the earlier handling is restored and a noted
 // signal is raised again, so the process ends (or its own handler runs) as it would have.
 // A signal that the process ignores stays ignored. SIGKILL cannot be held off.
+// On Windows the same holds for the console's stop events (Ctrl+C, Ctrl+Break, the console
+// closing), which stand in for the signals there; a held event goes on to the handlers
+// installed before when the last deferral ends. TerminateProcess cannot be held off.
 class StopSignalDeferral {
 public:
     StopSignalDeferral();

@@ -32,4 +32,12 @@ inline constexpr std::chrono::seconds tool_run_timeout{30};
 // applies its own rule to the members.
 Json read_token_file(const std::filesystem::path& config_dir);
 
+// The `service` member with which our own Local Bridge (orva bridge serve) marks the token
+// file that it writes; the suite's own bridge writes none.
+inline constexpr const char* own_service_name = "quillbox-bridge";
+
+// True when the token file in `config_dir` was written by a Local Bridge other than our own,
+// which only the suite's applications install. Never throws.
+bool suite_bridge_present(const std::filesystem::path& config_dir);
+
 }  // namespace orva::local_bridge

@@ -78,10 +78,15 @@ public:
                                   const std::string& operation, std::int64_t version) const;
 
     // Records a local change in the queue under its derived event id and returns that id.
+    // `occurrence` tells this change from an earlier one of the same entity, operation and
+    // version (a project deletion's scope and time): when given, the derived id covers
+    // ":<occurrence>" after the device id too, so that the queue keeps both.
     // When the queue already holds the id, nothing is written and the new payload is dropped.
     // A delete of an entity type with a writer also leaves a tombstone, so that an older
     // change pulled later does not bring the entity back. Database failures reach the caller.
-    std::string create_sync_event(const CreateSyncEventInput& input) const;
+    std::string create_sync_event(
+        const CreateSyncEventInput& input,
+        const std::optional<std::string>& occurrence = std::nullopt) const;
 
     // Pushes up to `limit` pending events of this user, one POST each over one kept
     // connection: the changes made here first, then the applied remote events that go back.

@@ -52,7 +52,11 @@ public:
     void save() const;
 
     // Whether `tool_name` may run with `parameters` (any JSON value; what is not an object
-    // counts as no parameters) for the project at `project_path`. Never throws.
+    // counts as no parameters) for the project at `project_path`. The name is judged trimmed
+    // and lower-cased; one outside the policy's vocabulary runs only in FULL_LOCAL. Relative
+    // paths of the request count from its `cwd`, else from `project_path`; with neither they
+    // are refused. Every path parameter (file_path, path, directory_path) must pass. Never
+    // throws.
     PolicyDecision check_tool_allowed(
         std::string_view tool_name, const Json& parameters,
         const std::optional<std::string>& project_path = std::nullopt) const;
@@ -88,7 +92,8 @@ private:
     void _load_policy();
     void _set_defaults();
     bool granted(std::string_view permission) const;
-    std::optional<PolicyDecision> check_command(const Json& parameters) const;
+    std::optional<PolicyDecision> check_command(
+        const Json& parameters, const std::optional<std::string>& project_path) const;
     std::optional<PolicyDecision> check_write_target(
         const Json& parameters, const std::optional<std::string>& project_path) const;
 

@@ -27,6 +27,10 @@ class VaultCleanupManager;
 
 class VaultManager {
 public:
+    // The largest file that ingest_markdown_file copies into a vault (16 MiB): a page's text
+    // is stored in its record and again in the sync event that carries it to other devices.
+    static constexpr std::uintmax_t INGEST_MAX_BYTES = std::uintmax_t{16} << 20;
+
     // The store is get_shared_store(config_dir), which may create the database; no vault
     // folder is created. `templates_dir` is for tests only: without it the templates folder
     // is the one installed with the program (installed_vault_templates_dir).
@@ -57,15 +61,21 @@ public:
     // the page and returns {"status": "ok", "path"}; a summary that is not UTF-8 is refused
     // (unicode::InvalidUtf8Error) before anything is written. ingest_markdown_file copies `source`
     // to `dest_rel` (its own name when empty) inside the vault, records it and returns
-    // {"status": "ok", "path", "rel"}. cleanup_hot_cache deletes the hot page and puts the
+    // {"status": "ok", "path", "rel"}; the copy goes through a temporary file renamed over the
+    // page, so a failure leaves an earlier page whole, and it refuses a source that is the page
+    // itself, one that is not a regular file or states a size its bytes do not match (files of
+    // /proc), and one over INGEST_MAX_BYTES. cleanup_hot_cache deletes the hot page and puts the
     // template's in its place when asked and present, else an empty one (recorded).
     Json update_hot(const std::filesystem::path& root, std::string_view summary);
     Json ingest_markdown_file(const std::filesystem::path& root,
                               const std::filesystem::path& source, std::string_view dest_rel = "");
     Json cleanup_hot_cache(const std::filesystem::path& root, bool reset_template = false);
 
-    // Markdown tools: they read files and write nothing; a file that cannot be read or
-    // examined makes them throw.
+    // Markdown tools: they read files and write nothing. lint_markdown_basic throws for a file
+    // that cannot be read; the graph and the timeline leave out a ".md" entry that cannot be
+    // read or examined (a pipe, a dangling link, an unreadable file) and list it as
+    // {"path", "reason"}: in the graph under "skipped" (present only when something was left
+    // out), for the timeline in `skipped` when given.
     static std::vector<std::string> lint_markdown_basic(const std::filesystem::path& file);
     // Longer texts keep their first max_lines/2 and last (max_lines+1)/2 lines around a
     // "..." marker; a limit below 1 counts as 1.
@@ -74,7 +84,8 @@ public:
     static Json wiki_graph(const std::filesystem::path& root);
     // The `limit` most recently modified ".md" files: [{"path", "mtime_iso"}...], newest
     // first. A negative limit gives an empty list.
-    static Json timeline_events(const std::filesystem::path& root, std::int64_t limit = 50);
+    static Json timeline_events(const std::filesystem::path& root, std::int64_t limit = 50,
+                                Json* skipped = nullptr);
 
     // A cleanup manager on this manager's store, without a sync engine.
     VaultCleanupManager cleanup_manager() const;

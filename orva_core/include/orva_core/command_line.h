@@ -1,0 +1,19 @@
+#pragma once
+
+// A console program's arguments and output as UTF-8, whatever the system's code page.
+
+#include <string>
+#include <vector>
+
+namespace orva::command_line {
+
+// The program's arguments, argv[0] first, as UTF-8 text. On Windows main's narrow argv holds
+// them in the ANSI code page, which loses every character outside it: they are read again
+// from the wide command line. Elsewhere argv is taken as it is.
+std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+// Makes the console show UTF-8 output as text where it has a code page of its own (Windows);
+// elsewhere does nothing.
+void use_utf8_console();
+
+}  // namespace orva::command_line

@@ -1,0 +1,112 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "orva_core/wide_text.h"
+#include "tests/support/stoppable_process.h"
+
+namespace orva::test {
+namespace {
+
+// What TerminateProcess leaves as the exit code.
+constexpr UINT killed_code = 0xDEAD;
+
+// How a program ends that lets `stop` take its course: Windows' default handling of Ctrl+C
+// exits with STATUS_CONTROL_C_EXIT, wine's with 0.
+bool ended_as(DWORD code, Stop stop) {
+    if (stop == Stop::kill) {
+        return code == killed_code;
+    }
+    return code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT) || code == 0;
+}
+
+// Quoted as CommandLineToArgvW splits it again.
+std::wstring quoted(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+}  // namespace
+
+struct StoppableProcess::State {
+    PROCESS_INFORMATION process{};
+};
+
+// Nothing sends SIGTERM on Windows: Ctrl+C on the program's console is the request to stop.
+std::vector<Stop> stops_of_this_system() {
+    return {Stop::interrupt, Stop::kill};
+}
+
+StoppableProcess::StoppableProcess(const std::vector<std::string>& argv)
+    : state_(std::make_unique<State>()) {
+    std::wstring line;
+    for (const std::string& arg : argv) {
+        line += (line.empty() ? L"" : L" ") + quoted(wide_text::to_wide(arg));
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // A console of its own, which the test joins to send Ctrl+C to it alone. (A process group
+    // of its own would do for Ctrl+Break, which wine does not deliver to one.)
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                        nullptr, &startup, &state_->process)) {
+        state_->process = {};
+    }
+}
+
+StoppableProcess::~StoppableProcess() {
+    if (state_->process.hProcess != nullptr) {
+        TerminateProcess(state_->process.hProcess, killed_code);
+        WaitForSingleObject(state_->process.hProcess, INFINITE);
+        CloseHandle(state_->process.hProcess);
+        CloseHandle(state_->process.hThread);
+    }
+}
+
+bool StoppableProcess::started() const {
+    return state_->process.hProcess != nullptr;
+}
+
+bool StoppableProcess::running() {
+    return started() && WaitForSingleObject(state_->process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void StoppableProcess::send(Stop stop) {
+    if (stop == Stop::kill) {
+        TerminateProcess(state_->process.hProcess, killed_code);
+        return;
+    }
+    // Ctrl+C goes to every process on a console: this one joins the program's console,
+    // ignoring the event itself, sends it, and leaves again.
+    FreeConsole();
+    if (AttachConsole(state_->process.dwProcessId)) {
+        SetConsoleCtrlHandler(nullptr, TRUE);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        FreeConsole();
+    }
+}
+
+bool StoppableProcess::ends_as(Stop stop) {
+    if (WaitForSingleObject(state_->process.hProcess, 10000) != WAIT_OBJECT_0) {
+        return false;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(state_->process.hProcess, &code);
+    CloseHandle(state_->process.hProcess);
+    CloseHandle(state_->process.hThread);
+    state_->process = {};
+    return ended_as(code, stop);
+}
+
+}  // namespace orva::test

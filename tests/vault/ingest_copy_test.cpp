@@ -1,0 +1,115 @@
+// Copying a file into a vault when the copy cannot be made whole: the page that was there
+// stays as it was, nothing torn is left behind, and the message says what went wrong.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/file_size_limit.h"
+#include "tests/vault/vault_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace orva {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+class IngestCopy : public test::VaultTest {
+protected:
+    IngestCopy() { manager().init_project(project_text()); }
+
+    fs::path page() const { return project_vault() / "wiki" / "page.md"; }
+
+    // Everything in the page's folder besides the page: a temporary file left behind shows.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(page().parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".tmp")) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+};
+
+struct RefusedCase {
+    const char* name;
+    std::function<fs::path(const fs::path& temp, const fs::path& page)> source;
+    std::string message;                           // a part of the error
+    std::uintmax_t file_size_limit = UINTMAX_MAX;  // no limit: RLIM_INFINITY
+};
+
+TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
+    const RefusedCase cases[] = {
+        {"disk_full_part_way",
+         [](const fs::path& temp, const fs::path&) {
+             write_file(temp / "big.md", std::string(64 * 1024, 'n'));
+             return temp / "big.md";
+         },
+         "writing the temporary file", 4096},
+        {"onto_itself", [](const fs::path&, const fs::path& page) { return page; },
+         "is already this page"},
+        {"size_not_known",
+         [](const fs::path&, const fs::path&) { return fs::path("/proc/self/status"); },
+         "its size cannot be known"},
+        {"pipe",
+         [](const fs::path& temp, const fs::path&) {
+             ::mkfifo((temp / "pipe.md").c_str(), 0600);
+             return temp / "pipe.md";
+         },
+         "not a regular file"},
+        {"over_the_limit",
+         [](const fs::path& temp, const fs::path&) {
+             write_file(temp / "huge.md", "");
+             fs::resize_file(temp / "huge.md", VaultManager::INGEST_MAX_BYTES + 1);
+             return temp / "huge.md";
+         },
+         "more than the 16777216 allowed"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(temp / "old.md", "old page\n");
+        manager().ingest_markdown_file(project_vault(), temp / "old.md", "wiki/page.md");
+        const Json record_before = rows("SELECT version, content FROM vault_pages");
+        const fs::path source = c.source(temp.path(), page());
+        try {
+            test::FileSizeLimit limit(c.file_size_limit);
+            manager().ingest_markdown_file(project_vault(), source, "wiki/page.md");
+            ADD_FAILURE() << "the copy was made";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(read_file(page()), "old page\n");
+        EXPECT_TRUE(leftovers().empty());
+        EXPECT_EQ(rows("SELECT version, content FROM vault_pages"), record_before);
+    }
+}
+
+TEST_F(IngestCopy, AGoodCopyReplacesThePageWholeWithTheSourcesBitsAndTime) {
+    write_file(page(), "old page\n");
+    write_file(temp / "new.md", "# new\n");
+    fs::permissions(temp / "new.md", fs::perms(0640));
+    const auto time = fs::last_write_time(temp / "new.md") - std::chrono::hours(5);
+    fs::last_write_time(temp / "new.md", time);
+
+    const Json result =
+        manager().ingest_markdown_file(project_vault(), temp / "new.md", "wiki/page.md");
+    EXPECT_EQ(result["status"], "ok");
+    EXPECT_EQ(read_file(page()), "# new\n");
+    EXPECT_EQ(fs::status(page()).permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::last_write_time(page()), time);
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(rows("SELECT content FROM vault_pages")[0]["content"], "# new\n");
+}
+
+}  // namespace
+}  // namespace orva
