@@ -206,6 +206,9 @@ void QuillboxApp::_connect_parts() {
     says_busy(project_);
     says_busy(tools_);
     says_busy(ai_);
+    says_busy(diff_);
+    connect(diff_, &DiffPane::busy_changed, w_.preview_diff,
+            [this](bool busy) { w_.preview_diff->setEnabled(!busy); });
 
     connect(project_, &Project::chosen, this, [this](const fs::path& folder) {
         tools_->set_project_path(orva::paths::utf8(folder));
@@ -277,7 +280,7 @@ const std::optional<fs::path>& QuillboxApp::current_file() const {
 }
 
 int QuillboxApp::requests_running() const {
-    return tools_->running() + ai_->running() + project_->opening();
+    return tools_->running() + ai_->running() + project_->opening() + diff_->running();
 }
 
 void QuillboxApp::_open_project() {
@@ -300,9 +303,16 @@ void QuillboxApp::_on_open_file(const fs::path& file) {
 }
 
 void QuillboxApp::_apply_patch_confirm() {
-    const bool has_changes = open_file_->file() && diff_->preview(open_file_);
-    tools_->apply_patch(open_file_->file(), open_file_->file() ? open_file_->text() : "",
-                        has_changes, open_file_->document().save_note());
+    if (!open_file_->file()) {
+        tools_->apply_patch(std::nullopt, "", false, "");
+        return;
+    }
+    // What is written is the text the preview compared, also when the preview of a large
+    // text ran in the background while the typing went on.
+    diff_->preview(open_file_, [this](bool has_changes, std::string& compared) {
+        tools_->apply_patch(open_file_->file(), std::move(compared), has_changes,
+                            open_file_->document().save_note());
+    });
 }
 
 bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {

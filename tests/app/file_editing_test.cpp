@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/ui/diff_pane.h"
 #include "orva_core/platform.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -214,7 +215,7 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
 // status bar says so, and the preview shows when it is ready.
 TEST_F(FileEditingTest, ALargePreviewIsComparedInTheBackground) {
     std::string text;
-    for (int i = 0; text.size() < QuillboxApp::BACKGROUND_DIFF_BYTES + 1000; ++i) {
+    for (int i = 0; text.size() < DiffPane::BACKGROUND_BYTES + 1000; ++i) {
         text += "line " + std::to_string(i) + "\n";
     }
     load_new_file("big.txt", text);
