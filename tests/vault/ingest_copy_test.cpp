@@ -43,7 +43,7 @@ protected:
 
 struct RefusedCase {
     const char* name;
-    std::function<fs::path(const fs::path& temp, const fs::path& page)> source;
+    std::function<fs::path(const fs::path& folder, const fs::path& page)> source;
     std::string message;                           // a part of the error
     std::uintmax_t file_size_limit = UINTMAX_MAX;  // no limit: RLIM_INFINITY
 };
@@ -51,9 +51,9 @@ struct RefusedCase {
 TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
     const RefusedCase cases[] = {
         {"disk_full_part_way",
-         [](const fs::path& temp, const fs::path&) {
-             write_file(temp / "big.md", std::string(64 * 1024, 'n'));
-             return temp / "big.md";
+         [](const fs::path& folder, const fs::path&) {
+             write_file(folder / "big.md", std::string(64 * 1024, 'n'));
+             return folder / "big.md";
          },
          "writing the temporary file", 4096},
         {"onto_itself", [](const fs::path&, const fs::path& page) { return page; },
@@ -62,16 +62,16 @@ TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
          [](const fs::path&, const fs::path&) { return fs::path("/proc/self/status"); },
          "its size cannot be known"},
         {"pipe",
-         [](const fs::path& temp, const fs::path&) {
-             ::mkfifo((temp / "pipe.md").c_str(), 0600);
-             return temp / "pipe.md";
+         [](const fs::path& folder, const fs::path&) {
+             ::mkfifo((folder / "pipe.md").c_str(), 0600);
+             return folder / "pipe.md";
          },
          "not a regular file"},
         {"over_the_limit",
-         [](const fs::path& temp, const fs::path&) {
-             write_file(temp / "huge.md", "");
-             fs::resize_file(temp / "huge.md", VaultManager::INGEST_MAX_BYTES + 1);
-             return temp / "huge.md";
+         [](const fs::path& folder, const fs::path&) {
+             write_file(folder / "huge.md", "");
+             fs::resize_file(folder / "huge.md", VaultManager::INGEST_MAX_BYTES + 1);
+             return folder / "huge.md";
          },
          "more than the 16777216 allowed"},
     };
