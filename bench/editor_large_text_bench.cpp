@@ -214,7 +214,7 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
             QApplication::sendEvent(code(), &press);
             QApplication::processEvents();  // paints what the key changed
-            keys.push_back(clock.nsecsElapsed() / 1e6);
+            keys.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         });
         worst = std::max(
             worst,

@@ -311,9 +311,9 @@ void OpenFile::keep_for_recovery() {
         recovery_->forget(*file());
         return;
     }
-    if (const SlicedLoad* load = SlicedLoad::running_in(editor_)) {
+    if (const SlicedLoad* loading = SlicedLoad::running_in(editor_)) {
         // The area takes no edit until the whole text is in.
-        recovery_->keep_unless_saved(*file(), load->whole_text(), document_.saved_text(),
+        recovery_->keep_unless_saved(*file(), loading->whole_text(), document_.saved_text(),
                                      unsaved_anyway);
         return;
     }
