@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,17 @@ TEST_F(ToolManagerTest, AFailingAuditWriteReportsTheOutcomeAfterItsToolResultsRo
         EXPECT_NE(std::string(e.what()).find("audit_log_v522"), std::string::npos) << e.what();
     }
     EXPECT_EQ(tool_results().size(), 1u);
+}
+
+TEST_F(ToolManagerTest, AnExecutedRequestCommitsItsTwoRowsAtOnce) {
+    ToolManager manager = runner();
+    const std::uint32_t before = test::commit_counter(env.db_path());
+
+    manager.run_tool("read_file", Json::object());
+
+    EXPECT_EQ(test::commit_counter(env.db_path()) - before, 1u);
+    EXPECT_EQ(tool_results().size(), 1u);
+    EXPECT_EQ(audit_rows().size(), 1u);
 }
 
 TEST_F(ToolManagerTest, ListToolsGivesTheBridgesListOrAnEmptyOne) {

@@ -20,6 +20,7 @@
 #include "settings/local_bridge_token_file.h"
 #include "store/db_connection.h"
 #include "store/project_uid.h"
+#include "store/readiness_memo.h"
 #include "store/sql_rows.h"
 #include "store/utf8_fields.h"
 
@@ -92,7 +93,10 @@ SharedStore::SharedStore(std::filesystem::path config_dir,
 void SharedStore::ensure_db_exists() {
     get_data_dir(config_dir_);
     try {
-        ensure_shared_store_ready(config_dir_, migrations_dir_);
+        // The facade has usually just run it; the check of the tables below still runs.
+        if (migrations_dir_ || !made_ready_in_this_process(config_dir_)) {
+            ensure_shared_store_ready(config_dir_, migrations_dir_);
+        }
         std::vector<std::string> missing = missing_tables(*this);
         if (!missing.empty()) {
             ensure_shared_store_ready(config_dir_, migrations_dir_);

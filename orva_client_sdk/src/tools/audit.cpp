@@ -15,6 +15,8 @@
 #include "orva_core/uuid.h"
 #include "store/audit_rows.h"
 #include "store/db_connection.h"
+#include "store/tool_run_rows.h"
+#include "tools/audit_with_result.h"
 
 namespace orva {
 
@@ -54,6 +56,25 @@ std::optional<std::string> utf8(const std::optional<std::string>& text) {
     return text ? std::optional<std::string>(utf8(*text)) : std::nullopt;
 }
 
+audit_rows::AuditRow row_of(const AuditLogger& logger, const AuditAction& action) {
+    audit_rows::AuditRow row;
+    row.id = uuid::v4();
+    row.user_id = logger.user_id();
+    row.device_id = logger.device_id();
+    row.module_id = utf8(action.module_id);
+    row.conversation_id = utf8(action.conversation_id);
+    row.project_id = utf8(action.project_id);
+    row.action_type = utf8(action.action_type);
+    row.tool_name = utf8(action.tool_name);
+    row.parameters_json = json_text::column_text(action.parameters);
+    row.result_json =
+        unicode::cut(json_text::column_text(action.result), AuditLogger::RESULT_MAX_CHARS);
+    row.success = action.success;
+    row.approval_id = utf8(action.approval_id);
+    row.created_at = timestamp::utc_now();
+    return row;
+}
+
 }  // namespace
 
 AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
@@ -71,21 +92,16 @@ void AuditLogger::_ensure_schema() const {
 }
 
 std::string AuditLogger::log_action(const AuditAction& action) const {
-    audit_rows::AuditRow row;
-    row.id = uuid::v4();
-    row.user_id = user_id_;
-    row.device_id = device_id_;
-    row.module_id = utf8(action.module_id);
-    row.conversation_id = utf8(action.conversation_id);
-    row.project_id = utf8(action.project_id);
-    row.action_type = utf8(action.action_type);
-    row.tool_name = utf8(action.tool_name);
-    row.parameters_json = json_text::column_text(action.parameters);
-    row.result_json = unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
-    row.success = action.success;
-    row.approval_id = utf8(action.approval_id);
-    row.created_at = timestamp::utc_now();
+    const audit_rows::AuditRow row = row_of(*this, action);
     naming_database(db_path_, [&] { audit_rows::insert_row(db_path_, row); });
+    return row.id;
+}
+
+std::string log_action_with_result(const AuditLogger& logger, const AuditAction& action,
+                                   const ToolResultRow& result_row) {
+    const audit_rows::AuditRow row = row_of(logger, action);
+    naming_database(logger.db_path(),
+                    [&] { insert_tool_run_rows(logger.db_path(), result_row, row); });
     return row.id;
 }
 

@@ -21,6 +21,8 @@ class ORVAAuth;
 class PolicyManager;
 class AuditLogger;
 struct ToolOutcome;
+struct ToolResultRow;
+struct AuditAction;
 
 // The named arguments of run_tool; the ids are recorded as null when not given.
 struct ToolRunOptions {
@@ -80,7 +82,16 @@ public:
 
 private:
     ToolOutcome execute(const std::string& tool, const Json& parameters) const;
-    void _record_tool_result(const std::string& tool, const Json& parameters,
+    // The tool_results row and the audit row of an executed request: one commit when both go
+    // to the same database file, else each written on its own.
+    void record(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
+                const ToolRunOptions& options) const;
+    std::optional<ToolResultRow> result_row(const std::string& tool, const Json& parameters,
+                                            const ToolOutcome& outcome,
+                                            const ToolRunOptions& options) const;
+    void _record_tool_result(const ToolResultRow& row) const;
+    bool shares_audit_database() const;
+    AuditAction audit_action(const std::string& tool, const Json& parameters,
                              const ToolOutcome& outcome, const ToolRunOptions& options) const;
     void audit(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
                const ToolRunOptions& options) const;
