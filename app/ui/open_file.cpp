@@ -47,12 +47,12 @@ void replace_keeping_place(CodeEditor* area, const fs::path& file, std::string_v
 }  // namespace
 
 OpenFile::OpenFile(CodeEditor* editor, const Dialogs& dialogs, fs::path recovery_folder,
-                   QObject* parent)
+                   const WindowTimers& timers, QObject* parent)
     : QObject(parent),
       editor_(editor),
       dialogs_(dialogs),
-      watch_(new FileWatch(this)),
-      recovery_(new RecoveryKeeper(this, std::move(recovery_folder))),
+      watch_(new FileWatch(this, timers)),
+      recovery_(new RecoveryKeeper(this, std::move(recovery_folder), timers)),
       copy_(new SlicedCopy(editor->document(), this)) {
     connect(copy_, &SlicedCopy::finished, this, [this](const QString& text) {
         run_handler("keeping unsaved text", [&] { hand_copy_to_keeper(text); });

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/core/recovery_store.h"
+#include "app/ui/window_timers.h"
 
 class QThreadPool;
 
@@ -25,7 +26,8 @@ class RecoveryKeeper : public QObject {
     Q_OBJECT
 
 public:
-    RecoveryKeeper(QObject* parent, std::filesystem::path folder);
+    // Keeps the text in `folder`, after `timers`' recovery_pause and recovery_longest_wait.
+    RecoveryKeeper(QObject* parent, std::filesystem::path folder, const WindowTimers& timers);
     // Waits a few seconds at most for what is queued; anything still running then finishes
     // on its own.
     ~RecoveryKeeper() override;
@@ -65,6 +67,8 @@ private:
     RecoveryStore store_;
     QThreadPool* pool_;
     std::shared_ptr<Link> link_;
+    std::chrono::milliseconds pause_interval_;
+    std::chrono::milliseconds longest_wait_;
     QTimer pause_;
     QElapsedTimer waiting_since_;
     bool writing_ = false;
