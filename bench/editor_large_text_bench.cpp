@@ -196,9 +196,11 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
         code()->setTextCursor(cursor);
         code()->centerCursor();
         code()->setFocus();
-        auto* keeper = the_window().app->findChild<quillbox::RecoveryKeeper*>();
-        QMetaObject::Connection counting =
-            QObject::connect(keeper, &quillbox::RecoveryKeeper::written, [&] { ++writes; });
+        std::vector<QMetaObject::Connection> counting;
+        for (auto* keeper : the_window().app->findChildren<quillbox::RecoveryKeeper*>()) {
+            counting.push_back(
+                QObject::connect(keeper, &quillbox::RecoveryKeeper::written, [&] { ++writes; }));
+        }
         QApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer typing;
@@ -216,20 +218,17 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
             QApplication::processEvents();  // paints what the key changed
             keys.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         });
-        worst = std::max(
-            worst,
-            worst_frame_while(
-                [&] {
-                    typing.start();
-                    key.start();
-                },
-                [&] {
-                    return !key.isActive() &&
-                           !the_window().app->findChild<quillbox::RecoveryKeeper*>()->busy() &&
-                           !the_window().app->findChild<quillbox::SlicedCopy*>()->running();
-                }));
+        worst =
+            std::max(worst, worst_frame_while(
+                                [&] {
+                                    typing.start();
+                                    key.start();
+                                },
+                                [&] { return !key.isActive() && !the_window().recovery_busy(); }));
         state.PauseTiming();
-        QObject::disconnect(counting);
+        for (const QMetaObject::Connection& connection : counting) {
+            QObject::disconnect(connection);
+        }
         state.ResumeTiming();
     }
     if (writes < 2 * static_cast<int>(state.iterations())) {

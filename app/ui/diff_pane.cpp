@@ -43,7 +43,7 @@ void DiffPane::preview(const OpenFile* file, Shown then) {
         return;
     }
     DiffPreview preview = preview_diff(*file->file(), text);
-    show(preview.text, preview.save_note);
+    show(file, preview.text, preview.save_note);
     if (then) {
         then(preview.text != NO_CHANGES, text);
     }
@@ -69,7 +69,7 @@ void DiffPane::preview_in_background(const OpenFile* file, std::string text, Sho
             if (!source || source->file() != path || generation != generation_) {
                 return;  // the editor holds another text by now
             }
-            show(compared.preview.text, compared.preview.save_note);
+            show(source, compared.preview.text, compared.preview.save_note);
             if (then) {
                 then(compared.preview.text != NO_CHANGES, compared.text);
             }
@@ -82,19 +82,22 @@ void DiffPane::preview_in_background(const OpenFile* file, std::string text, Sho
         });
 }
 
-void DiffPane::show(const std::string& text, const std::string& save_note) {
+void DiffPane::show(const OpenFile* file, const std::string& text, const std::string& save_note) {
     set_text(view_, text);
     show_note(note_, save_note);
+    showing_ = file;
 }
 
 void DiffPane::clear() {
     ++generation_;
     view_->clear();
     show_note(note_, {});
+    showing_ = nullptr;
 }
 
 void DiffPane::show_text(const QString& text) {
     set_text(view_, text.toStdString());
+    showing_ = nullptr;
 }
 
 }  // namespace quillbox

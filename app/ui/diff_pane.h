@@ -41,6 +41,8 @@ public:
     void clear();
     // Shows `text` as it is (the output of git diff).
     void show_text(const QString& text);
+    // The file whose differences the pane shows, or null.
+    const OpenFile* showing() const { return showing_; }
 
     // How many previews are being worked out in the background.
     int running() const { return running_; }
@@ -52,7 +54,7 @@ signals:
     void busy_changed(bool busy);
 
 private:
-    void show(const std::string& text, const std::string& save_note);
+    void show(const OpenFile* file, const std::string& text, const std::string& save_note);
     void preview_in_background(const OpenFile* file, std::string text, Shown then);
 
     QPlainTextEdit* view_;
@@ -61,6 +63,7 @@ private:
     int running_ = 0;
     // Counts the clears, so that a background result knows whether it still applies.
     unsigned generation_ = 0;
+    const OpenFile* showing_ = nullptr;
 };
 
 }  // namespace quillbox

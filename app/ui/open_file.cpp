@@ -121,9 +121,6 @@ bool OpenFile::load(const fs::path& file) {
     }
     start_watch();
     emit note_changed(note());
-    if (loaded) {
-        offer_kept_text();
-    }
     return loaded;
 }
 
@@ -347,20 +344,13 @@ void OpenFile::report_set_aside(const std::vector<SetAside>& damaged) {
 }
 
 void OpenFile::offer_kept_text() {
+    if (!file()) {
+        return;
+    }
     FoundRecoveries found = recovery_->store().find_for(*file());
     report_set_aside(found.damaged);
     if (!found.texts.empty()) {
         offer_recovery(found.texts.front());
-    }
-}
-
-void OpenFile::offer_recoveries_at_start() {
-    FoundRecoveries found = recovery_->store().find_all();
-    report_set_aside(found.damaged);
-    for (const RecoveredText& kept : found.texts) {
-        if (offer_recovery(kept)) {
-            return;  // the editor holds one file; the others are offered when they are opened
-        }
     }
 }
 

@@ -44,10 +44,13 @@ public:
     // The editor's text as UTF-8.
     std::string text() const;
 
-    // Loads `file` into the editor, then offers unsaved text kept for it. A file that cannot
-    // be opened (binary, too large, unreadable) is reported in an error box and leaves the
-    // editor empty with no file; false then.
+    // Loads `file` into the editor. A file that cannot be opened (binary, too large,
+    // unreadable) is reported in an error box and leaves the editor empty with no file; false
+    // then.
     bool load(const std::filesystem::path& file);
+    // Offers the unsaved text kept for the file, when there is some: what follows a load once
+    // the file is in view.
+    void offer_kept_text();
 
     // True when the editor's text is not what the file holds: edited since the last load or
     // save, kept over another program's change, or of a file that has gone from the disk.
@@ -65,10 +68,6 @@ public:
     // Offers the unsaved text kept for `kept`'s file; true when it was restored into the
     // editor, which then holds that file.
     bool offer_recovery(const RecoveredText& kept);
-
-    // Offers the unsaved texts kept when the editor last ended, newest first, until one is
-    // restored; reports those that were damaged.
-    void offer_recoveries_at_start();
 
     // Says in a warning for each damaged file of kept text where it was set aside.
     void report_set_aside(const std::vector<SetAside>& damaged);
@@ -101,7 +100,6 @@ private:
     bool unsaved_since_load() const;
     void keep_for_recovery();
     void hand_copy_to_keeper(const QString& text);
-    void offer_kept_text();
     bool restore(const RecoveredText& kept, bool exists);
     void set_disk_note(std::string note);
 
