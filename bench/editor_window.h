@@ -5,12 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,9 +45,10 @@ struct EditorWindow {
     std::string refusal;  // the error box's text after a refused load
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
-    QListWidget* tree = nullptr;
-    QListWidgetItem* row = nullptr;  // the file's
-    QPlainTextEdit* editor = nullptr;
+    QTreeView* tree = nullptr;
+    QModelIndex row;  // the file's
+    QTabWidget* tabs = nullptr;
+    QPlainTextEdit* editor = nullptr;  // the tab in front's
 
     EditorWindow(const std::string& name, const std::string& text) {
         base =
@@ -71,29 +74,48 @@ struct EditorWindow {
             if (b->text() == "Open project")
                 b->click();
         }
-        while (app->requests_running() > 0)  // the project is registered in the background
+        // The project is registered in the background, then its tree is listed.
+        while (app->requests_running() > 0 || app->listing())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        tree = root->findChild<QListWidget*>("tree");
-        editor = root->findChild<QPlainTextEdit*>("editor");
+        tree = root->findChild<QTreeView*>("tree");
+        tabs = root->findChild<QTabWidget*>("tabs");
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
         // Opening the project lays out its vault's folder, listed before the file.
-        row = tree->findItems(QString::fromStdString(name), Qt::MatchExactly).value(0);
-        tree->setCurrentItem(row);
+        const QAbstractItemModel* rows = tree->model();
+        for (int i = 0; i < rows->rowCount(tree->rootIndex()); ++i) {
+            if (rows->index(i, 0, tree->rootIndex()).data().toString() ==
+                QString::fromStdString(name))
+                row = rows->index(i, 0, tree->rootIndex());
+        }
+        tree->setCurrentIndex(row);
     }
     ~EditorWindow() { std::filesystem::remove_all(base); }
 
+    // Loads the file into a tab of its own; the editor is then its editor.
     void double_click_row() {
-        QListWidgetItem* item = row;
-        QPointF at = tree->visualItemRect(item).center();
-        QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &click);
+        // As a mouse gives it: press, release, then the second press as a double click.
+        QPointF at = tree->visualRect(row).center();
+        const QPointF global = tree->viewport()->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent click(type, at, global, Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &click);
+        }
         QApplication::processEvents();
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
     }
 
+    // Closes the file's tab, so that the next load opens it afresh.
     void empty_editor() {
-        editor->clear();
-        editor->document()->setModified(false);  // nothing to ask about on the next load
+        editor->document()->setModified(false);  // nothing to ask about on closing
+        for (QAction* action : root->findChildren<QAction*>()) {
+            if (action->text() == "&Close tab")
+                action->trigger();
+        }
         QApplication::processEvents();
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
     }
 };
 

@@ -29,16 +29,19 @@ bool DiffPane::preview(const OpenFile* file) {
     DiffPreview preview = preview_diff(*file->file(), file->text());
     set_text(view_, preview.text);
     show_note(note_, preview.save_note);
+    showing_ = file;
     return preview.text != NO_CHANGES;
 }
 
 void DiffPane::clear() {
     view_->clear();
     show_note(note_, {});
+    showing_ = nullptr;
 }
 
 void DiffPane::show_text(const QString& text) {
     set_text(view_, text.toStdString());
+    showing_ = nullptr;
 }
 
 }  // namespace quillbox

@@ -28,11 +28,14 @@ public:
     void clear();
     // Shows `text` as it is (the output of git diff).
     void show_text(const QString& text);
+    // The file whose differences the pane shows, or null.
+    const OpenFile* showing() const { return showing_; }
 
 private:
     QPlainTextEdit* view_;
     QLabel* note_;
     Dialogs dialogs_;
+    const OpenFile* showing_ = nullptr;
 };
 
 }  // namespace quillbox

@@ -45,12 +45,12 @@ void replace_keeping_place(CodeEditor* area, const fs::path& file, std::string_v
 }  // namespace
 
 OpenFile::OpenFile(CodeEditor* editor, const Dialogs& dialogs, fs::path recovery_folder,
-                   QObject* parent)
+                   const WindowTimers& timers, QObject* parent)
     : QObject(parent),
       editor_(editor),
       dialogs_(dialogs),
-      watch_(new FileWatch(this)),
-      recovery_(new RecoveryKeeper(this, std::move(recovery_folder))) {
+      watch_(new FileWatch(this, timers)),
+      recovery_(new RecoveryKeeper(this, std::move(recovery_folder), timers)) {
     connect(this, &OpenFile::note_changed, this, &OpenFile::state_changed);
     connect(editor_->document(), &QTextDocument::modificationChanged, this,
             &OpenFile::state_changed);
@@ -114,9 +114,6 @@ bool OpenFile::load(const fs::path& file) {
     }
     start_watch();
     emit note_changed(note());
-    if (loaded) {
-        offer_kept_text();
-    }
     return loaded;
 }
 
@@ -321,20 +318,13 @@ void OpenFile::report_set_aside(const std::vector<SetAside>& damaged) {
 }
 
 void OpenFile::offer_kept_text() {
+    if (!file()) {
+        return;
+    }
     FoundRecoveries found = recovery_->store().find_for(*file());
     report_set_aside(found.damaged);
     if (!found.texts.empty()) {
         offer_recovery(found.texts.front());
-    }
-}
-
-void OpenFile::offer_recoveries_at_start() {
-    FoundRecoveries found = recovery_->store().find_all();
-    report_set_aside(found.damaged);
-    for (const RecoveredText& kept : found.texts) {
-        if (offer_recovery(kept)) {
-            return;  // the editor holds one file; the others are offered when they are opened
-        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "app/core/document.h"
 #include "app/core/recovery_store.h"
 #include "app/ui/dialogs.h"
+#include "app/ui/window_timers.h"
 
 namespace quillbox {
 
@@ -28,9 +29,10 @@ class OpenFile : public QObject {
 
 public:
     // Works on `editor`, which it does not own; keeps unsaved text in `recovery_folder`.
-    // Questions and messages go through `dialogs`.
+    // Questions and messages go through `dialogs`; the file watch and the recovery wait as
+    // `timers` say.
     OpenFile(CodeEditor* editor, const Dialogs& dialogs, std::filesystem::path recovery_folder,
-             QObject* parent);
+             const WindowTimers& timers, QObject* parent);
     ~OpenFile() override;
 
     CodeEditor* editor() const { return editor_; }
@@ -41,10 +43,13 @@ public:
     // The editor's text as UTF-8.
     std::string text() const;
 
-    // Loads `file` into the editor, then offers unsaved text kept for it. A file that cannot
-    // be opened (binary, too large, unreadable) is reported in an error box and leaves the
-    // editor empty with no file; false then.
+    // Loads `file` into the editor. A file that cannot be opened (binary, too large,
+    // unreadable) is reported in an error box and leaves the editor empty with no file; false
+    // then.
     bool load(const std::filesystem::path& file);
+    // Offers the unsaved text kept for the file, when there is some: what follows a load once
+    // the file is in view.
+    void offer_kept_text();
 
     // True when the editor's text is not what the file holds: edited since the last load or
     // save, kept over another program's change, or of a file that has gone from the disk.
@@ -62,10 +67,6 @@ public:
     // Offers the unsaved text kept for `kept`'s file; true when it was restored into the
     // editor, which then holds that file.
     bool offer_recovery(const RecoveredText& kept);
-
-    // Offers the unsaved texts kept when the editor last ended, newest first, until one is
-    // restored; reports those that were damaged.
-    void offer_recoveries_at_start();
 
     // Says in a warning for each damaged file of kept text where it was set aside.
     void report_set_aside(const std::vector<SetAside>& damaged);
@@ -97,7 +98,6 @@ private:
     bool settle_disk_change_before_save();
     bool unsaved_since_load() const;
     void keep_for_recovery();
-    void offer_kept_text();
     bool restore(const RecoveredText& kept, bool exists);
     void set_disk_note(std::string note);
 

@@ -166,7 +166,7 @@ std::optional<fs::path> unreadable_file(const fs::path& where) {
     return where;
 }
 
-TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
+TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndOpensNoTab) {
     auto project = dir / "project";
     orva::test::write_file(project / "a.txt", "alpha\n");
     auto locked = unreadable_file(project / "locked.txt");
@@ -180,12 +180,10 @@ TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
     ASSERT_EQ(shown_of("error").size(), 1u);
     EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
     EXPECT_NE(shown_of("error")[0].text.toStdString().find("locked.txt"), std::string::npos);
-    EXPECT_EQ(editor_text(), "");
-    EXPECT_FALSE(app->current_file());
-    // Saving the empty editor can reach neither file.
-    click("Save file");
-    EXPECT_EQ(shown.back().text, "No file open.");
-    EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
+    // The file before stays in front as it was.
+    EXPECT_EQ(tab_texts(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(editor_text(), "alpha\n");
+    EXPECT_EQ(app->current_file(), project / "a.txt");
 }
 
 TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
@@ -211,6 +209,7 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
 TEST_F(FileEditingTest, AReadOnlyFileSaysSoAndASaveAsksFirst) {
     const auto file = load_new_file("locked.txt", "old\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    trigger("Close tab");
     double_click_row("locked.txt");  // loaded anew, now without write permission
     EXPECT_NE(file_note()->text().indexOf("locked.txt is read-only"), -1)
         << file_note()->text().toStdString();

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -67,6 +68,9 @@ TEST(RecoveryFile, AnythingButAWholeFileIsDamaged) {
 
 class RecoveryTest : public WindowTest {
 protected:
+    // The text is kept a tenth of a second after the edits pause, not a second and a half.
+    RecoveryTest() { timers.recovery_pause = std::chrono::milliseconds(100); }
+
     void SetUp() override {
         WindowTest::SetUp();
         project = open_two_file_project();
@@ -110,18 +114,18 @@ TEST_F(RecoveryTest, UnsavedTextIsKeptOwnerOnlyAndGoesWhenSavedOrDiscarded) {
          }},
         {"edited back to what is on disk", [this] { edit_editor("alpha\n"); }},
         // Before the kept copy caught up with the undo: it must not stay as unsaved text.
-        {"undone back to the saved text, then another file opened at once",
+        {"undone back to the saved text, then its tab closed at once",
          [this] {
              while (editor()->document()->isUndoAvailable())
                  editor()->undo();
              ASSERT_EQ(editor_text(), "alpha\n");
-             double_click_row("b.txt");
+             trigger("Close tab");
              EXPECT_TRUE(shown_of("save_discard_cancel").empty());
          }},
-        {"discarded for another file",
+        {"discarded on closing its tab",
          [this] {
              save_answers.push_back(SaveChoice::discard);
-             double_click_row("b.txt");
+             trigger("Close tab");
          }},
     };
     for (const Case& c : cases) {
@@ -150,7 +154,6 @@ protected:
 
 TEST_F(RecoveryChild, DISABLED_EditsAndWaitsToBeKilled) {
     fs::remove_all(dir.path());  // a killed process removes nothing of its own
-    orva::test::EnvGuard parents_appdata("APPDATA", std::getenv("QUILLBOX_CHILD_APPDATA"));
     appdata_dir = std::getenv("QUILLBOX_CHILD_APPDATA");
     file = fs::path(std::getenv("QUILLBOX_CHILD_PROJECT")) / "a.txt";
     start_window();
@@ -203,7 +206,9 @@ TEST_F(RecoveryTest, AfterSigkillTheNextStartOffersTheTextBack) {
                               "Restore it into the editor, or discard it?"))
             << question.toStdString();
         if (answer == RestoreChoice::discard) {
-            EXPECT_FALSE(app->current_file());
+            // The project's session opens the file again, as it is on the disk.
+            EXPECT_EQ(app->current_file(), file);
+            EXPECT_EQ(editor_text(), "alpha\n");
             EXPECT_TRUE(wait_for([&] { return !kept_exists(); }));
             continue;
         }

@@ -357,7 +357,7 @@ TEST_F(ToolManagerTest, ListToolsGivesTheBridgesListOrAnEmptyOne) {
 }
 
 TEST_F(ToolManagerTest, TheProductWaitsTheContractsTimeOuts) {
-    const ToolManager manager(env.config_dir(), nullptr, bridge.base_url() + "/");
+    const ToolManager manager(env.paths(), nullptr, bridge.base_url() + "/");
     EXPECT_EQ(manager.client().base_url(), bridge.base_url());
     EXPECT_EQ(manager.client().timeouts().tool_run, 30s);
     EXPECT_EQ(manager.client().timeouts().request, 20s);

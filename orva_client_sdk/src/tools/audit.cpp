@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "orva_client_sdk/store/store_paths.h"
-#include "orva_core/config_folder.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -77,11 +76,11 @@ audit_rows::AuditRow row_of(const AuditLogger& logger, const AuditAction& action
 
 }  // namespace
 
-AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
+AuditLogger::AuditLogger(const Paths& paths, const std::optional<std::string>& user_id,
                          const std::optional<std::string>& device_id)
     : user_id_(or_default(user_id, local_user)),
       device_id_(or_default(device_id, unknown_device)),
-      config_dir_(user_config_folder().folder),
+      config_dir_(paths.suite_folder),
       db_path_(db_path_in(config_dir_)) {
     _ensure_schema();
 }
@@ -133,10 +132,15 @@ Json AuditLogger::get_action_stats() const {
     return stats;
 }
 
+AuditLogger& get_audit_logger(const Paths& paths, const std::optional<std::string>& user_id,
+                              const std::optional<std::string>& device_id) {
+    static AuditLogger logger(paths, user_id, device_id);
+    return logger;
+}
+
 AuditLogger& get_audit_logger(const std::optional<std::string>& user_id,
                               const std::optional<std::string>& device_id) {
-    static AuditLogger logger(user_id, device_id);
-    return logger;
+    return get_audit_logger(resolve_paths(), user_id, device_id);
 }
 
 }  // namespace orva

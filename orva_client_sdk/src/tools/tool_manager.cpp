@@ -79,13 +79,13 @@ ToolOutcome other_failure(const std::string& error) {
 ToolAuditError::ToolAuditError(const std::string& what, ToolRunResult result)
     : std::runtime_error(what), result_(std::move(result)) {}
 
-ToolManager::ToolManager(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
+ToolManager::ToolManager(const Paths& paths, std::shared_ptr<const ORVAAuth> auth,
                          std::string local_bridge_url, BridgeTimeouts timeouts)
-    : config_dir_(std::move(config_dir)),
+    : config_dir_(paths.config_dir),
       auth_(auth),
       client_(std::move(local_bridge_url), bridge_token_of(std::move(auth)), timeouts),
-      policy_(get_policy_manager()),
-      audit_logger_(get_audit_logger(std::nullopt, _device_id(config_dir_))) {}
+      policy_(get_policy_manager(paths)),
+      audit_logger_(get_audit_logger(paths, std::nullopt, _device_id(config_dir_))) {}
 
 void ToolManager::set_project_path(std::string project_path) {
     project_path_ = std::move(project_path);

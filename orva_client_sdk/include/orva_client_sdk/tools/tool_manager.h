@@ -12,6 +12,7 @@
 #include <string>
 
 #include "orva_client_sdk/bridge/bridge_client.h"
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_client_sdk/tools/tool_run_result.h"
 #include "orva_core/json_text.h"
 
@@ -52,11 +53,11 @@ public:
     // The text of every 401 from /tool/run.
     static const char* const HTTP_401_MESSAGE;
 
-    // Takes the process-wide policy and the process-wide audit logger (created with this
-    // runner's device id when it is the first). Throws std::runtime_error when the audit
-    // logger cannot be created. `auth` may be null: no bridge token is sent and result rows
-    // carry the user "local-user".
-    ToolManager(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
+    // Works in paths.config_dir and takes the process-wide policy and the process-wide audit
+    // logger (created on `paths` with this runner's device id when it is the first). Throws
+    // std::runtime_error when the audit logger cannot be created. `auth` may be null: no
+    // bridge token is sent and result rows carry the user "local-user".
+    ToolManager(const Paths& paths, std::shared_ptr<const ORVAAuth> auth,
                 std::string local_bridge_url, BridgeTimeouts timeouts = {});
 
     // The project folder for the policy's containment of writes; none until this is called.
