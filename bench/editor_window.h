@@ -17,8 +17,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/core/load_limits.h"
 #include "app/ui/quillbox_app.h"
+#include "app/ui/recovery_keeper.h"
+#include "app/ui/sliced_copy.h"
 #include "orva_core/text_file.h"
 
 namespace quillbox::bench {
@@ -36,6 +40,58 @@ inline std::string source_text() {
             text += "\n";
     }
     return text;
+}
+
+// Minified JavaScript of `length` bytes without a line break: short names, operators, strings,
+// numbers and brackets, the many short tokens that colouring a line has to walk through.
+inline std::string minified_javascript(std::size_t length) {
+    static constexpr std::string_view pieces[] = {
+        "var a%={b:\"c%\",d:[1,2,3]};",    "function f%(e,t){return e+t*%}",
+        "if(n%<0x1f){n%++}else{n%-=2}",    "for(var i=0;i<%;i++)s+=i;",
+        "window.q%=new Map([[\"k\",%]]);", "x%=y?z%:'w';",
+    };
+    std::string line;
+    line.reserve(length + 80);
+    for (std::size_t i = 0; line.size() < length; ++i) {
+        const std::string number = std::to_string(i);
+        for (char c : pieces[i % std::size(pieces)]) {
+            if (c == '%') {
+                line += number;
+            } else {
+                line += c;
+            }
+        }
+    }
+    line.resize(length);
+    return line;
+}
+
+// Counts the paints of a widget, so that a clock can stop once what it timed is on screen.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Turns the event loop until `done`, then until `area` has painted its text: what a load is
+// timed to on both sides of a comparison.
+inline void until_painted(QPlainTextEdit* area, const std::function<bool()>& done) {
+    while (!done()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    PaintCounter counter(area->viewport());
+    area->viewport()->update();
+    while (counter.paints == 0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
 }
 
 struct EditorWindow {
@@ -107,6 +163,33 @@ struct EditorWindow {
         editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
     }
 
+    // Turns the event loop until the unsaved text of every tab is kept or forgotten and
+    // nothing more is due, so that no write of a recovery keeper falls inside a measured round.
+    void settle_recovery() {
+        while (recovery_busy()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    }
+
+    // Whether a keep is due, a copy for it is being taken or a write runs, in any tab. Each
+    // tab's open file lives under its editor, in the window's widgets.
+    bool recovery_busy() const {
+        for (const QObject* owner :
+             {static_cast<const QObject*>(root.get()), static_cast<const QObject*>(app.get())}) {
+            for (const RecoveryKeeper* keeper : owner->findChildren<RecoveryKeeper*>()) {
+                if (keeper->busy()) {
+                    return true;
+                }
+            }
+            for (const SlicedCopy* copy : owner->findChildren<SlicedCopy*>()) {
+                if (copy->running()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Closes the file's tab, so that the next load opens it afresh.
     void empty_editor() {
         editor->document()->setModified(false);  // nothing to ask about on closing
@@ -120,11 +203,14 @@ struct EditorWindow {
 };
 
 // A bare text widget of the editor's size on a window of its own: what the editor's
-// benchmarks stand against.
+// benchmarks stand against. It wraps `text` as the editor would, so that both lay out the
+// same lines.
 struct BareWidget {
     std::unique_ptr<QPlainTextEdit> widget = std::make_unique<QPlainTextEdit>();
 
-    explicit BareWidget(const QPlainTextEdit* like) {
+    BareWidget(const QPlainTextEdit* like, std::string_view text) {
+        widget->setLineWrapMode(quillbox::wraps_quickly(text) ? QPlainTextEdit::WidgetWidth
+                                                              : QPlainTextEdit::NoWrap);
         widget->setFont(like->font());
         widget->resize(like->size());
         widget->show();

@@ -23,6 +23,7 @@ namespace quillbox {
 class CodeEditor;
 class FileWatch;
 class RecoveryKeeper;
+class SlicedCopy;
 
 class OpenFile : public QObject {
     Q_OBJECT
@@ -98,6 +99,7 @@ private:
     bool settle_disk_change_before_save();
     bool unsaved_since_load() const;
     void keep_for_recovery();
+    void hand_copy_to_keeper(const QString& text);
     bool restore(const RecoveredText& kept, bool exists);
     void set_disk_note(std::string note);
 
@@ -107,6 +109,9 @@ private:
     DiskBaseline disk_;
     FileWatch* watch_;
     RecoveryKeeper* recovery_;
+    // The copy of the text for the keeper, and the file it is taken for.
+    SlicedCopy* copy_;
+    std::optional<std::filesystem::path> copying_for_;
     // The user chose to keep the editor's text over a change on disk (or a restored text of a
     // file that has gone): unsaved even when it equals the text last loaded.
     bool kept_over_disk_ = false;

@@ -388,6 +388,9 @@ void QuillboxApp::_connect_requests() {
     says_busy(project_);
     says_busy(tools_);
     says_busy(ai_);
+    says_busy(diff_);
+    connect(diff_, &DiffPane::busy_changed, w_.preview_diff,
+            [this](bool busy) { w_.preview_diff->setEnabled(!busy); });
     connect(tabs_, &EditorTabs::work_started, this,
             [this](const QString& what) { busy_->begin(what); });
     connect(tabs_, &EditorTabs::work_ended, this,
@@ -553,7 +556,7 @@ const std::optional<fs::path>& QuillboxApp::current_file() const {
 }
 
 int QuillboxApp::requests_running() const {
-    return tools_->running() + ai_->running() + project_->opening();
+    return tools_->running() + ai_->running() + project_->opening() + diff_->running();
 }
 
 bool QuillboxApp::listing() const {
@@ -583,9 +586,17 @@ void QuillboxApp::_update_title() {
 
 void QuillboxApp::_apply_patch_confirm() {
     OpenFile* front = tabs_->front();
-    const bool has_changes = front->file() && diff_->preview(front);
-    tools_->apply_patch(front->file(), front->file() ? front->text() : "", has_changes,
-                        front->document().save_note());
+    if (!front->file()) {
+        tools_->apply_patch(std::nullopt, "", false, "");
+        return;
+    }
+    // What is written is the text the preview compared, also when the preview of a large
+    // text ran in the background while the typing went on; the pane calls back only while
+    // that file is still open with that text.
+    diff_->preview(front, [this, front](bool has_changes, std::string& compared) {
+        tools_->apply_patch(front->file(), std::move(compared), has_changes,
+                            front->document().save_note());
+    });
 }
 
 bool QuillboxApp::eventFilter(QObject* watched, QEvent* event) {

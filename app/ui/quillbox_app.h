@@ -80,8 +80,8 @@ public:
     const std::optional<std::filesystem::path>& project_root() const;
     const std::optional<std::filesystem::path>& current_file() const;
 
-    // How many requests (tool requests, the AI question, a project's registration) are running
-    // in the background.
+    // How many requests (tool requests, the AI question, a project's registration, a large
+    // diff preview) are running in the background.
     int requests_running() const;
     // True while the project tree's first level is still being read.
     bool listing() const;

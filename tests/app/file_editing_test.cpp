@@ -3,12 +3,16 @@
 #include <unistd.h>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QTextDocument>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "app/ui/diff_pane.h"
 #include "orva_core/platform.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -203,6 +207,26 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
         click("Save file");
         EXPECT_EQ(orva::test::read_file(file), bytes);
     }
+}
+
+// The preview of a large text took seconds on the GUI thread; it runs on a worker, the
+// status bar says so, and the preview shows when it is ready.
+TEST_F(FileEditingTest, ALargePreviewIsComparedInTheBackground) {
+    std::string text;
+    for (int i = 0; text.size() < DiffPane::BACKGROUND_BYTES + 1000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    load_new_file("big.txt", text);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor()->isReadOnly(); }, 30000));
+    QTextCursor(editor()->document()).insertText("new first line\n");
+    press("Preview diff");
+    EXPECT_NE(root->statusBar()->currentMessage().indexOf("Comparing big.txt"), -1);
+    EXPECT_FALSE(button("Preview diff")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return button("Preview diff")->isEnabled(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !diff_text().empty(); }, 30000));
+    EXPECT_NE(diff_text().find("@@ -1,3 +1,4 @@\n+new first line\n line 0\n"), std::string::npos)
+        << diff_text().substr(0, 200);
+    EXPECT_TRUE(root->statusBar()->currentMessage().isEmpty());
 }
 
 // The atomic rename of a save would replace a file without write permission silently.
