@@ -64,11 +64,11 @@ TEST_F(LocalBridgeServiceTest, EachRequestIsLoggedWithTheServicesTime) {
     log = &lines;
     clock = manual.clock();
     start();
-    ASSERT_TRUE(client().Get("/health"));
+    // One request: the log line is written after the reply, so that two would be logged in
+    // whichever order the service's threads reach the log.
     ASSERT_TRUE(client().Get("/tools"));
-    stop();  // the log line of a request is written after its reply
-    EXPECT_EQ(lines.str(),
-              "2026-03-01T09:30:00 GET /health 200\n2026-03-01T09:30:00 GET /tools 401\n");
+    stop();
+    EXPECT_EQ(lines.str(), "2026-03-01T09:30:00 GET /tools 401\n");
 }
 
 TEST_F(LocalBridgeServiceTest, ListsItsFourToolsAndNoModules) {
