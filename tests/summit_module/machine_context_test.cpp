@@ -157,19 +157,32 @@ TEST(MachineContext, RunningProcessesOnRequest) {
     EXPECT_LE(processes.size(), 30u);
 }
 
+// The system's own process list: its program, the arguments asked of it, and an answer in its
+// form that names "init" and "bash".
+struct ProcessLister {
+    const char* program;
+    const char* arguments;
+    const char* answer;
+};
+constexpr ProcessLister process_lister =
+    orva::platform::is_windows ? ProcessLister{"tasklist", "/fo csv /nh\n",
+                                               "\"init\",\"1\",\"Services\",\"0\",\"8 K\"\r\n"
+                                               "\"bash\",\"2\",\"Console\",\"1\",\"9 K\"\r\n"}
+                               : ProcessLister{"ps", "-e -o comm=\n", "init\nbash\n"};
+
 TEST(MachineContext, AFailingProcessListGivesAnEmptyList) {
     test::StandInPrograms programs(/*alone=*/true);
     EXPECT_EQ(collect_pc_context(true)["running_processes"], orva::Json::array());
 
-    programs.add("ps", "echo init; exit 1");
+    programs.add(process_lister.program, {process_lister.answer, 1});
     EXPECT_EQ(collect_pc_context(true)["running_processes"], orva::Json::array());
 }
 
-TEST(MachineContext, ThePsListIsAskedForNamesOnly) {
+TEST(MachineContext, TheProcessListIsAskedForNamesOnly) {
     test::StandInPrograms programs(/*alone=*/true);
-    programs.add("ps", "echo \"$@\" > \"${0%/*}/arguments\"\nprintf 'init\\nbash\\n'");
+    programs.add(process_lister.program, {process_lister.answer});
     EXPECT_EQ(collect_pc_context(true)["running_processes"], (orva::Json{"init", "bash"}));
-    EXPECT_EQ(orva::test::read_file(programs / "arguments"), "-e -o comm=\n");
+    EXPECT_EQ(orva::test::read_file(programs / "arguments"), process_lister.arguments);
 }
 
 TEST(ProcessNames, PsLinesAreKeptAsTheyStandUpToThirty) {
