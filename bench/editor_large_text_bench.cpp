@@ -65,7 +65,7 @@ void BM_load_20mb(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         worst = std::max(worst, worst_frame_while([&] { w.double_click_row(); }, loaded));
-        total = std::max(total, clock.nsecsElapsed() / 1e6);
+        total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     report(state, worst, total);
 }
@@ -96,7 +96,7 @@ void BM_replace_all_20mb(benchmark::State& state) {
         clock.start();
         worst = std::max(worst, worst_frame_while([] { replace_all_button()->click(); },
                                                   [bar] { return !bar->replacing(); }));
-        total = std::max(total, clock.nsecsElapsed() / 1e6);
+        total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
         if (!bar->status().endsWith("replaced")) {
             state.SkipWithError("nothing was replaced");
             return;
@@ -133,7 +133,7 @@ void BM_diff_preview_after_replace_all_20mb(benchmark::State& state) {
                                          return diff->document()->characterCount() > 1 &&
                                                 quillbox::SlicedLoad::running_in(diff) == nullptr;
                                      }));
-        total = std::max(total, clock.nsecsElapsed() / 1e6);
+        total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     report(state, worst, total);
 }
@@ -160,7 +160,7 @@ void BM_select_all_then_delete_20mb(benchmark::State& state) {
                                         QApplication::sendEvent(code(), &press);
                                     },
                                     [] { return !code()->removing(); }));
-        total = std::max(total, clock.nsecsElapsed() / 1e6);
+        total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
         if (code()->document()->characterCount() > 1) {
             state.SkipWithError("the text was not removed");
             return;

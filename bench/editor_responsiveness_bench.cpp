@@ -153,7 +153,7 @@ void BM_worst_frame_with_requests_in_flight(benchmark::State& state) {
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            worst_ms = std::max(worst_ms, frame.nsecsElapsed() / 1e6);
+            worst_ms = std::max(worst_ms, static_cast<double>(frame.nsecsElapsed()) / 1e6);
             frame.restart();
         });
         tick.start();

@@ -61,8 +61,8 @@ struct EditorWindow {
         root = std::make_unique<QMainWindow>();
         Dialogs dialogs;
         dialogs.choose_folder = [this] { return std::optional(folder); };
-        dialogs.error = [this](const QString&, const QString& text) {
-            refusal = text.toStdString();
+        dialogs.error = [this](const QString&, const QString& message) {
+            refusal = message.toStdString();
         };
         app = std::make_unique<QuillboxApp>(root.get(), dialogs);
         root->show();

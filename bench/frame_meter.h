@@ -20,7 +20,7 @@ inline double worst_frame_while(const std::function<void()>& action,
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        worst_ms = std::max(worst_ms, frame.nsecsElapsed() / 1e6);
+        worst_ms = std::max(worst_ms, static_cast<double>(frame.nsecsElapsed()) / 1e6);
         frame.restart();
     });
     bool started = false;
@@ -35,7 +35,7 @@ inline double worst_frame_while(const std::function<void()>& action,
     }
     // The frame in which the work ended.
     QApplication::processEvents();
-    worst_ms = std::max(worst_ms, frame.nsecsElapsed() / 1e6);
+    worst_ms = std::max(worst_ms, static_cast<double>(frame.nsecsElapsed()) / 1e6);
     return worst_ms;
 }
 

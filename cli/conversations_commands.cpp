@@ -17,7 +17,7 @@ struct MessageArguments {
 };
 
 ConversationManager& manager(const CliContext& context) {
-    return context.sdk().conversations;
+    return context.sdk().conversations();
 }
 
 void add_new_command(CLI::App& conversations, CliContext& context) {

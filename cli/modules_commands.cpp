@@ -18,7 +18,7 @@ struct LaunchArguments {
 };
 
 const ModuleManager& make_manager(const CliContext& context) {
-    return context.sdk().modules;
+    return context.sdk().modules();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace orva::cli {
 namespace {
 
 ProjectManager& make_manager(const CliContext& context) {
-    return context.sdk().projects;
+    return context.sdk().projects();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct PullArguments {
 };
 
 SyncClient& sync_client(const CliContext& context) {
-    return context.sdk().sync;
+    return context.sdk().sync();
 }
 
 void add_add_command(CLI::App& sync, CliContext& context) {

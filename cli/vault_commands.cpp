@@ -24,7 +24,7 @@ struct VaultArguments {
 };
 
 VaultManager& vault_manager(const CliContext& context) {
-    return context.sdk().vault;
+    return context.sdk().vault();
 }
 
 void add_layout_commands(CLI::App& vault, CliContext& context,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Compiles every source of orva_core, orva_client_sdk, summit_module and the command line for Windows,
-# in syntax-only mode, with Debian's MinGW-w64 cross compiler: the Windows halves of the
-# platform pairs are never built on this machine, so this is what keeps them compiling.
+# Compiles every source of orva_core, orva_client_sdk (its facade too), summit_module and the
+# command line for Windows, in syntax-only mode, with Debian's MinGW-w64 cross compiler and the
+# build's warning flags: the Windows halves of the platform pairs are never built on this
+# machine, so this is what keeps them compiling.
 # The libraries' headers come from this machine's /usr/include. Any compile error (or
 # warning) fails the script.
 #
@@ -36,7 +37,7 @@ sources=$(
         -name '*.cpp' ! -name '*_posix.cpp' | sort
 )
 flags=(
-    -std=c++20 -fsyntax-only -Wall -Wextra -Werror
+    -std=c++20 -fsyntax-only -Wall -Wextra -Wshadow -Wconversion -Werror
     -Iorva_core/include -Iorva_core/src -Iorva_client_sdk/include -Iorva_client_sdk/src
     -Iorva_client_sdk/facade/include -I. -I"$generated"
     -idirafter "$work/headers" -idirafter "$work/arch-headers"

@@ -10,7 +10,7 @@
 #include "orva_core/process.h"
 #include "orva_core/unicode.h"
 #include "summit_module/decimal_round.h"
-#include "summit_module/system_facts.h"
+#include "summit_module/machine_facts.h"
 
 namespace summit_module {
 

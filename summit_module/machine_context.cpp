@@ -12,8 +12,8 @@
 #include "orva_core/process.h"
 #include "orva_core/unicode.h"
 #include "summit_module/hardware_profile.h"
+#include "summit_module/machine_facts.h"
 #include "summit_module/path_text.h"
-#include "summit_module/system_facts.h"
 
 namespace summit_module {
 

@@ -14,9 +14,9 @@ namespace quillbox {
 
 AiQuestion::AiQuestion(orva::ORVAClientSDK& sdk, QObject* parent)
     : QObject(parent),
-      auth_(sdk.auth),
+      auth_(sdk.auth()),
       summit_(std::make_shared<orva::SummitHttpClient>(
-          sdk.get_server_url(), [auth = sdk.auth] { return auth->get_access_token(); })) {}
+          sdk.get_server_url(), [auth = sdk.auth()] { return auth->get_access_token(); })) {}
 
 void AiQuestion::ask(const QString& text, const std::optional<std::filesystem::path>& project) {
     const std::string question = text.trimmed().toStdString();

@@ -27,9 +27,9 @@ void Project::open(const fs::path& folder) {
         this, "_open_project",
         [sdk = &sdk_, folder_text] {
             // A database error ends the opening here: the list keeps its previous rows.
-            sdk->projects.register_project(folder_text);
+            sdk->projects().register_project(folder_text);
             try {
-                sdk->vault.init_project(folder_text);
+                sdk->vault().init_project(folder_text);
             } catch (const std::exception& error) {
                 // A folder where no vault can be laid out (read-only, or whose .orva leads out
                 // of it) is still opened, without a vault.

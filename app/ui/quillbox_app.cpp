@@ -74,7 +74,7 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
     // The facade's first construction runs readiness twice (its own run and the store's
     // start-up check); _init_database makes the third run.
     sdk = &orva::get_sdk();
-    store = sdk->store;
+    store = sdk->store();
     _init_database();
     ai_ = new AiQuestion(*sdk, this);
     tools_ = new ToolRequests(*sdk, dialogs, this);
@@ -103,7 +103,7 @@ void QuillboxApp::_init_database() {
     } catch (const std::exception& error) {
         std::cout << "Database init error: " << error.what() << std::endl;
         try {
-            orva::ensure_shared_store_ready(sdk->config_dir);
+            orva::ensure_shared_store_ready(sdk->config_dir());
         } catch (const std::exception& retry_error) {
             std::cout << "Database init retry failed: " << retry_error.what() << std::endl;
         }
@@ -123,9 +123,9 @@ void QuillboxApp::_build() {
     project_ = new Project(*sdk, this);
     tree_ = new ProjectTree(w_.tree, dialogs, this);
     open_file_ =
-        new OpenFile(w_.editor, dialogs, recovery_folder(fs::absolute(sdk->config_dir)), this);
+        new OpenFile(w_.editor, dialogs, recovery_folder(fs::absolute(sdk->config_dir())), this);
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
-    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir, dialogs, this);
+    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs, this);
     _build_project_search();
     _add_keys();
 }

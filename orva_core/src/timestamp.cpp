@@ -11,15 +11,17 @@ using namespace std::chrono;
 
 namespace {
 
-std::string format_fields(int year, unsigned month, unsigned day, long hour, long minute,
-                          long second, long micros) {
-    char buffer[40];
+// The clock fields are long long: the tick count of std::chrono's durations is that wide on
+// every platform (long is 32 bits on Windows).
+std::string format_fields(int year, unsigned month, unsigned day, long long hour, long long minute,
+                          long long second, long long micros) {
+    char buffer[48];
     if (micros != 0) {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02ld:%02ld:%02ld.%06ld", year, month,
-                      day, hour, minute, second, micros);
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%06lld", year,
+                      month, day, hour, minute, second, micros);
     } else {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02ld:%02ld:%02ld", year, month, day,
-                      hour, minute, second);
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld", year, month,
+                      day, hour, minute, second);
     }
     return buffer;
 }

@@ -230,9 +230,9 @@ TEST_F(CodeEditorTest, CtrlFFindsAndF3AndShiftF3GoOnBothWaysRoundTheEnds) {
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(selection(), std::make_pair(11, 16));
     // The grown bar keeps inside the text's view, so that "not found" can be read.
-    const QRect shown(status->mapTo(editor(), QPoint(0, 0)), status->size());
-    EXPECT_TRUE(editor()->viewport()->geometry().contains(shown))
-        << shown.x() << "+" << shown.width();
+    const QRect on_screen(status->mapTo(editor(), QPoint(0, 0)), status->size());
+    EXPECT_TRUE(editor()->viewport()->geometry().contains(on_screen))
+        << on_screen.x() << "+" << on_screen.width();
 
     QTest::keyClick(bar()->query(), Qt::Key_Escape);
     EXPECT_FALSE(bar()->isVisible());

@@ -47,23 +47,23 @@ protected:
 TEST_F(Facade, TheFirstStartLaysOutAnEmptyDirectoryAndSendsNothing) {
     ORVAClientSDK& sdk = get_sdk();
 
-    EXPECT_EQ(sdk.config_dir, appdata_orva());
-    EXPECT_EQ(sdk.store->db_path(), db_of(appdata_orva()));
+    EXPECT_EQ(sdk.config_dir(), appdata_orva());
+    EXPECT_EQ(sdk.store()->db_path(), db_of(appdata_orva()));
     EXPECT_TRUE(fs::is_regular_file(db_of(appdata_orva())));
     const auto backups = backup_names(appdata_orva());
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].starts_with("before_v5.2_")) << backups[0];
 
     const Json stored = json_text::parse(test::read_file(appdata_orva() / "sdk_config.json"));
-    EXPECT_EQ(stored, sdk.config);
+    EXPECT_EQ(stored, sdk.config());
     EXPECT_EQ(sdk.get_local_bridge_url(), bridge.base_url());
     EXPECT_EQ(sdk.get_server_url(), stored["server_url"]);
     // Every member that speaks to the Local Bridge was given the URL of the settings.
-    EXPECT_EQ(sdk.projects.client().base_url(), bridge.base_url());
-    EXPECT_EQ(sdk.tools.client().base_url(), bridge.base_url());
-    EXPECT_EQ(sdk.modules.client().base_url(), bridge.base_url());
-    EXPECT_EQ(sdk.sync.server_url(), sdk.get_server_url());
-    EXPECT_FALSE(sdk.tools.project_path().has_value());
+    EXPECT_EQ(sdk.projects().client().base_url(), bridge.base_url());
+    EXPECT_EQ(sdk.tools().client().base_url(), bridge.base_url());
+    EXPECT_EQ(sdk.modules().client().base_url(), bridge.base_url());
+    EXPECT_EQ(sdk.sync().server_url(), sdk.get_server_url());
+    EXPECT_FALSE(sdk.tools().project_path().has_value());
 
     EXPECT_TRUE(bridge.requests().empty());
     // The first tool runner of the process made the audit log's table.
@@ -72,13 +72,13 @@ TEST_F(Facade, TheFirstStartLaysOutAnEmptyDirectoryAndSendsNothing) {
 
 TEST_F(Facade, GetSdkKeepsOneFacadeAndReadsNoFileAgain) {
     ORVAClientSDK& first = get_sdk();
-    const Json config = first.config;
+    const Json config = first.config();
     // A broken settings file would stop a second construction.
     test::write_file(appdata_orva() / "sdk_config.json", "[1, 2]");
 
     ORVAClientSDK& second = get_sdk();
     EXPECT_EQ(&first, &second);
-    EXPECT_EQ(second.config, config);
+    EXPECT_EQ(second.config(), config);
 }
 
 struct FailingStart {
@@ -107,8 +107,8 @@ TEST_P(FacadeFailure, AFailedStartKeepsNothingAndTheNextCallBuildsAgain) {
 
     start.mend(appdata_orva());
     ORVAClientSDK& sdk = get_sdk();
-    EXPECT_EQ(sdk.config_dir, appdata_orva());
-    EXPECT_EQ(sdk.get_local_bridge_url(), sdk_config::local_bridge_url(sdk.config));
+    EXPECT_EQ(sdk.config_dir(), appdata_orva());
+    EXPECT_EQ(sdk.get_local_bridge_url(), sdk_config::local_bridge_url(sdk.config()));
     EXPECT_EQ(&sdk, &get_sdk());
 }
 
@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          R"({"local_bridge_url": "http://127.0.0.1:9"})");
                                  },
                                  "sdk_config.json"}),
-    [](const testing::TestParamInfo<FailingStart>& info) {
+    [](const testing::TestParamInfo<FailingStart>& case_info) {
         std::string name;
-        for (char c : info.param.name) {
+        for (char c : case_info.param.name) {
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         }
         return name;
@@ -144,24 +144,24 @@ TEST_F(Facade, AnExplicitPathHoldsTheUsersStateWhilePolicyAndAuditStayInAppData)
     fs::create_directories(project);
     ORVAClientSDK sdk(explicit_dir);
 
-    EXPECT_EQ(sdk.config_dir, explicit_dir);
+    EXPECT_EQ(sdk.config_dir(), explicit_dir);
     EXPECT_TRUE(fs::is_regular_file(explicit_dir / "sdk_config.json"));
-    EXPECT_EQ(sdk.store->db_path(), db_of(explicit_dir));
-    EXPECT_EQ(sdk.vault.global_vault_path(), explicit_dir / "vault" / "global");
+    EXPECT_EQ(sdk.store()->db_path(), db_of(explicit_dir));
+    EXPECT_EQ(sdk.vault().global_vault_path(), explicit_dir / "vault" / "global");
 
     // Projects, conversations and vaults go to the one store of the explicit directory.
-    sdk.projects.register_project(paths::utf8(project));
-    const std::string conversation = sdk.conversations.new_conversation("talk");
-    sdk.vault.init_project(paths::utf8(project));
+    sdk.projects().register_project(paths::utf8(project));
+    const std::string conversation = sdk.conversations().new_conversation("talk");
+    sdk.vault().init_project(paths::utf8(project));
     EXPECT_EQ(test::query_rows(db_of(explicit_dir), "SELECT root_path FROM projects"),
               Json::array({{{"root_path", paths::utf8(project)}}}));
-    EXPECT_EQ(sdk.store->list_conversations()[0]["id"], conversation);
+    EXPECT_EQ(sdk.store()->list_conversations()[0]["id"], conversation);
     EXPECT_EQ(
         test::query_rows(db_of(explicit_dir), "SELECT vault_type FROM vaults WHERE deleted = 0"),
         Json::array({{{"vault_type", "project"}}}));
 
     // The default policy refuses the command; the refusal is audited under %APPDATA%.
-    const Json refused = sdk.tools.run_tool("execute_command", {{"command", "ls"}}).to_json();
+    const Json refused = sdk.tools().run_tool("execute_command", {{"command", "ls"}}).to_json();
     EXPECT_TRUE(refused["error"].get<std::string>().starts_with("[POLICY BLOCKED]"));
     EXPECT_EQ(test::query_rows(db_of(appdata_orva()),
                                "SELECT action_type, tool_name FROM audit_log_v522"),

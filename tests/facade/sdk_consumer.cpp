@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
     try {
         orva::ORVAClientSDK& sdk = orva::get_sdk();
         orva::Json answer = orva::Json::object();
-        answer["project"] = sdk.projects.register_project(argv[1]);
-        answer["vault"] = sdk.vault.init_project(argv[1]);
-        answer["projects"] = sdk.projects.list_projects();
+        answer["project"] = sdk.projects().register_project(argv[1]);
+        answer["vault"] = sdk.vault().init_project(argv[1]);
+        answer["projects"] = sdk.projects().list_projects();
         answer["authenticated"] = sdk.is_authenticated();
         answer["local_bridge_url"] = sdk.get_local_bridge_url();
         std::cout << orva::json_text::file_text(answer) << '\n';

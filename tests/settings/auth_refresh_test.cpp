@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoTokenCase{"json_type_but_broken", {200, "{oops"}},
                     NoTokenCase{"no_token_in_reply", {200, R"({"detail": "no"})"}},
                     NoTokenCase{"empty_token", {200, R"({"access_token": ""})"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST_F(AuthRefresh, ReplyThatIsJsonButNotAnObjectKeepsTheStoredToken) {
     write_expired_data();

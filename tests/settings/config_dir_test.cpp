@@ -44,7 +44,7 @@ TEST(ConfigDir, EveryModuleNamesTheSameFolder) {
     const std::filesystem::path folder = temp / "xdg" / "ORVA";
     // The process-wide store first: once the facade has made one, it would be reused.
     EXPECT_EQ(get_shared_store()->config_dir(), folder);
-    EXPECT_EQ(ORVAClientSDK().config_dir, folder);
+    EXPECT_EQ(ORVAClientSDK().config_dir(), folder);
     EXPECT_EQ(PolicyManager().config_dir(), folder);
     EXPECT_EQ(AuditLogger().config_dir(), folder);
     EXPECT_EQ(get_vault_manager().config_dir(), folder);

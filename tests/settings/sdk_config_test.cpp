@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenFile{"list", "[\"https://a\"]"}, BrokenFile{"text", "\"https://a\""},
                     BrokenFile{"url_number", "{\"server_url\": 5}"},
                     BrokenFile{"url_null", "{\"local_bridge_url\": null}"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(SdkConfig, UnreadableFolderIsAnError) {
     test::TempDir dir;

@@ -70,9 +70,9 @@ std::string other_case(std::string text) {
 // On Windows one folder may be written in any letter case, and stays one project, named as the
 // file system spells it; elsewhere letter case is part of the name.
 TEST_F(Projects, AFolderWrittenInAnotherLetterCaseIsOneProjectWhereCaseIsIgnored) {
-    test::TempDir dir;
-    std::filesystem::create_directories(dir / "Repo");
-    const std::string real = paths::utf8(dir / "Repo");
+    test::TempDir folders;
+    std::filesystem::create_directories(folders / "Repo");
+    const std::string real = paths::utf8(folders / "Repo");
     const Json as_spelled = store().register_project(real);
     const Json other = store().register_project(other_case(real));
     EXPECT_EQ(as_spelled["path"], real);

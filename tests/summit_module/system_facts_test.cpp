@@ -1,4 +1,4 @@
-#include "summit_module/system_facts.h"
+#include "summit_module/machine_facts.h"
 
 #include <algorithm>
 #include <fstream>

@@ -117,7 +117,7 @@ TEST_P(Containment, WorkingDirectoryLiesInTheAllowedRoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Containment, ::testing::ValuesIn(CWD_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class WriteContainment : public Containment {};
 
@@ -149,7 +149,7 @@ TEST_P(WriteContainment, TargetLiesInTheProject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteContainment, ::testing::ValuesIn(WRITE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Containment, AllowedRootGivenThroughALinkIsResolved) {
     const PolicyManager policy = command_policy("@T@/work_link");
@@ -231,7 +231,7 @@ TEST_P(RelativePaths, CountFromTheRequestNotTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RelativePaths, ::testing::ValuesIn(RELATIVE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Containment, AnyOfSeveralRootsAdmitsAndEmptyEntriesAdmitNothing) {
     env.write_policy(at(R"({"mode": "developer", "permissions": {"execute_commands": true},

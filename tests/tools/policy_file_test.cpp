@@ -135,7 +135,7 @@ const BrokenFile BROKEN_FILES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePolicyFile, ::testing::ValuesIn(BROKEN_FILES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(PolicyFile, ContainerSetToNullCountsAsMissing) {
     test::AppDataDir env;
@@ -268,7 +268,7 @@ const ModeCase MODE_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModeNormalisation, ::testing::ValuesIn(MODE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(ExecutionMode, TextValues) {
     const std::vector<std::pair<ExecutionMode, std::string_view>> expected{

@@ -297,7 +297,7 @@ TEST_P(PolicyJudgement, DecidesAndGivesTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PolicyJudgement, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct ConfirmationCase {
     const char* name;
@@ -340,7 +340,7 @@ TEST_P(PolicyConfirmation, AsksWhereTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PolicyConfirmation, ::testing::ValuesIn(CONFIRMATION_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace orva

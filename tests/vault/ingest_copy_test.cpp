@@ -45,7 +45,7 @@ protected:
 struct RefusedCase {
     const char* name;
     // The file to copy; std::nullopt where this system cannot make such a file.
-    std::function<std::optional<fs::path>(const fs::path& temp, const fs::path& page)> source;
+    std::function<std::optional<fs::path>(const fs::path& folder, const fs::path& page)> source;
     std::string message;                           // a part of the error
     std::uintmax_t file_size_limit = UINTMAX_MAX;  // no limit: RLIM_INFINITY
 };
@@ -53,12 +53,12 @@ struct RefusedCase {
 TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
     const RefusedCase cases[] = {
         {"disk_full_part_way",
-         [](const fs::path& temp, const fs::path&) -> std::optional<fs::path> {
+         [](const fs::path& folder, const fs::path&) -> std::optional<fs::path> {
              if (!test::FileSizeLimit::available()) {
                  return std::nullopt;
              }
-             write_file(temp / "big.md", std::string(64 * 1024, 'n'));
-             return temp / "big.md";
+             write_file(folder / "big.md", std::string(64 * 1024, 'n'));
+             return folder / "big.md";
          },
          "writing the temporary file", 4096},
         {"onto_itself",
@@ -72,18 +72,18 @@ TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
          },
          "its size cannot be known"},
         {"pipe",
-         [](const fs::path& temp, const fs::path&) -> std::optional<fs::path> {
-             if (!test::make_fifo(temp / "pipe.md")) {
+         [](const fs::path& folder, const fs::path&) -> std::optional<fs::path> {
+             if (!test::make_fifo(folder / "pipe.md")) {
                  return std::nullopt;
              }
-             return temp / "pipe.md";
+             return folder / "pipe.md";
          },
          "not a regular file"},
         {"over_the_limit",
-         [](const fs::path& temp, const fs::path&) -> std::optional<fs::path> {
-             write_file(temp / "huge.md", "");
-             fs::resize_file(temp / "huge.md", VaultManager::INGEST_MAX_BYTES + 1);
-             return temp / "huge.md";
+         [](const fs::path& folder, const fs::path&) -> std::optional<fs::path> {
+             write_file(folder / "huge.md", "");
+             fs::resize_file(folder / "huge.md", VaultManager::INGEST_MAX_BYTES + 1);
+             return folder / "huge.md";
          },
          "more than the 16777216 allowed"},
     };

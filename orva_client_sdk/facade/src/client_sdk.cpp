@@ -27,35 +27,35 @@ Json local_project_scan(const std::string& project_path) {
 }  // namespace
 
 ORVAClientSDK::ORVAClientSDK(const std::optional<std::filesystem::path>& config_path)
-    : config_dir(ready_config_dir(config_path)),
-      store(get_shared_store(config_dir)),
-      config(sdk_config::load(config_dir)),
-      auth(std::make_shared<ORVAAuth>(config_dir)),
-      sync(config_dir, auth, get_server_url(), sdk_sync_writers()),
-      projects(config_dir, auth, get_local_bridge_url(), &local_project_scan),
-      conversations(config_dir, auth.get()),
-      tools(config_dir, auth, get_local_bridge_url()),
-      modules(config_dir, auth, get_local_bridge_url()),
-      vault(config_dir) {}
+    : config_dir_(ready_config_dir(config_path)),
+      store_(get_shared_store(config_dir_)),
+      config_(sdk_config::load(config_dir_)),
+      auth_(std::make_shared<ORVAAuth>(config_dir_)),
+      sync_(config_dir_, auth_, get_server_url(), sdk_sync_writers()),
+      projects_(config_dir_, auth_, get_local_bridge_url(), &local_project_scan),
+      conversations_(config_dir_, auth_.get()),
+      tools_(config_dir_, auth_, get_local_bridge_url()),
+      modules_(config_dir_, auth_, get_local_bridge_url()),
+      vault_(config_dir_) {}
 
 std::string ORVAClientSDK::get_server_url() const {
-    return sdk_config::server_url(config);
+    return sdk_config::server_url(config_);
 }
 
 std::string ORVAClientSDK::get_local_bridge_url() const {
-    return sdk_config::local_bridge_url(config);
+    return sdk_config::local_bridge_url(config_);
 }
 
 void ORVAClientSDK::_load_config() {
-    config = sdk_config::load(config_dir);
+    config_ = sdk_config::load(config_dir_);
 }
 
 void ORVAClientSDK::_save_config() const {
-    sdk_config::save(config_dir, config);
+    sdk_config::save(config_dir_, config_);
 }
 
 bool ORVAClientSDK::is_authenticated() const {
-    return auth->is_authenticated();
+    return auth_->is_authenticated();
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "orva_client_sdk/sdk_sync_writers.h"
 
-#include "orva_client_sdk/store/store_sync_writers.h"
+#include "orva_client_sdk/sync/store_sync_writers.h"
 #include "orva_client_sdk/vault/vault_sync_writers.h"
 
 namespace orva {

@@ -8,7 +8,7 @@
 
 #include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
-#include "orva_client_sdk/store/store_sync_writers.h"
+#include "orva_client_sdk/sync/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/vault_sync_writers.h"
 #include "orva_core/config_folder.h"

@@ -1,7 +1,7 @@
 #include "orva_client_sdk/vault/vault_sync_writers.h"
 
-#include "store/soft_deleting_writer.h"
 #include "store/sync_entity_rows.h"
+#include "sync/soft_deleting_writer.h"
 #include "vault/page_record.h"
 #include "vault/vault_layout.h"
 

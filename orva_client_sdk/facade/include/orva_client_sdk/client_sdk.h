@@ -38,7 +38,7 @@ public:
     ORVAClientSDK(const ORVAClientSDK&) = delete;
     ORVAClientSDK& operator=(const ORVAClientSDK&) = delete;
 
-    // The URLs of `config` exactly as stored, or the built-in defaults when a key is missing.
+    // The URLs of config() exactly as stored, or the built-in defaults when a key is missing.
     // The members were given the values these returned at construction.
     std::string get_server_url() const;
     std::string get_local_bridge_url() const;
@@ -46,22 +46,36 @@ public:
     // Whether the token files hold a usable access token, read anew at every call.
     bool is_authenticated() const;
 
-    const std::filesystem::path config_dir;
-    const std::shared_ptr<SharedStore> store;
-    Json config;
-    const std::shared_ptr<ORVAAuth> auth;
-    SyncClient sync;
-    ProjectManager projects;
-    ConversationManager conversations;
-    ToolManager tools;  // never given a project path
-    ModuleManager modules;
-    VaultManager vault;
+    // The configuration directory the construction resolved and created.
+    const std::filesystem::path& config_dir() const { return config_dir_; }
+    // The process-wide store of config_dir().
+    const std::shared_ptr<SharedStore>& store() const { return store_; }
+    // sdk_config.json as read at construction.
+    const Json& config() const { return config_; }
+    const std::shared_ptr<ORVAAuth>& auth() const { return auth_; }
+    SyncClient& sync() { return sync_; }
+    ProjectManager& projects() { return projects_; }
+    ConversationManager& conversations() { return conversations_; }
+    ToolManager& tools() { return tools_; }  // never given a project path
+    ModuleManager& modules() { return modules_; }
+    VaultManager& vault() { return vault_; }
 
 private:
-    // Reads sdk_config.json into `config`, creating the file when missing (sdk_config::load
+    const std::filesystem::path config_dir_;
+    const std::shared_ptr<SharedStore> store_;
+    Json config_;
+    const std::shared_ptr<ORVAAuth> auth_;
+    SyncClient sync_;
+    ProjectManager projects_;
+    ConversationManager conversations_;
+    ToolManager tools_;
+    ModuleManager modules_;
+    VaultManager vault_;
+
+    // Reads sdk_config.json into config_, creating the file when missing (sdk_config::load
     // says what throws).
     void _load_config();
-    // Writes `config` to sdk_config.json. Throws std::runtime_error naming the file.
+    // Writes config_ to sdk_config.json. Throws std::runtime_error naming the file.
     void _save_config() const;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The table by which the owners of the entity tables tell the sync engine how a pulled event
-// writes their rows: the store registers workflow definitions and artifacts, the vaults their
+// The table that tells the sync engine how a pulled event writes the rows of its entity: sync's
+// own writers cover the store's workflow definitions and artifacts, the vaults register their
 // vaults and pages. The engine knows an entity type only as a name in this table; an event of
 // a type without a writer is kept in the queue and writes nothing.
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Facts about this machine and this process. The operating system is asked through the SDK's
-// platform layer (orva_client_sdk/core/system_facts.h, where each function's contract is);
+// Facts about this machine and this process. The operating system is asked through the
+// platform layer (orva_core/system_facts.h, where each function's contract is);
 // everything else in the package asks these names.
 
 #include <string>

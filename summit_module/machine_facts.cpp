@@ -1,4 +1,4 @@
-#include "summit_module/system_facts.h"
+#include "summit_module/machine_facts.h"
 
 #include "orva_core/environment.h"
 #include "orva_core/text_file.h"

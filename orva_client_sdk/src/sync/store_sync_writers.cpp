@@ -1,6 +1,6 @@
-#include "orva_client_sdk/store/store_sync_writers.h"
+#include "orva_client_sdk/sync/store_sync_writers.h"
 
-#include "store/soft_deleting_writer.h"
+#include "sync/soft_deleting_writer.h"
 
 #include "orva_core/json_value.h"
 #include "store/sync_entity_rows.h"
