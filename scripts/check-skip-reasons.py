@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """check-skip-reasons.py JUNIT_XML README: every test that ctest reports as skipped gave a
-reason, and the README lists it.
+reason, and the README lists it (the whole reason, or the part before its first colon).
 
 The Windows build's tests run under wine, which cannot do everything a Windows machine does;
 a test that meets such a gap skips itself with the reason. A skip whose reason the README does
@@ -29,7 +29,8 @@ def main(junit, readme):
             continue
         output = "".join(node.text or "" for node in case.iter("system-out"))
         reason = skip_reason(output)
-        if not reason or reason not in listed:
+        # A reason may go on with details after a colon: its head is what the README names.
+        if not reason or (reason not in listed and reason.split(": ")[0] not in listed):
             unlisted.setdefault(reason or "(no reason given)", []).append(case.get("name"))
     for reason, names in sorted(unlisted.items()):
         print(f"check-skip-reasons: skipped for a reason {readme} does not list: {reason}",

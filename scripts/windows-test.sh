@@ -42,8 +42,9 @@ cmake -S . -B "$build/quillbox" -G Ninja --toolchain "$toolchain" \
 nice -n 5 cmake --build "$build/quillbox" --parallel "$jobs"
 
 # One wine server for the whole run, rather than one started and stopped again between the
-# test programs; it ends with the script.
-"$wineserver" -p
+# test programs; it ends with the script (or half a minute after its last program, should the
+# script be killed). One that is already running serves as well.
+"$wineserver" --persistent=30 2>/dev/null || true
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # A test that ran into its time-out runs once more: under wine on a busy machine the start of
 # each program is slow, and a second time-out fails the run. A failure is never repeated.

@@ -200,19 +200,20 @@ TEST_F(ProcessTest, TimeOutKillsTheChildAndWhatItStarted) {
     struct Case {
         std::string name;
         std::vector<std::string> argv;
+        std::chrono::milliseconds timeout;  // long enough for the grandchild to start
     };
     const Case cases[] = {
-        {"sleeping", stand_in({"sleep", "30000"})},
-        {"closed its output", stand_in({"quiet-sleep", "30000"})},
-        {"grandchild holds the pipe", grandchild_holding_the_pipe(pid_file)},
+        {"sleeping", stand_in({"sleep", "30000"}), 300ms},
+        {"closed its output", stand_in({"quiet-sleep", "30000"}), 300ms},
+        {"grandchild holds the pipe", grandchild_holding_the_pipe(pid_file), 3000ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start = std::chrono::steady_clock::now();
 
-        EXPECT_THROW(run(c.argv, within(300ms)), ProcessTimeout);
+        EXPECT_THROW(run(c.argv, within(c.timeout)), ProcessTimeout);
 
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.timeout + 3s);
         EXPECT_TRUE(orva::test::no_child_left()) << "every child is reaped";
     }
     const std::string pid_text = orva::test::read_file(pid_file);

@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "orva_core/process_id.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/loopback_server.h"
@@ -72,10 +73,11 @@ TEST_F(ServeCommandTest, APortInUseIsRefusedAndNamesItsHolder) {
     const process::Result ran = test::run_orva({"--config-dir", paths::utf8(config_dir()), "bridge",
                                                 "serve", "--port", std::to_string(holder.port())});
     EXPECT_EQ(ran.exit_code, 1);
-    EXPECT_NE(ran.error_output.find("the port is taken by process " +
-                                    std::to_string(current_process_id())),
-              std::string::npos)
-        << ran.error_output;
+    // The holder is named where the system tells (port_owner); Windows' half names none.
+    const std::string taken = platform::is_windows ? "the port is taken"
+                                                   : "the port is taken by process " +
+                                                         std::to_string(current_process_id());
+    EXPECT_NE(ran.error_output.find(taken), std::string::npos) << ran.error_output;
     EXPECT_FALSE(std::filesystem::exists(config_dir() / "local_bridge_token.json"));
 }
 
