@@ -99,7 +99,7 @@ World& world() {
 }
 
 void BM_RunTool(benchmark::State& state) {
-    orva::ToolManager runner(world().config_dir(),
+    orva::ToolManager runner(orva::paths_in(world().config_dir()),
                              std::make_shared<const orva::ORVAAuth>(world().config_dir()),
                              world().url());
     for (auto _ : state) {
@@ -160,7 +160,7 @@ BENCHMARK(BM_BridgeClientPost)->Iterations(calls)->Unit(benchmark::kMicrosecond)
 // The parts of the runner's own work, each alone.
 void BM_PolicyReloadAndJudge(benchmark::State& state) {
     world();
-    orva::PolicyManager& policy = orva::get_policy_manager();
+    orva::PolicyManager& policy = orva::get_policy_manager(orva::paths_in(world().config_dir()));
     for (auto _ : state) {
         policy.reload();
         benchmark::DoNotOptimize(policy.check_tool_allowed("read_file", parameters));

@@ -58,7 +58,8 @@ int port_of(const std::string& url) {
 
 void serve(const CliContext& context, std::optional<int> port_option) {
     local_bridge_service::ServiceOptions options;
-    options.config_dir = context.config_dir();
+    context.config_dir();  // created when missing
+    options.paths = context.paths();
     options.port = port_option ? *port_option : port_of(context.local_bridge_url());
     options.log = &std::cerr;
     local_bridge_service::LocalBridgeService service(options);
@@ -66,7 +67,7 @@ void serve(const CliContext& context, std::optional<int> port_option) {
     const StopWatch stop_watch([&service] { service.stop(); });
     service.bind();
     std::cerr << "Local Bridge listening on http://127.0.0.1:" << service.port() << " (token in "
-              << paths::utf8(options.config_dir / local_bridge::token_file_name)
+              << paths::utf8(options.paths.config_dir / local_bridge::token_file_name)
               << "); Ctrl+C stops it\n"
               << std::flush;
     service.run();

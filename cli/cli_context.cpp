@@ -25,8 +25,15 @@ std::optional<std::filesystem::path> CliContext::explicit_config_dir() const {
     return paths::from_utf8(config_dir_option);
 }
 
+const Paths& CliContext::paths() const {
+    if (!paths_) {
+        paths_ = resolve_paths(explicit_config_dir());
+    }
+    return *paths_;
+}
+
 std::filesystem::path CliContext::config_dir() const {
-    return ensure_config_dir(explicit_config_dir());
+    return create_folder(paths().config_dir);
 }
 
 std::string CliContext::config_dir_reason() const {
@@ -50,7 +57,7 @@ std::shared_ptr<const ORVAAuth> CliContext::auth() const {
 
 ORVAClientSDK& CliContext::sdk() const {
     if (!sdk_) {
-        sdk_ = std::make_shared<ORVAClientSDK>(explicit_config_dir());
+        sdk_ = std::make_shared<ORVAClientSDK>(paths());
     }
     return *sdk_;
 }

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/progress.h"
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -25,6 +26,9 @@ struct CliContext {
 
     // The explicit configuration path, when --config-dir was given.
     std::optional<std::filesystem::path> explicit_config_dir() const;
+
+    // This process's paths (resolve_paths on --config-dir), resolved at the first call.
+    const Paths& paths() const;
 
     // The configuration directory as the facade resolves it, created when missing.
     std::filesystem::path config_dir() const;
@@ -49,6 +53,7 @@ struct CliContext {
     ORVAClientSDK& sdk() const;
 
 private:
+    mutable std::optional<Paths> paths_;
     mutable std::shared_ptr<ORVAClientSDK> sdk_;
 };
 

@@ -68,6 +68,16 @@ Offers completion_offers(const CLI::App& app) {
     return offers;
 }
 
+std::vector<std::string> subcommand_paths(const Offers& offers) {
+    std::vector<std::string> paths;
+    for (const auto& [path, words] : offers) {
+        if (!path.empty()) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
 std::string joined(const std::vector<std::string>& words, const std::string& separator) {
     std::string text;
     for (const std::string& word : words) {

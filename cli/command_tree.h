@@ -34,6 +34,9 @@ std::vector<ListedCommand> every_listed_command(const CLI::App& app);
 using Offers = std::map<std::string, std::vector<std::string>>;
 Offers completion_offers(const CLI::App& app);
 
+// The paths of `offers` below orva itself, in order: the words a completion walks through.
+std::vector<std::string> subcommand_paths(const Offers& offers);
+
 // `words` joined by `separator`.
 std::string joined(const std::vector<std::string>& words, const std::string& separator);
 

@@ -5,12 +5,7 @@ namespace orva::cli {
 
 std::string fish_completion_script(const CLI::App& app) {
     const Offers offers = completion_offers(app);
-    std::vector<std::string> paths;
-    for (const auto& [path, words] : offers) {
-        if (!path.empty()) {
-            paths.push_back(path);
-        }
-    }
+    const std::vector<std::string> paths = subcommand_paths(offers);
     std::string script =
         "# fish completion for orva, written by `orva completion fish` from its command tree\n"
         "function __orva_offers\n"

@@ -7,12 +7,7 @@ namespace orva::cli {
 // function and runs it, the usual form for a completion that is also sourced by hand.
 std::string zsh_completion_script(const CLI::App& app) {
     const Offers offers = completion_offers(app);
-    std::vector<std::string> paths;
-    for (const auto& [path, words] : offers) {
-        if (!path.empty()) {
-            paths.push_back(path);
-        }
-    }
+    const std::vector<std::string> paths = subcommand_paths(offers);
     // `path` is zsh's own array of PATH; the walk keeps its place in `at`.
     std::string script =
         "#compdef orva\n"

@@ -37,7 +37,8 @@ std::string token_file_note(const CliContext& context, const Json& record) {
 }
 
 ToolManager make_runner(const CliContext& context) {
-    return ToolManager(context.config_dir(), context.auth(), context.local_bridge_url());
+    context.config_dir();  // created when missing, as the facade creates it
+    return ToolManager(context.paths(), context.auth(), context.local_bridge_url());
 }
 
 void run_tool(const CliContext& context, const RunArguments& arguments) {

@@ -50,7 +50,7 @@ std::optional<Json> object_body(const httplib::Request& request, httplib::Respon
 std::mutex audit_mutex;
 
 void audit(const std::string& action_type, const std::string& tool, const Json& parameters,
-           Json result, bool success, std::ostream* log) {
+           Json result, bool success, const Paths& paths, std::ostream* log) {
     AuditAction action;
     action.action_type = action_type;
     action.tool_name = tool;
@@ -60,7 +60,7 @@ void audit(const std::string& action_type, const std::string& tool, const Json& 
     action.module_id = SERVICE_MODULE_ID;
     try {
         const std::lock_guard lock(audit_mutex);
-        get_audit_logger().log_action(action);
+        get_audit_logger(paths).log_action(action);
     } catch (const std::exception& error) {
         if (log != nullptr) {
             *log << "local bridge: the audit row of " << tool
@@ -89,13 +89,14 @@ void run_tool_request(const httplib::Request& request, httplib::Response& respon
     const Json& member = json_value::member(*body, "parameters");
     const Json parameters = member.is_object() ? member : Json::object();
     // Read anew for every request, as the client does: the user may change it at any time.
-    const PolicyManager policy;
+    const PolicyManager policy(options.paths);
     const PolicyDecision decision =
         policy.check_tool_allowed(policy_name(tool), parameters, std::nullopt);
     if (!decision.allowed) {
         Json blocked = Json::object();
         blocked["error"] = decision.reason;
-        audit("tool_blocked", tool, parameters, std::move(blocked), false, options.log);
+        audit("tool_blocked", tool, parameters, std::move(blocked), false, options.paths,
+              options.log);
         reply_json(response, 200,
                    refusal("the execution policy of this machine refuses the request: " +
                            decision.reason));
@@ -103,7 +104,8 @@ void run_tool_request(const httplib::Request& request, httplib::Response& respon
     }
     const Json reply = run_tool(tool, parameters, options.limits);
     const bool success = reply["success"].get<bool>();
-    audit("tool_executed", tool, parameters, audit_output(reply), success, options.log);
+    audit("tool_executed", tool, parameters, audit_output(reply), success, options.paths,
+          options.log);
     reply_json(response, 200, reply);
 }
 
@@ -150,7 +152,7 @@ void LocalBridgeService::bind() {
         }
         throw PortTakenError(message);
     }
-    token_ = write_token_file(options_.config_dir);
+    token_ = write_token_file(options_.paths.config_dir);
 }
 
 void LocalBridgeService::run() {

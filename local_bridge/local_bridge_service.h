@@ -17,6 +17,7 @@
 
 #include "local_bridge/service_tools.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
+#include "orva_client_sdk/settings/paths.h"
 
 namespace httplib {
 class Server;
@@ -31,8 +32,10 @@ public:
 };
 
 struct ServiceOptions {
-    std::filesystem::path config_dir;  // where the token file is written
-    int port = 0;                      // 0: any free port (tests)
+    // The token file goes to paths.config_dir; the policy and the audit log are the suite
+    // folder's.
+    Paths paths;
+    int port = 0;  // 0: any free port (tests)
     ToolLimits limits{};
     std::ostream* log = nullptr;  // one line per request; nullptr: none
 };

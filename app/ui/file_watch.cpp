@@ -11,22 +11,17 @@ namespace quillbox {
 
 namespace {
 
-// Long enough for a program that truncates and then writes to finish, short enough that the
-// user sees the change at once.
-constexpr int SETTLE_MS = 200;
-constexpr int POLL_MS = 2000;
-
 QString qt_path(const fs::path& path) {
     return QString::fromStdString(orva::paths::utf8(path));
 }
 
 }  // namespace
 
-FileWatch::FileWatch(QObject* parent, Mode mode)
+FileWatch::FileWatch(QObject* parent, const WindowTimers& timers, Mode mode)
     : QObject(parent), mode_(mode), watcher_(new QFileSystemWatcher(this)) {
     settle_.setSingleShot(true);
-    settle_.setInterval(SETTLE_MS);
-    poll_.setInterval(POLL_MS);
+    settle_.setInterval(timers.file_settle);
+    poll_.setInterval(timers.file_poll);
     connect(&settle_, &QTimer::timeout, this, &FileWatch::touched);
     connect(&poll_, &QTimer::timeout, this, &FileWatch::touched);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::on_system_notice);

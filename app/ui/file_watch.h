@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/ui/window_timers.h"
+
 namespace quillbox {
 
 class FileWatch : public QObject {
@@ -21,8 +23,9 @@ class FileWatch : public QObject {
 public:
     enum class Mode { system, polling };
 
-    // `mode` polling never asks the system; system falls back to polling on its own.
-    explicit FileWatch(QObject* parent, Mode mode = Mode::system);
+    // `mode` polling never asks the system; system falls back to polling on its own. Settles
+    // and polls after `timers`' file_settle and file_poll.
+    FileWatch(QObject* parent, const WindowTimers& timers, Mode mode = Mode::system);
 
     // Watches `file` from now on, in place of any earlier one.
     void watch(const std::filesystem::path& file);

@@ -45,12 +45,12 @@ void replace_keeping_place(CodeEditor* area, const fs::path& file, std::string_v
 }  // namespace
 
 OpenFile::OpenFile(CodeEditor* editor, const Dialogs& dialogs, fs::path recovery_folder,
-                   QObject* parent)
+                   const WindowTimers& timers, QObject* parent)
     : QObject(parent),
       editor_(editor),
       dialogs_(dialogs),
-      watch_(new FileWatch(this)),
-      recovery_(new RecoveryKeeper(this, std::move(recovery_folder))) {
+      watch_(new FileWatch(this, timers)),
+      recovery_(new RecoveryKeeper(this, std::move(recovery_folder), timers)) {
     connect(this, &OpenFile::note_changed, this, &OpenFile::state_changed);
     connect(editor_->document(), &QTextDocument::modificationChanged, this,
             &OpenFile::state_changed);

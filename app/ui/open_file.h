@@ -16,6 +16,7 @@
 #include "app/core/document.h"
 #include "app/core/recovery_store.h"
 #include "app/ui/dialogs.h"
+#include "app/ui/window_timers.h"
 
 namespace quillbox {
 
@@ -28,9 +29,10 @@ class OpenFile : public QObject {
 
 public:
     // Works on `editor`, which it does not own; keeps unsaved text in `recovery_folder`.
-    // Questions and messages go through `dialogs`.
+    // Questions and messages go through `dialogs`; the file watch and the recovery wait as
+    // `timers` say.
     OpenFile(CodeEditor* editor, const Dialogs& dialogs, std::filesystem::path recovery_folder,
-             QObject* parent);
+             const WindowTimers& timers, QObject* parent);
     ~OpenFile() override;
 
     CodeEditor* editor() const { return editor_; }

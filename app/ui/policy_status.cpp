@@ -14,12 +14,13 @@ namespace quillbox {
 
 PolicyStatus::PolicyStatus(QLabel* label, orva::PolicyManager& policy,
                            std::filesystem::path config_dir, const Dialogs& dialogs,
-                           QObject* parent)
+                           std::chrono::milliseconds refresh, QObject* parent)
     : QObject(parent),
       label_(label),
       policy_(policy),
       config_dir_(std::move(config_dir)),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      refresh_(refresh) {
     refresh_label();
     schedule_refresh();
 }
@@ -42,7 +43,7 @@ void PolicyStatus::schedule_refresh() {
         // The next run tries again.
     }
     // Tied to this object, so the refresh ends with the window and never outlives it.
-    QTimer::singleShot(POLICY_REFRESH_MS, this, [this] { schedule_refresh(); });
+    QTimer::singleShot(refresh_, this, [this] { schedule_refresh(); });
 }
 
 void PolicyStatus::show_hint() {

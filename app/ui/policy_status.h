@@ -1,10 +1,11 @@
 #pragma once
 
 // The label with the execution policy's mode: filled at once, refreshed from the policy file
-// every POLICY_REFRESH_MS for the life of the window, and by the "Execution Policy" button,
+// every `refresh` for the life of the window, and by the "Execution Policy" button,
 // which also says where the policy is configured.
 
 #include <QObject>
+#include <chrono>
 #include <filesystem>
 
 #include "app/ui/dialogs.h"
@@ -17,8 +18,6 @@ class PolicyManager;
 
 namespace quillbox {
 
-inline constexpr int POLICY_REFRESH_MS = 5000;
-
 class PolicyStatus : public QObject {
     Q_OBJECT
 
@@ -26,7 +25,7 @@ public:
     // Fills `label` from `policy` as loaded, and starts the refresh.
     // `config_dir`: where the Local Bridge's token file tells whether the suite is installed.
     PolicyStatus(QLabel* label, orva::PolicyManager& policy, std::filesystem::path config_dir,
-                 const Dialogs& dialogs, QObject* parent);
+                 const Dialogs& dialogs, std::chrono::milliseconds refresh, QObject* parent);
 
     // "Policy mode: " and the mode as the policy holds it now.
     void refresh_label();
@@ -43,6 +42,7 @@ private:
     orva::PolicyManager& policy_;
     std::filesystem::path config_dir_;
     Dialogs dialogs_;
+    std::chrono::milliseconds refresh_;
     bool in_use_ = false;
 };
 

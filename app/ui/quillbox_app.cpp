@@ -63,8 +63,11 @@ auto guarded(const char* name, Handler handler) {
 
 }  // namespace
 
-QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
-    : root(root_window), dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)) {
+QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
+                         const std::optional<orva::Paths>& paths, WindowTimers timers)
+    : root(root_window),
+      dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)),
+      timers_(timers) {
     root->setWindowTitle(WINDOW_TITLE);
     root->setWindowIcon(quillbox_icon());
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
@@ -73,14 +76,14 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks)
 
     // The facade's first construction runs readiness twice (its own run and the store's
     // start-up check); _init_database makes the third run.
-    sdk = &orva::get_sdk();
+    sdk = paths ? &orva::get_sdk(*paths) : &orva::get_sdk();
     store = sdk->store();
     _init_database();
     ai_ = new AiQuestion(*sdk, this);
     tools_ = new ToolRequests(*sdk, dialogs, this);
     // Both exist since the facade's tool runner; these calls return them unchanged.
-    audit = &orva::get_audit_logger(std::nullopt, store->get_or_create_device_id());
-    policy = &orva::get_policy_manager();
+    audit = &orva::get_audit_logger(sdk->paths(), std::nullopt, store->get_or_create_device_id());
+    policy = &orva::get_policy_manager(sdk->paths());
 
     _apply_style();
     _build();
@@ -122,10 +125,11 @@ void QuillboxApp::_build() {
     busy_ = std::make_unique<BusyNote>(root->statusBar());
     project_ = new Project(*sdk, this);
     tree_ = new ProjectTree(w_.tree, dialogs, this);
-    open_file_ =
-        new OpenFile(w_.editor, dialogs, recovery_folder(fs::absolute(sdk->config_dir())), this);
+    open_file_ = new OpenFile(w_.editor, dialogs, recovery_folder(fs::absolute(sdk->config_dir())),
+                              timers_, this);
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
-    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs, this);
+    policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs,
+                                      timers_.policy_refresh, this);
     _build_project_search();
     _add_keys();
 }

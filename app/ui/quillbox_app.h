@@ -12,6 +12,8 @@
 
 #include "app/ui/dialogs.h"
 #include "app/ui/window_layout.h"
+#include "app/ui/window_timers.h"
+#include "orva_client_sdk/settings/paths.h"
 
 class QDockWidget;
 class QMainWindow;
@@ -41,10 +43,13 @@ class QuillboxApp : public QObject {
     Q_OBJECT
 
 public:
-    // Obtains the process-wide SDK facade (whose failure ends the construction), checks the
-    // database, builds the window's parts on `root`, and starts the policy refresh. Dialog
-    // hooks left unset show the standard dialogs. The caller shows the window.
-    explicit QuillboxApp(QMainWindow* root, Dialogs dialogs = {});
+    // Obtains the process-wide SDK facade (on `paths` when given and it is the first; its
+    // failure ends the construction), checks the database, builds the window's parts on
+    // `root`, and starts the policy refresh. Dialog hooks left unset show the standard dialogs;
+    // the parts' timers wait as `timers` say. The caller shows the window.
+    explicit QuillboxApp(QMainWindow* root, Dialogs dialogs = {},
+                         const std::optional<orva::Paths>& paths = std::nullopt,
+                         WindowTimers timers = {});
     ~QuillboxApp() override;
 
     // Opens `folder` as the project: what "Open project" does once the folder is chosen, and
@@ -88,6 +93,7 @@ private:
 
     QMainWindow* root;
     Dialogs dialogs;
+    WindowTimers timers_;
     orva::ORVAClientSDK* sdk = nullptr;
     std::shared_ptr<orva::SharedStore> store;
     orva::AuditLogger* audit = nullptr;

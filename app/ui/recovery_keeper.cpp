@@ -11,9 +11,6 @@ namespace quillbox {
 
 namespace {
 
-constexpr int PAUSE_MS = 1500;
-// During a long stretch of typing the text is kept at least this often.
-constexpr qint64 LONGEST_WAIT_MS = 5000;
 constexpr int CLOSING_WAIT_MS = 5000;
 
 }  // namespace
@@ -34,15 +31,17 @@ struct RecoveryKeeper::Link {
     }
 };
 
-RecoveryKeeper::RecoveryKeeper(QObject* parent, fs::path folder)
+RecoveryKeeper::RecoveryKeeper(QObject* parent, fs::path folder, const WindowTimers& timers)
     : QObject(parent),
       store_(std::move(folder)),
       pool_(new QThreadPool),
-      link_(std::make_shared<Link>()) {
+      link_(std::make_shared<Link>()),
+      pause_interval_(timers.recovery_pause),
+      longest_wait_(timers.recovery_longest_wait) {
     link_->keeper = this;
     pool_->setMaxThreadCount(1);  // one at a time, in the order asked
     pause_.setSingleShot(true);
-    pause_.setInterval(PAUSE_MS);
+    pause_.setInterval(pause_interval_);
     connect(&pause_, &QTimer::timeout, this, [this] {
         waiting_since_.invalidate();
         if (writing_) {
@@ -70,10 +69,10 @@ void RecoveryKeeper::edited() {
     if (!waiting_since_.isValid()) {
         waiting_since_.start();
     }
-    if (waiting_since_.elapsed() >= LONGEST_WAIT_MS) {
+    if (waiting_since_.elapsed() >= longest_wait_.count()) {
         pause_.setInterval(0);  // due at once, by the same path as after a pause
     } else {
-        pause_.setInterval(PAUSE_MS);
+        pause_.setInterval(pause_interval_);
     }
     pause_.start();
 }

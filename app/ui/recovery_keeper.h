@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/core/recovery_store.h"
+#include "app/ui/window_timers.h"
 
 class QThreadPool;
 
@@ -24,7 +25,8 @@ class RecoveryKeeper : public QObject {
     Q_OBJECT
 
 public:
-    RecoveryKeeper(QObject* parent, std::filesystem::path folder);
+    // Keeps the text in `folder`, after `timers`' recovery_pause and recovery_longest_wait.
+    RecoveryKeeper(QObject* parent, std::filesystem::path folder, const WindowTimers& timers);
     // Waits a few seconds at most for what is queued; anything still running then finishes
     // on its own.
     ~RecoveryKeeper() override;
@@ -54,6 +56,8 @@ private:
     RecoveryStore store_;
     QThreadPool* pool_;
     std::shared_ptr<Link> link_;
+    std::chrono::milliseconds pause_interval_;
+    std::chrono::milliseconds longest_wait_;
     QTimer pause_;
     QElapsedTimer waiting_since_;
     bool writing_ = false;

@@ -61,7 +61,7 @@ ToolRequests::ToolRequests(orva::ORVAClientSDK& sdk, const Dialogs& dialogs, QOb
     : QObject(parent),
       dialogs_(dialogs),
       // The window's own runner: only it is given the project folder.
-      runner_(std::make_shared<orva::ToolManager>(sdk.config_dir(), sdk.auth(),
+      runner_(std::make_shared<orva::ToolManager>(sdk.paths(), sdk.auth(),
                                                   sdk.get_local_bridge_url())) {}
 
 void ToolRequests::set_project_path(const std::string& folder) {

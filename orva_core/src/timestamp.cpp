@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "local_time.h"
+#include "orva_core/clock.h"
 
 namespace orva::timestamp {
 
@@ -24,10 +25,6 @@ std::string format_fields(int year, unsigned month, unsigned day, long long hour
                       day, hour, minute, second);
     }
     return buffer;
-}
-
-Micros now() {
-    return floor<microseconds>(system_clock::now());
 }
 
 // Reads exactly `count` digits at `pos`, moving past them.
@@ -122,11 +119,11 @@ std::string format_local(Micros t) {
 }
 
 std::string utc_now() {
-    return format_utc(now());
+    return orva::Clock::system().utc_now();
 }
 
 std::string local_now() {
-    return format_local(now());
+    return format_local(orva::Clock::system().now());
 }
 
 std::string format_compact_utc(Micros t) {
@@ -142,7 +139,7 @@ std::string format_compact_utc(Micros t) {
 }
 
 std::string compact_utc_now() {
-    return format_compact_utc(now());
+    return orva::Clock::system().compact_utc_now();
 }
 
 std::optional<IsoTime> parse_iso(std::string_view text) {

@@ -1,5 +1,5 @@
 // The four buttons whose work the Local Bridge does, end to end: the real window, the real tool
-// runner, policy and audit log on a private %APPDATA%, and a Local Bridge on loopback.
+// runner, policy and audit log in a private suite's folder, and a Local Bridge on loopback.
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -212,7 +213,9 @@ TEST(FileWatch, WithoutTheSystemsWatchTheFileIsLookedAtOnATimer) {
     orva::test::TempDir dir;
     const fs::path file = dir / "watched.txt";
     orva::test::write_file(file, "one\n");
-    FileWatch watch(nullptr, FileWatch::Mode::polling);
+    WindowTimers timers;
+    timers.file_poll = std::chrono::milliseconds(100);  // seen at once, not after seconds
+    FileWatch watch(nullptr, timers, FileWatch::Mode::polling);
     QSignalSpy touched(&watch, &FileWatch::touched);
     watch.watch(file);
     EXPECT_TRUE(watch.polling());

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -67,6 +68,9 @@ TEST(RecoveryFile, AnythingButAWholeFileIsDamaged) {
 
 class RecoveryTest : public WindowTest {
 protected:
+    // The text is kept a tenth of a second after the edits pause, not a second and a half.
+    RecoveryTest() { timers.recovery_pause = std::chrono::milliseconds(100); }
+
     void SetUp() override {
         WindowTest::SetUp();
         project = open_two_file_project();
@@ -150,7 +154,6 @@ protected:
 
 TEST_F(RecoveryChild, DISABLED_EditsAndWaitsToBeKilled) {
     fs::remove_all(dir.path());  // a killed process removes nothing of its own
-    orva::test::EnvGuard parents_appdata("APPDATA", std::getenv("QUILLBOX_CHILD_APPDATA"));
     appdata_dir = std::getenv("QUILLBOX_CHILD_APPDATA");
     file = fs::path(std::getenv("QUILLBOX_CHILD_PROJECT")) / "a.txt";
     start_window();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The real window on the SDK's real parts: a private %APPDATA% whose ORVA folder holds the
+// The real window on the SDK's real parts: a private suite's folder that holds the
 // settings, the Local Bridge's token file, the policy and the shared database; a Local Bridge
 // and a cloud AI service on loopback, found through sdk_config.json and ORVA_LOCAL_BRIDGE_URL.
 

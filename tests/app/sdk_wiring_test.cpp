@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,7 +19,11 @@ using orva::Json;
 namespace quillbox::test {
 namespace {
 
-using PolicyLabelTest = SdkWindowTest;
+// The label reads the policy file again four times a second, so that a change shows at once.
+class PolicyLabelTest : public SdkWindowTest {
+protected:
+    PolicyLabelTest() { timers.policy_refresh = std::chrono::milliseconds(250); }
+};
 
 TEST_F(PolicyLabelTest, AModeChangedByAnotherApplicationShowsWithinFiveSeconds) {
     EXPECT_EQ(policy_label()->text(), "Policy mode: suggest_only");
@@ -76,7 +81,7 @@ TEST_F(PolicyLabelTest, GitStatusRefreshesTheLabelAtOnce) {
 class DatabaseInitTest : public SdkWindowTest {
 protected:
     void SetUp() override {
-        orva::get_sdk();
+        orva::get_sdk(sdk_paths());
         spoil();
         testing::internal::CaptureStdout();
         SdkWindowTest::SetUp();

@@ -32,7 +32,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::start_window() {
     root = std::make_unique<QMainWindow>();
-    app = std::make_unique<QuillboxApp>(root.get(), recording_dialogs());
+    app = std::make_unique<QuillboxApp>(root.get(), recording_dialogs(), sdk_paths(), timers);
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
 }

@@ -80,10 +80,14 @@ protected:
     std::vector<ShownDialog> shown_of(const std::string& kind) const;
 
     orva::test::TempDir dir;
-    // The SDK's state in a folder of the test's own, and no Local Bridge to reach.
+    // The SDK's state in a folder of the test's own (the ORVA folder of a process whose
+    // %APPDATA% this is), and no Local Bridge to reach.
     std::filesystem::path appdata_dir = dir / "appdata";
-    orva::test::EnvGuard appdata{"APPDATA", orva::paths::utf8(appdata_dir)};
     orva::test::EnvGuard bridge_url{"ORVA_LOCAL_BRIDGE_URL", "http://127.0.0.1:1"};
+    // The paths the window's facade is built on: its ORVA folder in appdata_dir.
+    orva::Paths sdk_paths() const { return orva::paths_in(appdata_dir / "ORVA"); }
+    // The window's timers; a test may shorten them before SetUp.
+    WindowTimers timers;
     std::vector<ShownDialog> shown;
     std::optional<std::filesystem::path> folder_answer;
     std::deque<SaveChoice> save_answers;

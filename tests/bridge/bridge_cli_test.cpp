@@ -23,7 +23,7 @@ protected:
                          R"({"local_bridge_token": "cli-token", "device_id": "dev-c"})");
     }
 
-    test::AppDataDir appdata;  // the policy and the audit log
+    test::AppDataEnv appdata;  // the policy and the audit log
     test::FakeBridge bridge;
     test::EnvGuard bridge_url{"ORVA_LOCAL_BRIDGE_URL", bridge.base_url() + "/"};
 };

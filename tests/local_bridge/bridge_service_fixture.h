@@ -38,6 +38,8 @@ protected:
     ~BridgeServiceTest() override { stop(); }
 
     std::filesystem::path config_dir() const { return appdata / "ORVA"; }
+    // A process with APPDATA at `appdata`: the configuration directory is the suite's folder.
+    Paths paths() const { return paths_in(config_dir()); }
     std::filesystem::path db_path() const { return config_dir() / "data" / "orva_shared.db"; }
     void write_policy(const std::string& text) const {
         write_file(config_dir() / "execution_policy.json", text);
@@ -45,7 +47,7 @@ protected:
 
     void start(local_bridge_service::ToolLimits limits = {}) {
         local_bridge_service::ServiceOptions options;
-        options.config_dir = config_dir();
+        options.paths = paths();
         options.limits = limits;
         service = std::make_unique<local_bridge_service::LocalBridgeService>(options);
         service->bind();
@@ -83,7 +85,6 @@ protected:
     }
 
     TempDir appdata;
-    EnvGuard appdata_guard{"APPDATA", paths::utf8(appdata.path())};
     TempDir work;
     std::unique_ptr<local_bridge_service::LocalBridgeService> service;
     std::thread thread;

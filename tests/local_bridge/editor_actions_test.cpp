@@ -42,7 +42,7 @@ protected:
     }
 
     Json run(const std::string& tool, Json parameters) const {
-        ToolManager runner(config_dir(), std::make_shared<const ORVAAuth>(config_dir()),
+        ToolManager runner(paths(), std::make_shared<const ORVAAuth>(config_dir()),
                            "http://127.0.0.1:" + std::to_string(service->port()));
         runner.set_project_path(paths::utf8(work.path()));
         return runner.run_tool(tool, parameters, {.confirmed = true}).to_json();

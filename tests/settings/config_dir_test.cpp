@@ -46,8 +46,8 @@ TEST(ConfigDir, EveryModuleNamesTheSameFolder) {
     // The process-wide store first: once the facade has made one, it would be reused.
     EXPECT_EQ(get_shared_store()->config_dir(), folder);
     EXPECT_EQ(ORVAClientSDK().config_dir(), folder);
-    EXPECT_EQ(PolicyManager().config_dir(), folder);
-    EXPECT_EQ(AuditLogger().config_dir(), folder);
+    EXPECT_EQ(PolicyManager(resolve_paths()).config_dir(), folder);
+    EXPECT_EQ(AuditLogger(resolve_paths()).config_dir(), folder);
     EXPECT_EQ(get_vault_manager().config_dir(), folder);
     EXPECT_EQ(get_cleanup_manager().appdata(), folder);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "data"));

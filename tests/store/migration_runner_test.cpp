@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -186,6 +187,53 @@ TEST_F(MigrationRunner, ALaterFileIsAppliedUnderTheLockAndRecorded) {
     EXPECT_TRUE(timestamp::parse_iso(held[0]["locked_at"].get<std::string>())) << held;
     EXPECT_EQ(query_rows(db_path(), "SELECT * FROM migration_lock"), Json::array());
     EXPECT_EQ(query_rows(db_path(), "SELECT version FROM schema_migrations").size(), 3u);
+}
+
+// Each commit of the shared database waits for the disk, so a file pays one where it can: the
+// record of a file that ends in COMMIT joins the file's own transaction, and a run that finds
+// nothing due reads and writes nothing.
+TEST_F(MigrationRunner, AFileCostsOneCommitWhereItsScriptAllows) {
+    const std::string schema =
+        "CREATE TABLE schema_migrations (version TEXT PRIMARY KEY, applied_at TEXT);";
+    const struct {
+        std::string script;
+        std::uint32_t commits;
+    } cases[] = {
+        {"BEGIN IMMEDIATE; " + schema + " COMMIT;", 1},
+        {"begin;\n" + schema + "\n-- the end\n/* of it */ commit ;\n\n;", 1},
+        {"BEGIN; " + schema + " COMMIT; BEGIN; CREATE TABLE b (y); END TRANSACTION;", 2},
+        {schema, 2},
+        {"BEGIN; " + schema + " COMMIT; CREATE TABLE b (y);", 3},
+        {"BEGIN; " + schema + " COMMIT; SELECT 'COMMIT';", 2},
+    };
+    for (const auto& c : cases) {
+        test::TempDir config;
+        test::TempDir folder;
+        test::write_file(folder / "001_a.sql", c.script);
+        const fs::path db = config / "data" / "orva_shared.db";
+
+        EXPECT_EQ(ensure_migrated(config.path(), folder.path())["migrations"],
+                  Json::array({"001_a"}))
+            << c.script;
+
+        EXPECT_EQ(test::commit_counter(db), c.commits) << c.script;
+        EXPECT_EQ(query_rows(db, "SELECT version FROM schema_migrations"),
+                  Json::parse(R"([{"version": "001_a"}])"))
+            << c.script;
+    }
+}
+
+TEST_F(MigrationRunner, ARunWithNothingDueTakesNoLockAndWritesNothing) {
+    ensure_migrated(dir.path());
+    EXPECT_EQ(test::commit_counter(db_path()), 2u) << "one commit per installed file";
+    ensure_migrated(dir.path());  // the first run after the bootstrap creates the lock table
+    const std::uint32_t settled = test::commit_counter(db_path());
+
+    const Json report = ensure_migrated(dir.path());
+
+    EXPECT_EQ(report["migrations"], Json::array());
+    EXPECT_FALSE(report.contains("skipped"));
+    EXPECT_EQ(test::commit_counter(db_path()), settled);
 }
 
 TEST_F(MigrationRunner, AFileThatRecordsItselfIsRecordedOnce) {

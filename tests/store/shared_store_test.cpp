@@ -12,6 +12,7 @@
 #include "orva_client_sdk/store/migration_runner.h"
 #include "store/migrations_folder.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/test_db.h"
 
 namespace orva {
@@ -49,7 +50,9 @@ protected:
     // The error of constructing a store, or "" when it succeeds.
     std::string construction_error(const fs::path& folder) {
         try {
-            SharedStore store(dir.path(), folder);
+            StoreOptions options;
+            options.migrations_dir = folder;
+            SharedStore store(dir.path(), std::move(options));
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -161,6 +164,7 @@ TEST_F(StoreAccess, TheDeviceIdComesFromTheBridgeTokenFile) {
         << "the token file is only read";
 }
 
+// The process's paths read ORVA_MODULE_ID once; the store answers what it was given.
 TEST_F(StoreAccess, TheModuleIdComesFromTheEnvironmentTrimmed) {
     struct Case {
         std::optional<std::string> variable;
@@ -171,7 +175,10 @@ TEST_F(StoreAccess, TheModuleIdComesFromTheEnvironmentTrimmed) {
                                            {" \t ", "orva_homebase"},
                                            {"  orva_vault  ", "orva_vault"}}) {
         test::EnvGuard guard("ORVA_MODULE_ID", c.variable);
-        EXPECT_EQ(store().current_module_id(), c.module_id) << c.variable.value_or("unset");
+        StoreOptions resolved;
+        resolved.module_id = resolve_paths(dir.path()).module_id;
+        EXPECT_EQ(another_store(std::move(resolved)).current_module_id(), c.module_id)
+            << c.variable.value_or("unset");
     }
     EXPECT_EQ(store().current_module_id("orva_weavery"), "orva_weavery");
 }

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/store/shared_store.h"
-#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
 
@@ -20,13 +19,14 @@ namespace orva::test {
 
 class TempStore : public testing::Test {
 protected:
-    // The store, constructed on first use so that a test can write files before.
+    // The store, constructed on first use so that a test can write files and set
+    // `store_options` before.
     SharedStore& store() { return *shared_store(); }
 
     // The same store as a shared handle, for the objects that hold one.
     const std::shared_ptr<SharedStore>& shared_store() {
         if (!store_) {
-            store_ = std::make_shared<SharedStore>(dir.path());
+            store_ = std::make_shared<SharedStore>(dir.path(), store_options);
         }
         return store_;
     }
@@ -50,8 +50,16 @@ protected:
                    "{\"local_bridge_token\": \"t\", \"device_id\": \"" + device_id + "\"}");
     }
 
+    // Lets the next store() construct the store again, with `store_options` as they are then.
+    void reopen_store() { store_.reset(); }
+
+    // A store of its own on the same directory, with `given`.
+    SharedStore another_store(StoreOptions given) const {
+        return SharedStore(dir.path(), std::move(given));
+    }
+
     TempDir dir;
-    EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
+    StoreOptions store_options;  // no module id, the system clock
 
 private:
     std::shared_ptr<SharedStore> store_;

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "orva_core/platform.h"
 #include "orva_core/unicode.h"
 #include "store/project_uid.h"
 #include "tests/store/temp_store.h"
-#include "tests/support/skips.h"
 #include "tests/support/test_platform.h"
 
 namespace orva {
@@ -47,10 +45,7 @@ SyncEventInput event(const std::string& event_id, const std::string& entity_id =
     return input;
 }
 
-class TextBoundary : public test::TempStore {
-protected:
-    test::EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
-};
+class TextBoundary : public test::TempStore {};
 
 TEST_F(TextBoundary, NamesIdsAndContentThatAreNotUtf8AreRefusedAndNothingIsWritten) {
     struct Case {
@@ -91,10 +86,7 @@ TEST_F(TextBoundary, NamesIdsAndContentThatAreNotUtf8AreRefusedAndNothingIsWritt
 }
 
 TEST_F(TextBoundary, AModuleIdThatIsNotUtf8IsRefusedByName) {
-    if constexpr (platform::is_windows) {
-        GTEST_SKIP() << test::utf16_only;
-    }
-    test::EnvGuard bad_module("ORVA_MODULE_ID", cut_short);
+    store_options.module_id = cut_short;
     EXPECT_THROW(store().upsert_workflow_definition(definition("n")), unicode::InvalidUtf8Error);
     EXPECT_THROW(store().create_workflow_execution(execution()), unicode::InvalidUtf8Error);
     EXPECT_EQ(rows("SELECT * FROM workflow_definitions").size(), 0u);

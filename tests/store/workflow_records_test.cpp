@@ -1,11 +1,12 @@
 // Workflow definitions and executions in a real shared database.
 
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/store/temp_store.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/manual_clock.h"
 
 namespace orva {
 namespace {
@@ -14,6 +15,8 @@ using test::TempStore;
 
 class WorkflowRecords : public TempStore {
 protected:
+    WorkflowRecords() { store_options.clock = clock.clock(); }
+
     std::string save(const std::optional<std::string>& id, const std::string& name,
                      std::int64_t version = 1, Json document = Json::object()) {
         WorkflowDefinitionInput input;
@@ -41,7 +44,10 @@ protected:
         return rows("SELECT * FROM workflow_executions WHERE id = ?1", {id}).at(0);
     }
 
-    static void tick() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+    // Time passes between two writes.
+    void tick() { clock.advance(std::chrono::seconds(1)); }
+
+    test::ManualClock clock;
 };
 
 TEST_F(WorkflowRecords, SavesWithoutAnIdCreateNewDefinitions) {
@@ -127,6 +133,8 @@ TEST_F(WorkflowRecords, IdentityOfTheWriter) {
     write_device_id("  device-7 ");
     for (const Case& c : cases) {
         test::EnvGuard env{"ORVA_MODULE_ID", c.env};
+        store_options.module_id = resolve_paths(dir.path()).module_id;
+        reopen_store();
         const std::string definition_id = save(std::nullopt, "d");
         const std::string execution_id = run(definition_id);
         EXPECT_EQ(definition(definition_id)["created_module_id"], c.definition_module);

@@ -1,5 +1,7 @@
 #include "tests/support/test_db.h"
 
+#include <fstream>
+
 #include <SQLiteCpp/Statement.h>
 
 #include "orva_core/path_forms.h"
@@ -44,6 +46,17 @@ int schema_count(const std::filesystem::path& db_path, const std::string& type,
 int row_count(const std::filesystem::path& db_path, const std::string& table) {
     // A test's own fixed table name; nothing from outside reaches this text.
     return query_rows(db_path, "SELECT COUNT(*) AS n FROM \"" + table + "\"")[0]["n"].get<int>();
+}
+
+std::uint32_t commit_counter(const std::filesystem::path& db_path) {
+    std::ifstream file(db_path, std::ios::binary);
+    unsigned char bytes[4] = {};
+    file.seekg(24);
+    if (!file.read(reinterpret_cast<char*>(bytes), sizeof bytes)) {
+        return 0;
+    }
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
 
 Json query_rows(const std::filesystem::path& db_path, const std::string& sql,

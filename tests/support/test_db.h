@@ -3,6 +3,7 @@
 // Looking into a database file from a test on a connection of its own, as another
 // application of the suite would.
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -27,6 +28,11 @@ int schema_count(const std::filesystem::path& db_path, const std::string& type,
 
 // How many rows `table` holds.
 int row_count(const std::filesystem::path& db_path, const std::string& table);
+
+// The file change counter of the database header, read from the file itself: SQLite adds one
+// at every commit that changes the file, so the difference between two readings counts the
+// commits (each a wait for the disk) in between. 0 for a missing or empty file.
+std::uint32_t commit_counter(const std::filesystem::path& db_path);
 
 // Every row of `sql`, with text parameters bound in order, as the store's listings give them.
 Json query_rows(const std::filesystem::path& db_path, const std::string& sql,

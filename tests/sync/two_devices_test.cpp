@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/env_guard.h"
 #include "tests/sync/cloud_service.h"
 #include "tests/sync/device.h"
 
@@ -15,7 +14,6 @@ Json counts(int applied, int conflicts, int total) {
 }
 
 TEST(TwoDevicesTest, ChangesOnOneDeviceReachTheOtherAndConverge) {
-    EnvGuard module_id("ORVA_MODULE_ID", std::nullopt);
     CloudService cloud;
     Device a("dev-A", cloud.base_url());
     Device b("dev-B", cloud.base_url());

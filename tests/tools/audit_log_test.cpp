@@ -68,7 +68,7 @@ protected:
 
 TEST_F(AuditLog, ConstructionCreatesTheDatabaseTableAndIndex) {
     ASSERT_FALSE(std::filesystem::exists(env.config_dir()));
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     EXPECT_EQ(logger.db_path(), env.db_path());
     EXPECT_EQ(logger.config_dir(), env.config_dir());
     EXPECT_EQ(logger.user_id(), "local");
@@ -87,24 +87,24 @@ TEST_F(AuditLog, ConstructionCreatesTheDatabaseTableAndIndex) {
 }
 
 TEST_F(AuditLog, ConstructionKeepsRowsAndAddsAMissingIndex) {
-    AuditLogger(std::nullopt, std::nullopt).log_action(blocked("read_file"));
+    AuditLogger(env.paths(), std::nullopt, std::nullopt).log_action(blocked("read_file"));
     test::open_db(env.db_path()).exec("DROP INDEX idx_audit_v522_created_at");
-    const AuditLogger again;
+    const AuditLogger again(env.paths());
     EXPECT_EQ(test::schema_count(env.db_path(), "index", "idx_audit_v522_created_at"), 1);
     EXPECT_EQ(test::row_count(env.db_path(), "audit_log_v522"), 1);
 }
 
 TEST_F(AuditLog, EmptyIdsTakeTheirDefaults) {
-    const AuditLogger given(std::string("alice"), std::string("pc-7"));
+    const AuditLogger given(env.paths(), std::string("alice"), std::string("pc-7"));
     EXPECT_EQ(given.user_id(), "alice");
     EXPECT_EQ(given.device_id(), "pc-7");
-    const AuditLogger empty(std::string(""), std::string(""));
+    const AuditLogger empty(env.paths(), std::string(""), std::string(""));
     EXPECT_EQ(empty.user_id(), "local");
     EXPECT_EQ(empty.device_id(), "unknown-device");
 }
 
 TEST_F(AuditLog, RowHoldsEveryValueAsGiven) {
-    const AuditLogger logger(std::nullopt, std::string("pc-7"));
+    const AuditLogger logger(env.paths(), std::nullopt, std::string("pc-7"));
     AuditAction action = blocked("execute_command");
     action.parameters = Json{{"command", "echo ünïcode ✓"}, {"cwd", "C:\\ä"}};
     action.conversation_id = "conv-1";
@@ -142,7 +142,7 @@ TEST_F(AuditLog, RowHoldsEveryValueAsGiven) {
 }
 
 TEST_F(AuditLog, TextThatIsNotUtf8IsKeptReplaced) {
-    const AuditLogger logger(std::nullopt, std::string("pc-7"));
+    const AuditLogger logger(env.paths(), std::nullopt, std::string("pc-7"));
     AuditAction action = blocked("run\xff");
     action.module_id = "mod\xc3";
     action.project_id = "p\xe2\x82";
@@ -155,7 +155,7 @@ TEST_F(AuditLog, TextThatIsNotUtf8IsKeptReplaced) {
 }
 
 TEST_F(AuditLog, ResultIsCutAtFiveThousandCodePointsParametersAreNot) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     AuditAction action = blocked("write_file", true);
     action.parameters = Json{{"content", std::string(12000, 'p')}};
     // Two-byte characters: a cut that counted bytes would keep half as many.
@@ -177,7 +177,7 @@ TEST_F(AuditLog, ResultIsCutAtFiveThousandCodePointsParametersAreNot) {
 }
 
 TEST_F(AuditLog, FiltersAreBoundAndCombine) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     insert_stamped("a", "read_file", 1, "2026-05-01T10:00:00");
     insert_stamped("b", "execute_command", 0, "2026-05-01T10:00:01");
     insert_stamped("c", "read_file", 0, "2026-05-01T10:00:01.500000");
@@ -204,7 +204,7 @@ TEST_F(AuditLog, FiltersAreBoundAndCombine) {
 }
 
 TEST_F(AuditLog, ListsTheHundredNewestByDefault) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     for (int i = 0; i < 105; ++i) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "2026-06-01T00:%02d:%02d", i / 60, i % 60);
@@ -217,13 +217,13 @@ TEST_F(AuditLog, ListsTheHundredNewestByDefault) {
 }
 
 TEST_F(AuditLog, StatsOfAnEmptyLog) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     EXPECT_EQ(json_text::column_text(logger.get_action_stats()),
               R"({"total_actions": 0, "success_rate": 0.0, "top_tools": []})");
 }
 
 TEST_F(AuditLog, StatsCountSuccessesAndTheMostUsedTools) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     int n = 0;
     auto add = [&](const std::string& tool, int success, int times) {
         for (int i = 0; i < times; ++i, ++n) {
@@ -248,15 +248,16 @@ TEST_F(AuditLog, StatsCountSuccessesAndTheMostUsedTools) {
 }
 
 TEST_F(AuditLog, ProcessWideLoggerKeepsItsFirstDeviceId) {
-    AuditLogger& first = get_audit_logger(std::nullopt, std::string("bridge-device"));
-    AuditLogger& second = get_audit_logger(std::string("someone"), std::string("store-device"));
+    AuditLogger& first = get_audit_logger(env.paths(), std::nullopt, std::string("bridge-device"));
+    AuditLogger& second =
+        get_audit_logger(env.paths(), std::string("someone"), std::string("store-device"));
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.device_id(), "bridge-device");
     EXPECT_EQ(second.user_id(), "local");
 }
 
 TEST_F(AuditLog, WaitsForAnotherConnectionsLock) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     SQLite::Database other = test::open_db(env.db_path());
     other.exec("BEGIN EXCLUSIVE");
     std::thread release([&other] {
@@ -269,7 +270,7 @@ TEST_F(AuditLog, WaitsForAnotherConnectionsLock) {
 }
 
 TEST_F(AuditLog, FailuresReachTheCallerNamingTheDatabase) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     test::open_db(env.db_path())
         .exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON audit_log_v522 "
@@ -292,8 +293,7 @@ TEST_F(AuditLog, FailuresReachTheCallerNamingTheDatabase) {
 TEST(AuditLogSetup, DataFolderThatCannotBeCreatedFailsTheConstruction) {
     test::TempDir temp;
     test::write_file(temp / "ORVA", "a file where the folder should be");
-    test::EnvGuard appdata("APPDATA", paths::utf8(temp.path()));
-    EXPECT_THROW(AuditLogger(), std::runtime_error);
+    EXPECT_THROW(AuditLogger(paths_in(temp / "ORVA")), std::runtime_error);
 }
 
 }  // namespace

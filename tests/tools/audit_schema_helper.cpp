@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     try {
-        const orva::AuditLogger logger(std::nullopt, std::string(argv[2]));
+        const orva::AuditLogger logger(orva::resolve_paths(), std::nullopt, std::string(argv[2]));
         orva::AuditAction action;
         action.action_type = "tool_executed";
         action.tool_name = "read_file";

@@ -28,7 +28,7 @@ TEST(AuditSchemaRace, TwoProcessesLeaveOneTableAndOneIndex) {
     constexpr int rounds = 5;  // the processes meet at a different moment each time
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        test::AppDataDir env;
+        test::AppDataEnv env;
         const std::filesystem::path go_file = env.temp / "go";
         std::vector<std::future<process::Result>> helpers;
         for (const char* device : {"first", "second"}) {

@@ -23,7 +23,7 @@ protected:
         return paths::utf8(std::filesystem::canonical(env.temp / name));
     }
     test::AppDataDir env;
-    PolicyManager policy;
+    PolicyManager policy{env.paths()};
 };
 
 TEST_F(PolicyChangeTest, EachChangeKeepsWhatItDoesNotTouch) {
@@ -103,7 +103,7 @@ TEST(PolicyModeNames, AWrongWordNamesNoMode) {
 
 class PolicyCommandsTest : public test::OrvaCliTest {
 protected:
-    test::AppDataDir env;
+    test::AppDataEnv env;
 };
 
 TEST_F(PolicyCommandsTest, ModeAllowAndGrantChangeTheFileAndShowThePolicy) {

@@ -27,7 +27,7 @@ Json output_of(const std::vector<std::string>& arguments) {
 
 class PolicyCli : public ::testing::Test {
 protected:
-    test::AppDataDir env;
+    test::AppDataEnv env;
 };
 
 TEST_F(PolicyCli, ShowPrintsThePolicyAsLoaded) {
@@ -103,7 +103,7 @@ TEST_F(PolicyCli, AuditCommandsDoNotCreateTheSharedDatabase) {
 }
 
 TEST_F(PolicyCli, AuditListAndStatsShowTheRecordedActions) {
-    const AuditLogger logger;
+    const AuditLogger logger(env.paths());
     for (const auto& [tool, success] : std::vector<std::pair<std::string, bool>>{
              {"read_file", true}, {"execute_command", false}, {"read_file", false}}) {
         AuditAction action;

@@ -71,12 +71,12 @@ protected:
         env.write_policy(at(R"({"mode": "developer", "permissions": {"execute_commands": true},
                                "allowed_roots": [")" +
                             std::string(root) + R"("]})"));
-        return PolicyManager();
+        return PolicyManager(env.paths());
     }
 
     PolicyManager write_policy() const {
         env.write_policy(R"({"mode": "developer", "permissions": {"write_files": true}})");
-        return PolicyManager();
+        return PolicyManager(env.paths());
     }
 
     static Json command_in(const std::string& cwd) {
@@ -225,7 +225,7 @@ TEST_P(RelativePaths, CountFromTheRequestNotTheProcess) {
     const RelativeCase& c = GetParam();
     env.write_policy(json_at(R"({"mode": "developer", "permissions": {"write_files": true,
                            "execute_commands": true}, "allowed_roots": ["@T@/work"]})"));
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     for (const char* process_cwd : {"proj/src/deep", "work/sub"}) {
         SCOPED_TRACE(std::string("process in ") + process_cwd);
         fs::current_path(env.temp / process_cwd);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelativePaths, ::testing::ValuesIn(RELATIVE_CASE
 TEST_F(Containment, AnyOfSeveralRootsAdmitsAndEmptyEntriesAdmitNothing) {
     env.write_policy(at(R"({"mode": "developer", "permissions": {"execute_commands": true},
                            "allowed_roots": ["", "@T@/outside", "@T@/work"]})"));
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_TRUE(policy.check_tool_allowed("execute_command", command_in(at("@T@/work"))).allowed);
     EXPECT_TRUE(
         policy.check_tool_allowed("execute_command", command_in(at("@T@/outside"))).allowed);

@@ -43,7 +43,7 @@ void expect_defaults(const PolicyManager& policy) {
 
 TEST(PolicyFile, IsFoundInAppDataWhateverTheCaller) {
     test::AppDataDir env;
-    const PolicyManager policy(std::string("user-1"), std::string("device-1"));
+    const PolicyManager policy(env.paths(), std::string("user-1"), std::string("device-1"));
     EXPECT_EQ(policy.config_dir(), env.config_dir());
     EXPECT_EQ(policy.policy_file(), env.policy_file());
     EXPECT_EQ(policy.user_id(), "user-1");
@@ -52,7 +52,7 @@ TEST(PolicyFile, IsFoundInAppDataWhateverTheCaller) {
 
 TEST(PolicyFile, MissingFileGivesTheDefaults) {
     test::AppDataDir env;
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     expect_defaults(policy);
     EXPECT_TRUE(policy.check_tool_allowed("read_file", Json::object()).allowed);
     EXPECT_FALSE(std::filesystem::exists(env.policy_file())) << "loading must not write";
@@ -61,7 +61,7 @@ TEST(PolicyFile, MissingFileGivesTheDefaults) {
 TEST(PolicyFile, PresentFileReplacesTheWholePolicy) {
     test::AppDataDir env;
     env.write_policy(GOOD_POLICY);
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_EQ(policy.mode(), ExecutionMode::DEVELOPER);
     EXPECT_EQ(json_text::column_text(policy.permissions()),
               R"({"execute_commands": true, "write_files": true})");
@@ -72,7 +72,7 @@ TEST(PolicyFile, PresentFileReplacesTheWholePolicy) {
 TEST(PolicyFile, MissingKeysTakeEmptyValuesNotTheDefaults) {
     test::AppDataDir env;
     env.write_policy("{}");
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_EQ(policy.mode(), ExecutionMode::SUGGEST_ONLY);
     EXPECT_TRUE(policy.permissions().empty());
     EXPECT_TRUE(policy.allowed_roots().empty());
@@ -97,7 +97,7 @@ class UnusablePolicyFile : public ::testing::TestWithParam<BrokenFile> {};
 TEST_P(UnusablePolicyFile, GivesTheDefaultsEvenAfterAGoodLoad) {
     test::AppDataDir env;
     env.write_policy(GOOD_POLICY);
-    PolicyManager policy;
+    PolicyManager policy(env.paths());
     ASSERT_EQ(policy.mode(), ExecutionMode::DEVELOPER);
 
     test::write_file(env.policy_file(), GetParam().bytes);
@@ -142,7 +142,7 @@ TEST(PolicyFile, ContainerSetToNullCountsAsMissing) {
     env.write_policy(
         R"({"mode": "developer", "permissions": null, "allowed_roots": null,
             "blocked_commands": null})");
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_EQ(policy.mode(), ExecutionMode::DEVELOPER);
     EXPECT_TRUE(policy.permissions().empty());
     EXPECT_TRUE(policy.allowed_roots().empty());
@@ -153,7 +153,7 @@ TEST(PolicyFile, ModeOfAnotherKindIsSuggestOnlyAndTheRestStands) {
     test::AppDataDir env;
     env.write_policy(R"({"mode": {"name": "developer"}, "permissions": {"internet_access": true},
                         "blocked_commands": ["x"]})");
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_EQ(policy.mode(), ExecutionMode::SUGGEST_ONLY);
     EXPECT_TRUE(policy.check_tool_allowed("web_search", Json::object()).allowed);
     EXPECT_EQ(policy.blocked_commands(), std::vector<std::string>{"x"});
@@ -163,7 +163,7 @@ TEST(PolicyFile, PermissionValuesOfAnyKindAreJudgedByTruth) {
     test::AppDataDir env;
     env.write_policy(R"({"mode": "developer", "permissions": {"read_files": "no",
         "write_files": 0.0, "delete_files": [0], "internet_access": {}}})");
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_TRUE(policy.check_tool_allowed("read_file", nullptr).allowed);
     EXPECT_TRUE(policy.check_tool_allowed("delete_file", nullptr).allowed);
     EXPECT_FALSE(policy.check_tool_allowed("write_file", nullptr).allowed);
@@ -174,7 +174,7 @@ TEST(PolicyFile, SaveWritesTheHeldPolicyInTheFileForm) {
     test::AppDataDir env;
     env.write_policy(R"({"mode": " Execute_Safe ", "permissions": {"write_files": true},
                         "allowed_roots": ["C:\\Work\\été"]})");
-    PolicyManager policy;
+    PolicyManager policy(env.paths());
     std::filesystem::remove_all(env.config_dir());
     policy.save();
 
@@ -202,14 +202,14 @@ TEST(PolicyFile, SaveWritesTheHeldPolicyInTheFileForm) {
 
 TEST(PolicyFile, SaveOfEditedPolicyIsWhatTheNextLoadSees) {
     test::AppDataDir env;
-    PolicyManager policy;
+    PolicyManager policy(env.paths());
     policy.set_mode(ExecutionMode::FULL_LOCAL);
     policy.set_permissions(Json{{"execute_commands", true}});
     policy.set_allowed_roots({paths::utf8(env.temp.path())});
     policy.set_blocked_commands({"Format"});
     policy.save();
 
-    const PolicyManager reread;
+    const PolicyManager reread(env.paths());
     EXPECT_EQ(reread.mode(), ExecutionMode::FULL_LOCAL);
     const Json command{{"command", "FORMAT x"}, {"cwd", paths::utf8(env.temp.path())}};
     EXPECT_EQ(reread.check_tool_allowed("execute_command", command).reason,
@@ -219,14 +219,14 @@ TEST(PolicyFile, SaveOfEditedPolicyIsWhatTheNextLoadSees) {
 TEST(PolicyFile, SaveFailureReachesTheCaller) {
     test::AppDataDir env;
     test::write_file(env.config_dir(), "a file where the folder should be");
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_THROW(policy.save(), std::runtime_error);
 }
 
 TEST(PolicyFile, ProcessWidePolicyKeepsItsFirstIds) {
     test::AppDataDir env;
-    PolicyManager& first = get_policy_manager(std::string("u1"), std::string("d1"));
-    PolicyManager& second = get_policy_manager(std::string("u2"), std::string("d2"));
+    PolicyManager& first = get_policy_manager(env.paths(), std::string("u1"), std::string("d1"));
+    PolicyManager& second = get_policy_manager(env.paths(), std::string("u2"), std::string("d2"));
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.user_id(), "u1");
     EXPECT_EQ(second.device_id(), "d1");

@@ -271,7 +271,7 @@ protected:
         } else {
             env.write_policy(expand_json(c.policy, mode));
         }
-        PolicyManager policy;
+        PolicyManager policy(env.paths());
         std::optional<std::string> project;
         if (!c.project.empty()) {
             project = expand(c.project);
@@ -335,7 +335,7 @@ TEST_P(PolicyConfirmation, AsksWhereTheRulesSay) {
     const ConfirmationCase& c = GetParam();
     test::AppDataDir env;
     env.write_policy(test::replace_all(ONLY_MODE, "@MODE@", c.mode));
-    const PolicyManager policy;
+    const PolicyManager policy(env.paths());
     EXPECT_EQ(policy.requires_confirmation(c.tool, json_text::parse(c.parameters)), c.expected);
 }
 

@@ -171,7 +171,7 @@ TEST_F(ToolBadInput, AUserThatCannotBeReadIsTheLocalUser) {
         }
         const auto auth =
             c.with_auth ? std::make_shared<const ORVAAuth>(env.config_dir()) : nullptr;
-        ToolManager manager(env.config_dir(), auth, bridge.base_url(), short_timeouts);
+        ToolManager manager(env.paths(), auth, bridge.base_url(), short_timeouts);
         EXPECT_EQ(manager.run_tool("read_file", Json::object()).to_json()["success"], true)
             << c.name;
         EXPECT_EQ(tool_results().at(row)["user_id"], "local-user") << c.name;

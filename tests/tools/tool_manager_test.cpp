@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,17 @@ TEST_F(ToolManagerTest, AFailingAuditWriteReportsTheOutcomeAfterItsToolResultsRo
     EXPECT_EQ(tool_results().size(), 1u);
 }
 
+TEST_F(ToolManagerTest, AnExecutedRequestCommitsItsTwoRowsAtOnce) {
+    ToolManager manager = runner();
+    const std::uint32_t before = test::commit_counter(env.db_path());
+
+    manager.run_tool("read_file", Json::object());
+
+    EXPECT_EQ(test::commit_counter(env.db_path()) - before, 1u);
+    EXPECT_EQ(tool_results().size(), 1u);
+    EXPECT_EQ(audit_rows().size(), 1u);
+}
+
 TEST_F(ToolManagerTest, ListToolsGivesTheBridgesListOrAnEmptyOne) {
     EXPECT_EQ(runner().list_tools(),
               Json::parse(R"([{"name": "read_file"}, {"name": "execute_command"}])"));
@@ -345,7 +357,7 @@ TEST_F(ToolManagerTest, ListToolsGivesTheBridgesListOrAnEmptyOne) {
 }
 
 TEST_F(ToolManagerTest, TheProductWaitsTheContractsTimeOuts) {
-    const ToolManager manager(env.config_dir(), nullptr, bridge.base_url() + "/");
+    const ToolManager manager(env.paths(), nullptr, bridge.base_url() + "/");
     EXPECT_EQ(manager.client().base_url(), bridge.base_url());
     EXPECT_EQ(manager.client().timeouts().tool_run, 30s);
     EXPECT_EQ(manager.client().timeouts().request, 20s);

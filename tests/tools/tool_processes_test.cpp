@@ -19,7 +19,11 @@ using namespace std::chrono_literals;
 constexpr int process_count = 8;
 constexpr int requests_each = 40;
 
-class ToolProcesses : public test::ToolRunnerTest {};
+// The workers find the policy and the audit log through APPDATA, as every application does.
+class ToolProcesses : public test::ToolRunnerTest {
+protected:
+    test::EnvGuard appdata{"APPDATA", paths::utf8(env.temp.path())};
+};
 
 TEST_F(ToolProcesses, EightProcessesLoseNoRowAndFailNoRequest) {
     const auto at = std::chrono::system_clock::now() + 1500ms;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A tool runner's world for one test: a private %APPDATA% whose ORVA folder holds the shared
-// database, the Local Bridge's token file and the policy, and a Local Bridge on loopback.
+// A tool runner's world for one test: a private suite's folder that holds the shared database,
+// the Local Bridge's token file and the policy, and a Local Bridge on loopback.
 
 #include <chrono>
 #include <filesystem>
@@ -40,8 +40,11 @@ protected:
     // A runner on the ORVA folder (or `config_dir`), with time-outs of 1 s.
     ToolManager runner(const std::optional<std::filesystem::path>& config_dir = std::nullopt,
                        const std::optional<std::string>& url = std::nullopt) const {
-        const auto dir = config_dir.value_or(env.config_dir());
-        return ToolManager(dir, std::make_shared<const ORVAAuth>(dir),
+        Paths paths = env.paths();
+        if (config_dir) {
+            paths.config_dir = *config_dir;
+        }
+        return ToolManager(paths, std::make_shared<const ORVAAuth>(paths.config_dir),
                            url.value_or(bridge.base_url()), short_timeouts);
     }
 

@@ -28,8 +28,8 @@ int run(const std::vector<std::string>& args) {
         return 2;
     }
     const std::filesystem::path config_dir(args[0]);
-    orva::ToolManager runner(config_dir, std::make_shared<const orva::ORVAAuth>(config_dir),
-                             args[1]);
+    orva::ToolManager runner(orva::resolve_paths(config_dir),
+                             std::make_shared<const orva::ORVAAuth>(config_dir), args[1]);
     std::this_thread::sleep_until(
         std::chrono::system_clock::time_point{std::chrono::milliseconds(std::stoll(args[2]))});
     const std::string worker = args[3];

@@ -14,6 +14,8 @@
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/platform.h"
 #include "orva_core/timestamp.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/skips.h"
 #include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
@@ -69,6 +71,7 @@ protected:
         CleanupManagerOptions options;
         options.store = manager().store();
         options.sync_engine = engine;
+        options.suite_folder = appdata_orva();
         return VaultCleanupManager(std::move(options));
     }
 
@@ -87,7 +90,6 @@ protected:
 
 TEST_F(CleanupTest, ConstructionMakesTheBackupFolderUnderAppData) {
     write_device_id("\" dev-3 \"");
-    test::EnvGuard module("ORVA_MODULE_ID", "");
     const VaultCleanupManager manager = cleanup();
     EXPECT_TRUE(fs::is_directory(backup_dir()));
     EXPECT_EQ(manager.backup_dir(), backup_dir());
@@ -98,6 +100,8 @@ TEST_F(CleanupTest, ConstructionMakesTheBackupFolderUnderAppData) {
 }
 
 TEST_F(CleanupTest, TheFactoryAttachesAnEngineOnlyWithAuthAndAServer) {
+    // The factory resolves the process's paths, the suite's folder from APPDATA.
+    test::EnvGuard appdata("APPDATA", paths::utf8(temp / "appdata"));
     EXPECT_EQ(get_cleanup_manager({config_dir(), nullptr, "http://127.0.0.1:9"}).sync_engine(),
               nullptr);
     const auto auth = std::make_shared<const ORVAAuth>(config_dir());
@@ -110,44 +114,47 @@ TEST_F(CleanupTest, TheFactoryAttachesAnEngineOnlyWithAuthAndAServer) {
 
 TEST_F(CleanupTest, BackupFoldersAreNamedByScopeSlugAndSecondAndNeverShared) {
     VaultCleanupManager manager = cleanup();
+    test::ManualClock time;
+    const Clock clock = time.clock();
     const fs::path named =
-        _create_backup_dir(manager.backup_dir(), "project_local_delete", "C:\\Work\\demo");
+        _create_backup_dir(manager.backup_dir(), "project_local_delete", "C:\\Work\\demo", clock);
     EXPECT_EQ(named.parent_path(), backup_dir());
     EXPECT_TRUE(std::regex_match(paths::utf8(named.filename()),
                                  std::regex("project_local_delete_C__Work_demo_\\d{8}_\\d{6}")));
     EXPECT_TRUE(std::regex_match(
-        paths::utf8(_create_backup_dir(manager.backup_dir(), "global_vault", {}).filename()),
+        paths::utf8(_create_backup_dir(manager.backup_dir(), "global_vault", {}, clock).filename()),
         std::regex("global_vault_\\d{8}_\\d{6}")));
 
     // Two backups within one second: the second gets a suffix, the first stays as it was.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::string second = timestamp::compact_utc_now();
-        const fs::path first =
-            _create_backup_dir(manager.backup_dir(), "project_local_delete", "p");
-        _write_manifest(first, "project_local_delete", "p", manager.device_id(),
-                        manager.module_id());
-        const std::string manifest = read_file(first / "manifest.json");
-        const fs::path again =
-            _create_backup_dir(manager.backup_dir(), "project_local_delete", "p");
-        if (timestamp::compact_utc_now() != second) {
-            continue;  // the clock moved on between the two; try again
-        }
-        EXPECT_EQ(paths::utf8(again), paths::utf8(first) + "_2");
-        EXPECT_TRUE(fs::is_empty(again));
-        EXPECT_EQ(read_file(first / "manifest.json"), manifest);
-        EXPECT_EQ(
-            paths::utf8(_create_backup_dir(manager.backup_dir(), "project_local_delete", "p")),
-            paths::utf8(first) + "_3");
-        return;
-    }
-    FAIL() << "no two backups fell within one second";
+    const fs::path first =
+        _create_backup_dir(manager.backup_dir(), "project_local_delete", "p", clock);
+    _write_manifest(first, "project_local_delete", "p", manager.device_id(), manager.module_id(),
+                    clock);
+    const std::string manifest = read_file(first / "manifest.json");
+    time.advance(std::chrono::milliseconds(900));
+    const fs::path again =
+        _create_backup_dir(manager.backup_dir(), "project_local_delete", "p", clock);
+    EXPECT_EQ(paths::utf8(again), paths::utf8(first) + "_2");
+    EXPECT_TRUE(fs::is_empty(again));
+    EXPECT_EQ(read_file(first / "manifest.json"), manifest);
+    EXPECT_EQ(
+        paths::utf8(_create_backup_dir(manager.backup_dir(), "project_local_delete", "p", clock)),
+        paths::utf8(first) + "_3");
+    // The next second names a folder of its own.
+    time.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(first, backup_dir() / "project_local_delete_p_20260301_093000");
+    EXPECT_EQ(_create_backup_dir(manager.backup_dir(), "project_local_delete", "p", clock),
+              backup_dir() / "project_local_delete_p_20260301_093001");
 }
 
 TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
     write_device_id("\"dev-4\"");
     VaultCleanupManager manager = cleanup();
-    const fs::path folder = _create_backup_dir(manager.backup_dir(), "global_vault", {});
-    _write_manifest(folder, "global_vault", std::nullopt, manager.device_id(), manager.module_id());
+    test::ManualClock time;
+    const fs::path folder =
+        _create_backup_dir(manager.backup_dir(), "global_vault", {}, time.clock());
+    _write_manifest(folder, "global_vault", std::nullopt, manager.device_id(), manager.module_id(),
+                    time.clock());
     const std::string text = read_file(folder / "manifest.json");
     const std::string start = on_disk("{\n  \"backup_id\": ");
     EXPECT_EQ(text.substr(0, start.size()), start);
@@ -160,6 +167,7 @@ TEST_F(CleanupTest, TheManifestNamesTheBackupInItsOwnOrder) {
                                               "created_device_id", "created_module_id"}));
     EXPECT_EQ(manifest["scope"], "global_vault");
     EXPECT_EQ(manifest["entity_id"], nullptr);
+    EXPECT_EQ(manifest["created_at"], "2026-03-01T09:30:00");
     EXPECT_EQ(manifest["created_device_id"], "dev-4");
     EXPECT_EQ(manifest["created_module_id"], "orva_homebase");
     EXPECT_EQ(manifest["backup_id"].get<std::string>().size(), 36u);

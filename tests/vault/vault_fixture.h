@@ -1,8 +1,8 @@
 #pragma once
 
 // A vault manager on a configuration directory of its own, a project folder beside it, a
-// private %APPDATA% for the cleanup manager, and plain access to the files and the database
-// that another application of the suite would have.
+// private suite's folder for the cleanup manager, and plain access to the files and the
+// database that another application of the suite would have.
 
 #include <filesystem>
 #include <memory>
@@ -17,7 +17,6 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
 #include "store/sql_rows.h"
-#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace orva::test {
@@ -37,10 +36,16 @@ protected:
     // is one of the test's own (absent until a test makes it).
     VaultManager& manager() {
         if (!manager_) {
-            manager_ = std::make_unique<VaultManager>(config_dir(), templates());
+            manager_ = std::make_unique<VaultManager>(paths(), templates());
         }
         return *manager_;
     }
+    // Lets the next manager() be built again, on paths() as they are then.
+    void rebuild_manager() { manager_.reset(); }
+
+    // The paths the manager is given: the suite's folder is %APPDATA%/ORVA of a process
+    // whose APPDATA is temp/appdata.
+    Paths paths() const { return Paths{config_dir(), appdata_orva(), module_id}; }
     std::filesystem::path templates() const { return temp / "templates"; }
 
     // Every row of `sql` with text parameters, read over a connection of the test's own.
@@ -78,8 +83,7 @@ protected:
     }
 
     TempDir temp;
-    EnvGuard appdata{"APPDATA", paths::utf8(temp / "appdata")};
-    EnvGuard module_id{"ORVA_MODULE_ID", std::nullopt};
+    std::optional<std::string> module_id;  // as resolved from ORVA_MODULE_ID: none
 
 private:
     std::unique_ptr<VaultManager> manager_;

@@ -10,6 +10,7 @@
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "store/project_uid.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/skips.h"
 #include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
@@ -150,12 +151,9 @@ TEST_F(VaultLayout, ALinkThatLeadsOutOfTheVaultIsNotWrittenThrough) {
 }
 
 TEST_F(VaultLayout, AModuleIdThatIsNotUtf8IsRefusedAndNoRowCarriesIt) {
-    if constexpr (platform::is_windows) {
-        GTEST_SKIP() << test::utf16_only;
-    }
-    const test::EnvGuard unset("ORVA_MODULE_ID", std::nullopt);
     manager().init_project(project_text());
-    const test::EnvGuard not_utf8("ORVA_MODULE_ID", "mod\xff");
+    module_id = "mod\xff";
+    rebuild_manager();
     EXPECT_THROW(manager().init_project(project_text()), unicode::InvalidUtf8Error);
     EXPECT_THROW(manager().update_hot(project_vault(), "focus"), unicode::InvalidUtf8Error);
     EXPECT_EQ(rows("SELECT created_module_id FROM vaults"),
@@ -169,7 +167,7 @@ TEST_F(VaultLayout, InitProjectRegistersTheVaultUnderItsCanonicalPath) {
     const fs::path link = temp / "link_to_demo";
     fs::create_directory_symlink(project(), link);
     write_device_id("\" dev-1 \"");
-    test::EnvGuard module("ORVA_MODULE_ID", " mod-x ");
+    module_id = "mod-x";
 
     const Json result = manager().init_project(paths::utf8(link));
     const std::string canonical = paths::utf8(fs::canonical(project_vault()));
@@ -311,15 +309,15 @@ TEST_F(VaultLayout, TemplatesFillWhatIsMissingAndKeepTheirTimes) {
 }
 
 TEST_F(VaultLayout, TheInstalledTemplatesFolderIsFoundFromTheProgramNotTheWorkingFolder) {
-    const fs::path installed = VaultManager(config_dir()).templates_dir();
+    const fs::path installed = VaultManager(paths()).templates_dir();
     EXPECT_TRUE(installed.is_absolute());
     EXPECT_EQ(installed.filename(), "vault_templates");
     const fs::path previous = fs::current_path();
     fs::current_path(temp.path());
-    EXPECT_EQ(VaultManager(config_dir()).templates_dir(), installed);
+    EXPECT_EQ(VaultManager(paths()).templates_dir(), installed);
     fs::current_path(previous);
     // Nothing is shipped there, so initialisation proceeds with the seed files alone.
-    EXPECT_EQ(VaultManager(config_dir()).init_global()["status"], "ok");
+    EXPECT_EQ(VaultManager(paths()).init_global()["status"], "ok");
 }
 
 TEST(VaultFactory, AManagerWithoutAFolderUsesTheAppDataFolder) {

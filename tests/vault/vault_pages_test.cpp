@@ -83,7 +83,8 @@ TEST_F(VaultPages, EveryRecordRaisesTheVersionAndKeepsWhatWasCreated) {
     manager().update_hot(project_vault(), "one");
     exec("UPDATE vault_pages SET created_at = '2001-02-03T04:05:06', deleted = 1");
     write_device_id("\"dev-b\"");
-    test::EnvGuard module("ORVA_MODULE_ID", "mod-b");
+    module_id = "mod-b";
+    rebuild_manager();
 
     manager().update_hot(project_vault(), "two");
     const Json page = pages()[0];

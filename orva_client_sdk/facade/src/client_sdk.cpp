@@ -14,8 +14,8 @@ namespace {
 
 // Steps 1 and 2 of the construction: the directory must exist and the database must be
 // ready before the store is taken.
-std::filesystem::path ready_config_dir(const std::optional<std::filesystem::path>& config_path) {
-    std::filesystem::path config_dir = ensure_config_dir(config_path);
+std::filesystem::path ready_config_dir(const std::filesystem::path& folder) {
+    std::filesystem::path config_dir = create_folder(folder);
     ensure_shared_store_ready(config_dir);
     return config_dir;
 }
@@ -27,16 +27,20 @@ Json local_project_scan(const std::string& project_path) {
 }  // namespace
 
 ORVAClientSDK::ORVAClientSDK(const std::optional<std::filesystem::path>& config_path)
-    : config_dir_(ready_config_dir(config_path)),
-      store_(get_shared_store(config_dir_)),
+    : ORVAClientSDK(resolve_paths(config_path)) {}
+
+ORVAClientSDK::ORVAClientSDK(Paths paths)
+    : paths_(std::move(paths)),
+      config_dir_(ready_config_dir(paths_.config_dir)),
+      store_(get_shared_store(paths_)),
       config_(sdk_config::load(config_dir_)),
       auth_(std::make_shared<ORVAAuth>(config_dir_)),
       sync_(config_dir_, auth_, get_server_url(), sdk_sync_writers()),
       projects_(config_dir_, auth_, get_local_bridge_url(), &local_project_scan),
       conversations_(config_dir_, auth_.get()),
-      tools_(config_dir_, auth_, get_local_bridge_url()),
+      tools_(paths_, auth_, get_local_bridge_url()),
       modules_(config_dir_, auth_, get_local_bridge_url()),
-      vault_(config_dir_) {}
+      vault_(paths_) {}
 
 std::string ORVAClientSDK::get_server_url() const {
     return sdk_config::server_url(config_);
@@ -68,6 +72,13 @@ ORVAClientSDK& get_sdk() {
     if (!_default_sdk) {
         // Assigned only once the construction has finished, so a failure keeps nothing.
         _default_sdk = std::make_unique<ORVAClientSDK>();
+    }
+    return *_default_sdk;
+}
+
+ORVAClientSDK& get_sdk(const Paths& paths) {
+    if (!_default_sdk) {
+        _default_sdk = std::make_unique<ORVAClientSDK>(paths);
     }
     return *_default_sdk;
 }

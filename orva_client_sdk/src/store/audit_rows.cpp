@@ -62,9 +62,7 @@ void create_schema(const std::filesystem::path& db_path) {
     transaction.commit();
 }
 
-void insert_row(const std::filesystem::path& db_path, const AuditRow& row) {
-    SQLite::Database db = open_existing_only(db_path);
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+void insert_row(SQLite::Database& db, const AuditRow& row) {
     SQLite::Statement insert(db, std::string(INSERT_ROW));
     insert.bind(1, row.id);
     insert.bind(2, row.user_id);
@@ -80,6 +78,12 @@ void insert_row(const std::filesystem::path& db_path, const AuditRow& row) {
     bind_optional(insert, 12, row.approval_id);
     insert.bind(13, row.created_at);
     insert.exec();
+}
+
+void insert_row(const std::filesystem::path& db_path, const AuditRow& row) {
+    SQLite::Database db = open_existing_only(db_path);
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    insert_row(db, row);
     transaction.commit();
 }
 

@@ -13,6 +13,10 @@
 
 #include "orva_core/json_text.h"
 
+namespace SQLite {
+class Database;
+}
+
 namespace orva::audit_rows {
 
 // One row as stored; the optional ids are stored as null when absent.
@@ -54,6 +58,9 @@ void create_schema(const std::filesystem::path& db_path);
 
 // Inserts `row` into the existing database at `db_path`; a failed insert leaves no row.
 void insert_row(const std::filesystem::path& db_path, const AuditRow& row);
+
+// The same insert on the caller's connection, inside whatever transaction it has open.
+void insert_row(SQLite::Database& db, const AuditRow& row);
 
 // The newest rows first, at most `filter.limit`, each a map of all thirteen columns.
 Json select_rows(const std::filesystem::path& db_path, const AuditFilter& filter);

@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "orva_client_sdk/store/shared_store.h"
-#include "orva_core/config_folder.h"
 #include "orva_core/path_forms.h"
 
 namespace orva {
@@ -21,6 +20,20 @@ ProcessStore& process_store() {
     return process;
 }
 
+// Repeated separators, "." components, a trailing separator and (on Windows) letter case never
+// make a difference.
+bool has_dir(const SharedStore& store, const std::filesystem::path& config_dir) {
+    return paths::same_path(paths::utf8(config_dir), paths::utf8(store.config_dir()));
+}
+
+std::shared_ptr<SharedStore> replace_store(std::shared_ptr<SharedStore>& store,
+                                           const Paths& paths) {
+    StoreOptions options;
+    options.module_id = paths.module_id;
+    store = std::make_shared<SharedStore>(paths.config_dir, std::move(options));
+    return store;
+}
+
 }  // namespace
 
 std::shared_ptr<SharedStore> get_shared_store(
@@ -29,15 +42,22 @@ std::shared_ptr<SharedStore> get_shared_store(
     const std::lock_guard<std::mutex> guard(process.lock);
     std::shared_ptr<SharedStore>& store = process.store;
     // Only a call without a directory takes the existing store as it is; an empty directory
-    // names the default one, which the existing store may not be. Repeated separators, "."
-    // components, a trailing separator and (on Windows) letter case never make a difference.
-    if (store && (!config_dir ||
-                  paths::same_path(paths::utf8(*config_dir), paths::utf8(store->config_dir())))) {
+    // names the default one, which the existing store may not be.
+    if (store && (!config_dir || has_dir(*store, *config_dir))) {
         return store;
     }
-    const bool given = config_dir && !config_dir->empty();
-    store = std::make_shared<SharedStore>(given ? *config_dir : user_config_folder().folder);
-    return store;
+    return replace_store(store, resolve_paths(config_dir));
+}
+
+std::shared_ptr<SharedStore> get_shared_store(const Paths& paths) {
+    ProcessStore& process = process_store();
+    const std::lock_guard<std::mutex> guard(process.lock);
+    std::shared_ptr<SharedStore>& store = process.store;
+    if (store && has_dir(*store, paths.config_dir) &&
+        store->current_module_id("") == paths.module_id_or("")) {
+        return store;
+    }
+    return replace_store(store, paths);
 }
 
 }  // namespace orva

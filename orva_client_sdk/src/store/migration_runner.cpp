@@ -23,6 +23,7 @@
 #include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/db_connection.h"
+#include "store/migration_script.h"
 #include "store/migrations_folder.h"
 
 namespace orva {
@@ -172,29 +173,37 @@ bool _is_applied(SQLite::Database& db, const std::string& version) {
     }
 }
 
-// Runs the whole script as SQLite's multi-statement execution does. The script decides
-// about its own transactions; one that it leaves open after a failure is rolled back.
-void _apply_sql_file(SQLite::Database& db, const fs::path& file) {
-    const std::string script = text_file::read_text_strict(file);
-    if (in_transaction(db)) {
-        db.exec("COMMIT");
-    }
-    try {
-        db.exec(script);
-    } catch (const SQLite::Exception& e) {
-        if (in_transaction(db)) {
-            db.exec("ROLLBACK");
-        }
-        throw std::runtime_error("migration " + paths::utf8(file) + " failed: " + e.what());
-    }
-}
-
 void _mark_applied(SQLite::Database& db, const std::string& version) {
     SQLite::Statement insert(
         db, "INSERT OR REPLACE INTO schema_migrations (version, applied_at) VALUES (?, ?)");
     insert.bind(1, version);
     insert.bind(2, timestamp::utc_now());
     insert.exec();
+}
+
+// A file's own transaction also records its version (unless the script did) before its
+// COMMIT, so that the record costs no commit of its own.
+void record_in_script_transaction(SQLite::Database& db, const std::string& version) {
+    if (!_is_applied(db, version)) {
+        _mark_applied(db, version);
+    }
+}
+
+// Runs the whole script as SQLite's multi-statement execution does. The script decides
+// about its own transactions; one that it leaves open after a failure is rolled back.
+void _apply_sql_file(SQLite::Database& db, const fs::path& file, const std::string& version) {
+    const std::string script = text_file::read_text_strict(file);
+    if (in_transaction(db)) {
+        db.exec("COMMIT");
+    }
+    try {
+        run_migration_script(db, script, [&] { record_in_script_transaction(db, version); });
+    } catch (const SQLite::Exception& e) {
+        if (in_transaction(db)) {
+            db.exec("ROLLBACK");
+        }
+        throw std::runtime_error("migration " + paths::utf8(file) + " failed: " + e.what());
+    }
 }
 
 void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) {
@@ -211,7 +220,7 @@ void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) 
         if (!fs::is_regular_file(file, error)) {
             continue;
         }
-        _apply_sql_file(db, file);
+        _apply_sql_file(db, file, version);
         if (!_is_applied(db, version)) {
             _mark_applied(db, version);
         }
@@ -220,6 +229,27 @@ void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) 
         }
         applied.push_back(version);
     }
+}
+
+// What a read alone can tell about a database that exists: that no migration is due (and
+// whether another run holds the lock), or that the run must open it for writing.
+enum class FirstLook { up_to_date, lock_held, must_run };
+
+FirstLook first_look(const fs::path& db_path, const fs::path& folder) {
+    SQLite::Database db = open_read_only(db_path, migration_busy_timeout);
+    // The first run after the bootstrap creates the lock table under the lock.
+    if (_needs_bootstrap(db) || !db.tableExists("migration_lock")) {
+        return FirstLook::must_run;
+    }
+    for (const std::string& name : _list_pending_migrations(folder)) {
+        std::error_code error;
+        if (!_is_applied(db, migration_version(name)) &&
+            fs::is_regular_file(folder / paths::from_utf8(name), error)) {
+            return FirstLook::must_run;
+        }
+    }
+    SQLite::Statement lock(db, "SELECT 1 FROM migration_lock WHERE id = 'singleton'");
+    return lock.executeStep() ? FirstLook::lock_held : FirstLook::up_to_date;
 }
 
 }  // namespace
@@ -232,7 +262,8 @@ Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& 
     report["backup"] = nullptr;
 
     std::error_code error;
-    if (!fs::exists(db_path, error)) {
+    const bool existed = fs::exists(db_path, error);
+    if (!existed) {
         // Before the file is opened, so that a failed backup leaves no database behind and
         // the next run tries again.
         _backup_legacy_files(config_dir);
@@ -242,6 +273,16 @@ Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& 
     const fs::path folder = migrations_dir ? *migrations_dir : installed_migrations_dir();
     Json applied = Json::array();
     try {
+        // Most runs find nothing to do: they read, and take the lock (two commits) only when
+        // a migration is due.
+        const FirstLook look = existed ? first_look(db_path, folder) : FirstLook::must_run;
+        if (look == FirstLook::up_to_date) {
+            return report;
+        }
+        if (look == FirstLook::lock_held) {
+            report["skipped"] = "lock_held";
+            return report;
+        }
         SQLite::Database db = open_connection(db_path, migration_busy_timeout);
         if (_needs_bootstrap(db)) {
             // Nothing to serialise against yet: the files are idempotent and the first one

@@ -10,16 +10,15 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include "orva_client_sdk/store/migration_runner.h"
-#include "orva_core/environment.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "settings/local_bridge_token_file.h"
 #include "store/db_connection.h"
 #include "store/project_uid.h"
+#include "store/readiness_memo.h"
 #include "store/sql_rows.h"
 #include "store/utf8_fields.h"
 
@@ -81,9 +80,8 @@ std::string _uid_for_path(std::string_view path) {
     return uuid::v5_url("orva:project:" + std::string(path));
 }
 
-SharedStore::SharedStore(std::filesystem::path config_dir,
-                         std::optional<std::filesystem::path> migrations_dir)
-    : config_dir_(std::move(config_dir)), migrations_dir_(std::move(migrations_dir)) {
+SharedStore::SharedStore(std::filesystem::path config_dir, StoreOptions options)
+    : config_dir_(std::move(config_dir)), options_(std::move(options)) {
     data_dir_ = get_data_dir(config_dir_);
     db_path_ = get_db_path(config_dir_);
     ensure_db_exists();
@@ -92,10 +90,13 @@ SharedStore::SharedStore(std::filesystem::path config_dir,
 void SharedStore::ensure_db_exists() {
     get_data_dir(config_dir_);
     try {
-        ensure_shared_store_ready(config_dir_, migrations_dir_);
+        // The facade has usually just run it; the check of the tables below still runs.
+        if (options_.migrations_dir || !made_ready_in_this_process(config_dir_)) {
+            ensure_shared_store_ready(config_dir_, options_.migrations_dir);
+        }
         std::vector<std::string> missing = missing_tables(*this);
         if (!missing.empty()) {
-            ensure_shared_store_ready(config_dir_, migrations_dir_);
+            ensure_shared_store_ready(config_dir_, options_.migrations_dir);
             missing = missing_tables(*this);
         }
         if (missing.empty()) {
@@ -106,7 +107,7 @@ void SharedStore::ensure_db_exists() {
         // Only the recovery attempt's outcome is reported.
     }
     try {
-        ensure_shared_store_ready(config_dir_, migrations_dir_);
+        ensure_shared_store_ready(config_dir_, options_.migrations_dir);
         const std::vector<std::string> missing = missing_tables(*this);
         if (!missing.empty()) {
             fail_incomplete(missing);
@@ -128,14 +129,7 @@ std::string SharedStore::get_or_create_device_id() const {
 }
 
 std::string SharedStore::current_module_id(std::string_view fallback) const {
-    const std::optional<std::string> value = environment::get("ORVA_MODULE_ID");
-    if (value) {
-        std::string trimmed = unicode::trim(*value);
-        if (!trimmed.empty()) {
-            return trimmed;
-        }
-    }
-    return std::string(fallback);
+    return options_.module_id ? *options_.module_id : std::string(fallback);
 }
 
 Json SharedStore::register_project(std::string_view path) {
@@ -151,7 +145,7 @@ Json SharedStore::register_project(std::string_view path) {
     }
     const std::string id = _uid_for_path(normal);
     const std::string name = paths::last_component(normal);
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
 
     // One statement: a second process registering the same new folder at the same moment
     // updates the row instead of failing on its key.
@@ -182,7 +176,7 @@ Json SharedStore::list_projects() const {
 std::string SharedStore::new_conversation(const std::optional<std::string>& title) {
     require_utf8(title, "new_conversation: title");
     const std::string id = uuid::v4();
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
     SQLite::Database db = connect();
     SQLite::Statement insert(db,
                              "INSERT INTO conversations (id, user_id, project_id, title, "
@@ -206,7 +200,7 @@ Json SharedStore::add_message(const std::string& conversation_id, const std::str
     SQLite::Statement insert(db,
                              "INSERT INTO messages (id, conversation_id, role, content, "
                              "created_at, version, deleted) VALUES (?, ?, ?, ?, ?, 1, 0)");
-    SQLite::bind(insert, id, conversation_id, role, content, timestamp::utc_now());
+    SQLite::bind(insert, id, conversation_id, role, content, clock().utc_now());
     insert.exec();
 
     Json result = Json::object();

@@ -6,7 +6,6 @@
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "store/optional_bind.h"
 #include "store/sql_lists.h"
@@ -180,7 +179,7 @@ Json SharedStore::get_sync_event_by_event_id(const std::optional<std::string>& e
 }
 
 std::int64_t SharedStore::enqueue_sync_event(const SyncEventInput& input) {
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
     const std::string source_device = sync_event_rows::source_device_of(input, *this);
     SQLite::Database db = connect();
     return sync_event_rows::insert(db, input, source_device, now);
@@ -211,7 +210,7 @@ void SharedStore::mark_sync_event_applied(const std::optional<std::string>& even
     if (!present(event_id)) {
         return;
     }
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
     SQLite::Database db = connect();
     sync_event_rows::set_applied(db, *event_id, now);
 }

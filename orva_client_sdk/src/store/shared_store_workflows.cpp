@@ -7,7 +7,6 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/identity.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/optional_bind.h"
 #include "store/sql_rows.h"
@@ -25,7 +24,7 @@ constexpr std::string_view execution_module_fallback = "orva_weavery";
 std::string SharedStore::ensure_workflow(const std::string& name, const Json& graph) {
     unicode::require_utf8(name, "ensure_workflow: name");
     const std::string id = uuid::v4();
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
     const std::string graph_text = json_text::column_text(graph);
     SQLite::Database db = connect();
     SQLite::Statement insert(db,
@@ -51,7 +50,7 @@ std::string SharedStore::upsert_workflow_definition(const WorkflowDefinitionInpu
     require_utf8(input.description, "upsert_workflow_definition: description");
     const std::string id =
         input.definition_id && !input.definition_id->empty() ? *input.definition_id : uuid::v4();
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
     const std::string document = json_text::column_text(input.workflow_json);
     const std::string device_id = get_or_create_device_id();
     const std::string module_id = current_module_id(definition_module_fallback);
@@ -97,7 +96,7 @@ std::string SharedStore::create_workflow_execution(const WorkflowExecutionInput&
     unicode::require_utf8(input.name, "create_workflow_execution: name");
     unicode::require_utf8(input.status, "create_workflow_execution: status");
     const std::string id = uuid::v4();
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock().utc_now();
     const std::string graph_text = json_text::column_text(input.graph);
     std::optional<std::string> result_text;
     if (input.result_json && input.result_json->is_object()) {

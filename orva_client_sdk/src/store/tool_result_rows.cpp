@@ -18,8 +18,7 @@ constexpr const char* INSERT_ROW =
 
 }  // namespace
 
-void insert_tool_result(const std::filesystem::path& db_path, const ToolResultRow& row) {
-    SQLite::Database db = open_existing(db_path, store_busy_timeout);
+void insert_tool_result(SQLite::Database& db, const ToolResultRow& row) {
     SQLite::Statement insert(db, INSERT_ROW);
     insert.bind(1, uuid::v4());
     insert.bind(2, row.user_id);
@@ -35,8 +34,13 @@ void insert_tool_result(const std::filesystem::path& db_path, const ToolResultRo
     insert.bind(12, row.module_id);
     insert.bind(13, row.timestamp);
     insert.bind(14, row.timestamp);
-    // One statement outside a transaction commits on its own, under SQLite's write lock.
     insert.exec();
+}
+
+void insert_tool_result(const std::filesystem::path& db_path, const ToolResultRow& row) {
+    SQLite::Database db = open_existing(db_path, store_busy_timeout);
+    // One statement outside a transaction commits on its own, under SQLite's write lock.
+    insert_tool_result(db, row);
 }
 
 }  // namespace orva

@@ -8,6 +8,10 @@
 
 #include "orva_core/json_text.h"
 
+namespace SQLite {
+class Database;
+}
+
 namespace orva {
 
 struct ToolResultRow {
@@ -29,5 +33,8 @@ struct ToolResultRow {
 // creates the file. Throws SQLite::Exception (or std::runtime_error) on any failure; a
 // failed insert leaves no row.
 void insert_tool_result(const std::filesystem::path& db_path, const ToolResultRow& row);
+
+// The same insert on the caller's connection, inside whatever transaction it has open.
+void insert_tool_result(SQLite::Database& db, const ToolResultRow& row);
 
 }  // namespace orva

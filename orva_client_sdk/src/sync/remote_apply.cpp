@@ -4,7 +4,6 @@
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/json_value.h"
-#include "orva_core/timestamp.h"
 #include "store/sync_conflict_rows.h"
 #include "store/sync_event_rows.h"
 #include "store/tombstone_rows.h"
@@ -176,7 +175,7 @@ bool apply_remote_event(PullScope& scope, const Json& event) {
         return true;
     }
     const RemoteEvent remote = read_remote_event(event, std::move(event_id));
-    const std::string now = timestamp::utc_now();
+    const std::string now = scope.store.clock().utc_now();
     // Types without a writer keep no local state: their events are always applied.
     if (scope.writers.find(remote.entity_type) == nullptr) {
         apply(scope, event, remote, now);

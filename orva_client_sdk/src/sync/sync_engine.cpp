@@ -9,7 +9,6 @@
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/hash.h"
-#include "orva_core/timestamp.h"
 #include "store/sync_event_rows.h"
 #include "store/tombstone_rows.h"
 #include "sync/remote_apply.h"
@@ -64,7 +63,7 @@ std::string SyncEngine::create_sync_event(const CreateSyncEventInput& input,
                              .source_device_id = device_id_,
                              .parent_event_id = input.parent_event_id};
     const std::string source_device = sync_event_rows::source_device_of(row, *store_);
-    const std::string now = timestamp::utc_now();
+    const std::string now = store_->clock().utc_now();
     SQLite::Database db = store_->connect();
     // The look-up, the row and its tombstone land together.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);

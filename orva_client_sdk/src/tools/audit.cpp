@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "orva_client_sdk/store/store_paths.h"
-#include "orva_core/config_folder.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
@@ -15,6 +14,8 @@
 #include "orva_core/uuid.h"
 #include "store/audit_rows.h"
 #include "store/db_connection.h"
+#include "store/tool_run_rows.h"
+#include "tools/audit_with_result.h"
 
 namespace orva {
 
@@ -54,13 +55,32 @@ std::optional<std::string> utf8(const std::optional<std::string>& text) {
     return text ? std::optional<std::string>(utf8(*text)) : std::nullopt;
 }
 
+audit_rows::AuditRow row_of(const AuditLogger& logger, const AuditAction& action) {
+    audit_rows::AuditRow row;
+    row.id = uuid::v4();
+    row.user_id = logger.user_id();
+    row.device_id = logger.device_id();
+    row.module_id = utf8(action.module_id);
+    row.conversation_id = utf8(action.conversation_id);
+    row.project_id = utf8(action.project_id);
+    row.action_type = utf8(action.action_type);
+    row.tool_name = utf8(action.tool_name);
+    row.parameters_json = json_text::column_text(action.parameters);
+    row.result_json =
+        unicode::cut(json_text::column_text(action.result), AuditLogger::RESULT_MAX_CHARS);
+    row.success = action.success;
+    row.approval_id = utf8(action.approval_id);
+    row.created_at = timestamp::utc_now();
+    return row;
+}
+
 }  // namespace
 
-AuditLogger::AuditLogger(const std::optional<std::string>& user_id,
+AuditLogger::AuditLogger(const Paths& paths, const std::optional<std::string>& user_id,
                          const std::optional<std::string>& device_id)
     : user_id_(or_default(user_id, local_user)),
       device_id_(or_default(device_id, unknown_device)),
-      config_dir_(user_config_folder().folder),
+      config_dir_(paths.suite_folder),
       db_path_(db_path_in(config_dir_)) {
     _ensure_schema();
 }
@@ -71,21 +91,16 @@ void AuditLogger::_ensure_schema() const {
 }
 
 std::string AuditLogger::log_action(const AuditAction& action) const {
-    audit_rows::AuditRow row;
-    row.id = uuid::v4();
-    row.user_id = user_id_;
-    row.device_id = device_id_;
-    row.module_id = utf8(action.module_id);
-    row.conversation_id = utf8(action.conversation_id);
-    row.project_id = utf8(action.project_id);
-    row.action_type = utf8(action.action_type);
-    row.tool_name = utf8(action.tool_name);
-    row.parameters_json = json_text::column_text(action.parameters);
-    row.result_json = unicode::cut(json_text::column_text(action.result), RESULT_MAX_CHARS);
-    row.success = action.success;
-    row.approval_id = utf8(action.approval_id);
-    row.created_at = timestamp::utc_now();
+    const audit_rows::AuditRow row = row_of(*this, action);
     naming_database(db_path_, [&] { audit_rows::insert_row(db_path_, row); });
+    return row.id;
+}
+
+std::string log_action_with_result(const AuditLogger& logger, const AuditAction& action,
+                                   const ToolResultRow& result_row) {
+    const audit_rows::AuditRow row = row_of(logger, action);
+    naming_database(logger.db_path(),
+                    [&] { insert_tool_run_rows(logger.db_path(), result_row, row); });
     return row.id;
 }
 
@@ -117,10 +132,15 @@ Json AuditLogger::get_action_stats() const {
     return stats;
 }
 
+AuditLogger& get_audit_logger(const Paths& paths, const std::optional<std::string>& user_id,
+                              const std::optional<std::string>& device_id) {
+    static AuditLogger logger(paths, user_id, device_id);
+    return logger;
+}
+
 AuditLogger& get_audit_logger(const std::optional<std::string>& user_id,
                               const std::optional<std::string>& device_id) {
-    static AuditLogger logger(user_id, device_id);
-    return logger;
+    return get_audit_logger(resolve_paths(), user_id, device_id);
 }
 
 }  // namespace orva

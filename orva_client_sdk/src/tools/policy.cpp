@@ -6,7 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include "orva_core/config_folder.h"
 #include "orva_core/json_value.h"
 #include "orva_core/optional_json_file.h"
 #include "orva_core/path_forms.h"
@@ -105,11 +104,11 @@ std::string_view mode_text(ExecutionMode mode) {
     return "suggest_only";
 }
 
-PolicyManager::PolicyManager(std::optional<std::string> user_id,
+PolicyManager::PolicyManager(const Paths& paths, std::optional<std::string> user_id,
                              std::optional<std::string> device_id)
     : user_id_(std::move(user_id)),
       device_id_(std::move(device_id)),
-      config_dir_(user_config_folder().folder),
+      config_dir_(paths.suite_folder),
       policy_file_(config_dir_ / POLICY_FILE_NAME) {
     _load_policy();
 }
@@ -195,10 +194,15 @@ bool PolicyManager::granted(std::string_view permission) const {
     return it != permissions_.end() && !json_value::is_unset(*it);
 }
 
+PolicyManager& get_policy_manager(const Paths& paths, const std::optional<std::string>& user_id,
+                                  const std::optional<std::string>& device_id) {
+    static PolicyManager manager(paths, user_id, device_id);
+    return manager;
+}
+
 PolicyManager& get_policy_manager(const std::optional<std::string>& user_id,
                                   const std::optional<std::string>& device_id) {
-    static PolicyManager manager(user_id, device_id);
-    return manager;
+    return get_policy_manager(resolve_paths(), user_id, device_id);
 }
 
 }  // namespace orva

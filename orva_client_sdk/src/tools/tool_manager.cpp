@@ -1,6 +1,7 @@
 #include "orva_client_sdk/tools/tool_manager.h"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "orva_core/unicode.h"
 #include "store/tool_result_rows.h"
 #include "store/utf8_fields.h"
+#include "tools/audit_with_result.h"
 #include "tools/tool_device_id.h"
 
 namespace orva {
@@ -77,13 +79,13 @@ ToolOutcome other_failure(const std::string& error) {
 ToolAuditError::ToolAuditError(const std::string& what, ToolRunResult result)
     : std::runtime_error(what), result_(std::move(result)) {}
 
-ToolManager::ToolManager(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
+ToolManager::ToolManager(const Paths& paths, std::shared_ptr<const ORVAAuth> auth,
                          std::string local_bridge_url, BridgeTimeouts timeouts)
-    : config_dir_(std::move(config_dir)),
+    : config_dir_(paths.config_dir),
       auth_(auth),
       client_(std::move(local_bridge_url), bridge_token_of(std::move(auth)), timeouts),
-      policy_(get_policy_manager()),
-      audit_logger_(get_audit_logger(std::nullopt, _device_id(config_dir_))) {}
+      policy_(get_policy_manager(paths)),
+      audit_logger_(get_audit_logger(paths, std::nullopt, _device_id(config_dir_))) {}
 
 void ToolManager::set_project_path(std::string project_path) {
     project_path_ = std::move(project_path);
@@ -131,8 +133,7 @@ ToolRunResult ToolManager::run_tool(const std::string& tool, const Json& paramet
         return ToolRunResult::needs_confirmation(tool);
     }
     const ToolOutcome outcome = execute(tool, parameters);
-    _record_tool_result(tool, parameters, outcome, options);
-    audit(tool, parameters, outcome, options);
+    record(tool, parameters, outcome, options);
     return outcome.returned;
 }
 
@@ -167,14 +168,14 @@ std::string ToolManager::user_id() const {
     return local_tool_user;
 }
 
-void ToolManager::_record_tool_result(const std::string& tool, const Json& parameters,
-                                      const ToolOutcome& outcome,
-                                      const ToolRunOptions& options) const {
+std::optional<ToolResultRow> ToolManager::result_row(const std::string& tool,
+                                                     const Json& parameters,
+                                                     const ToolOutcome& outcome,
+                                                     const ToolRunOptions& options) const {
     // The runner never creates the shared database; without it there is nowhere to record.
-    const auto db_path = db_path_in(config_dir_);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(db_path, error)) {
-        return;
+    if (!std::filesystem::is_regular_file(db_path_in(config_dir_), error)) {
+        return std::nullopt;
     }
     try {
         ToolResultRow row;
@@ -191,14 +192,47 @@ void ToolManager::_record_tool_result(const std::string& tool, const Json& param
         row.executed_device_id = _device_id(config_dir_);
         row.module_id =
             options.module_id && !options.module_id->empty() ? *options.module_id : unknown_module;
-        insert_tool_result(db_path, row);
+        return row;
+    } catch (const std::exception&) {
+        // A row that cannot be made is not recorded, as one that cannot be written.
+        return std::nullopt;
+    }
+}
+
+void ToolManager::_record_tool_result(const ToolResultRow& row) const {
+    try {
+        insert_tool_result(db_path_in(config_dir_), row);
     } catch (const std::exception&) {
         // A locked or foreign database must not change the answer or the audit row.
     }
 }
 
-void ToolManager::audit(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
-                        const ToolRunOptions& options) const {
+bool ToolManager::shares_audit_database() const {
+    std::error_code error;
+    return std::filesystem::equivalent(db_path_in(config_dir_), audit_logger_.db_path(), error);
+}
+
+void ToolManager::record(const std::string& tool, const Json& parameters,
+                         const ToolOutcome& outcome, const ToolRunOptions& options) const {
+    const std::optional<ToolResultRow> row = result_row(tool, parameters, outcome, options);
+    if (row && shares_audit_database()) {
+        try {
+            log_action_with_result(audit_logger_, audit_action(tool, parameters, outcome, options),
+                                   *row);
+        } catch (const std::exception& e) {
+            throw ToolAuditError(e.what(), outcome.returned);
+        }
+        return;
+    }
+    if (row) {
+        _record_tool_result(*row);
+    }
+    audit(tool, parameters, outcome, options);
+}
+
+AuditAction ToolManager::audit_action(const std::string& tool, const Json& parameters,
+                                      const ToolOutcome& outcome,
+                                      const ToolRunOptions& options) const {
     AuditAction action;
     action.action_type = outcome.action_type;
     action.tool_name = tool;
@@ -208,8 +242,13 @@ void ToolManager::audit(const std::string& tool, const Json& parameters, const T
     action.conversation_id = options.conversation_id;
     action.project_id = options.project_id;
     action.module_id = options.module_id;
+    return action;
+}
+
+void ToolManager::audit(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
+                        const ToolRunOptions& options) const {
     try {
-        audit_logger_.log_action(action);
+        audit_logger_.log_action(audit_action(tool, parameters, outcome, options));
     } catch (const std::exception& e) {
         throw ToolAuditError(e.what(), outcome.returned);
     }

@@ -8,7 +8,6 @@
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/file_copy.h"
 #include "orva_core/path_forms.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "vault/backup_name.h"
 #include "vault/best_effort_removal.h"
@@ -106,7 +105,7 @@ Json VaultCleanupManager::delete_project(const std::string& project_folder,
         event.version = 1;
         // Each deletion is news of its own: a local one and a later all-devices one, or two
         // deletions of a vault made again in between, must all reach the other devices.
-        sync_engine_->create_sync_event(event, delete_scope + ":" + timestamp::utc_now());
+        sync_engine_->create_sync_event(event, delete_scope + ":" + store_->clock().utc_now());
     }
     return Json{{"status", "ok"}, {"backup_path", backup_path}};
 }

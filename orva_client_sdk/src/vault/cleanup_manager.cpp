@@ -11,7 +11,6 @@
 #include "orva_client_sdk/sync/store_sync_writers.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/vault_sync_writers.h"
-#include "orva_core/config_folder.h"
 #include "orva_core/file_copy.h"
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
@@ -39,6 +38,13 @@ std::shared_ptr<SharedStore> required(std::shared_ptr<SharedStore> store) {
     return store;
 }
 
+fs::path required_folder(fs::path suite_folder) {
+    if (suite_folder.empty()) {
+        throw std::invalid_argument("VaultCleanupManager needs the suite's folder");
+    }
+    return suite_folder;
+}
+
 }  // namespace
 
 VaultCleanupManager::VaultCleanupManager(CleanupManagerOptions options)
@@ -47,7 +53,7 @@ VaultCleanupManager::VaultCleanupManager(CleanupManagerOptions options)
       user_id_(std::move(options.user_id)),
       device_id_(store_->get_or_create_device_id()),
       module_id_(store_->current_module_id()),
-      appdata_(user_config_folder().folder),
+      appdata_(required_folder(std::move(options.suite_folder))),
       backup_dir_(create_folder(appdata_ / "backup")) {}
 
 fs::path VaultCleanupManager::global_vault() const {
@@ -56,12 +62,12 @@ fs::path VaultCleanupManager::global_vault() const {
 
 fs::path VaultCleanupManager::_create_backup_dir(const std::string& scope,
                                                  const std::optional<std::string>& entity_id) {
-    return orva::_create_backup_dir(backup_dir_, scope, entity_id);
+    return orva::_create_backup_dir(backup_dir_, scope, entity_id, store_->clock());
 }
 
 void VaultCleanupManager::_write_manifest(const fs::path& backup_folder, const std::string& scope,
                                           const std::optional<std::string>& entity_id) const {
-    orva::_write_manifest(backup_folder, scope, entity_id, device_id_, module_id_);
+    orva::_write_manifest(backup_folder, scope, entity_id, device_id_, module_id_, store_->clock());
 }
 
 std::string VaultCleanupManager::backup_global_vault() {
@@ -91,7 +97,8 @@ bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
 }
 
 VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments) {
-    std::shared_ptr<SharedStore> store = get_shared_store(resolve_config_dir(arguments.config_dir));
+    const Paths paths = resolve_paths(arguments.config_dir);
+    std::shared_ptr<SharedStore> store = get_shared_store(paths);
     std::shared_ptr<SyncEngine> engine;
     if (arguments.auth && !arguments.server_url.empty()) {
         SyncEngineConfig config;
@@ -106,7 +113,8 @@ VaultCleanupManager get_cleanup_manager(const CleanupManagerArguments& arguments
         add_vault_sync_writers(config.writers);
         engine = std::make_shared<SyncEngine>(std::move(config));
     }
-    return VaultCleanupManager(CleanupManagerOptions{store, engine, local_user});
+    return VaultCleanupManager(
+        CleanupManagerOptions{store, engine, local_user, paths.suite_folder});
 }
 
 }  // namespace orva

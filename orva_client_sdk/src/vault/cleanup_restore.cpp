@@ -11,7 +11,6 @@
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/json_value.h"
 #include "orva_core/path_forms.h"
-#include "orva_core/timestamp.h"
 #include "store/database_check.h"
 #include "store/database_copy.h"
 #include "vault/backup_name.h"
@@ -69,8 +68,8 @@ std::variant<BackupParts, std::string> check_parts(const fs::path& folder) {
 }
 
 // A new folder "pre_restore_<YYYYMMDD_HHMMSS>" in `backup`, with "_2", "_3", ... when taken.
-fs::path claim_pre_restore_folder(const fs::path& backup) {
-    const std::string name = "pre_restore_" + timestamp::compact_utc_now();
+fs::path claim_pre_restore_folder(const fs::path& backup, const Clock& clock) {
+    const std::string name = "pre_restore_" + clock.compact_utc_now();
     fs::path folder = backup / name;
     for (int suffix = 2; !fs::create_directory(folder); ++suffix) {
         folder = backup / (name + "_" + std::to_string(suffix));
@@ -123,7 +122,7 @@ Json VaultCleanupManager::restore_from_backup(const fs::path& backup_folder) {
         if (contained::exists_here(live)) {
             // The live rows are kept, inside the backup that replaces them, as a backup of
             // their own that a restore brings back.
-            const fs::path kept = claim_pre_restore_folder(folder);
+            const fs::path kept = claim_pre_restore_folder(folder, store_->clock());
             _write_manifest(kept, "global_vault", std::nullopt);
             copy_database(live, kept / backup_name::database_copy);
             result["pre_restore_path"] = paths::utf8(kept);

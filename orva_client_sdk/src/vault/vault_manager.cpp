@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "orva_client_sdk/settings/config_dir.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_core/path_forms.h"
@@ -29,12 +28,13 @@ fs::path template_tree(const fs::path& templates, const char* name) {
 
 }  // namespace
 
-VaultManager::VaultManager(fs::path config_dir, std::optional<fs::path> templates_dir)
-    : config_dir_(std::move(config_dir)),
+VaultManager::VaultManager(const Paths& paths, std::optional<fs::path> templates_dir)
+    : config_dir_(paths.config_dir),
+      suite_folder_(paths.suite_folder),
       global_root_(config_dir_ / "vault" / "global"),
       templates_(templates_dir ? paths::canonical_absolute(*templates_dir)
                                : installed_vault_templates_dir()),
-      store_(get_shared_store(config_dir_)) {}
+      store_(get_shared_store(paths)) {}
 
 fs::path VaultManager::project_vault_path(std::string_view project_folder) const {
     return paths::from_utf8(project_folder) / ".orva" / "vault";
@@ -99,11 +99,12 @@ void VaultManager::_copy_tree_if_missing(const fs::path& source, const fs::path&
 VaultCleanupManager VaultManager::cleanup_manager() const {
     CleanupManagerOptions options;
     options.store = store_;
+    options.suite_folder = suite_folder_;
     return VaultCleanupManager(std::move(options));
 }
 
 VaultManager get_vault_manager(const std::optional<fs::path>& config_dir) {
-    return VaultManager(resolve_config_dir(config_dir));
+    return VaultManager(resolve_paths(config_dir));
 }
 
 }  // namespace orva

@@ -12,7 +12,6 @@
 #include "orva_core/file_copy.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "store/vault_page_rows.h"
@@ -81,7 +80,7 @@ void VaultManager::_touch_page_record(const fs::path& root, std::string_view rel
         text_file::decode_lossy(paths::utf8(paths::canonical_absolute(root)));
     const std::string content = page_content(page_file(root, rel_path));
     const std::string rel = text_file::decode_lossy(rel_path);
-    const std::string now = timestamp::utc_now();
+    const std::string now = store_->clock().utc_now();
     const std::string page_id = uuid::v5_url(vault_root + ":" + rel);
     const std::string title = page_record::title(rel);
 

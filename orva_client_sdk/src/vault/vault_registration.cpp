@@ -9,7 +9,6 @@
 #include "orva_client_sdk/vault/vault_manager.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "settings/local_bridge_token_file.h"
@@ -58,7 +57,7 @@ std::string VaultManager::_register_vault_fs(const std::string& vault_type,
     const std::string root_path = text_file::decode_lossy(given_root_path);
     const std::string vault_id = uuid::v5_url("vault:" + vault_type + ":" + root_path);
     const auto [device_id, module_id] = _device_module_ids();
-    const std::string now = timestamp::utc_now();
+    const std::string now = store_->clock().utc_now();
     {
         SQLite::Database db = store_->connect();
         SQLite::Transaction transaction(db);

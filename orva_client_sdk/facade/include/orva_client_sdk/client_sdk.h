@@ -13,6 +13,7 @@
 #include "orva_client_sdk/bridge/module_manager.h"
 #include "orva_client_sdk/bridge/project_manager.h"
 #include "orva_client_sdk/settings/auth.h"
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_client_sdk/store/conversations.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_client.h"
@@ -24,9 +25,10 @@ namespace orva {
 
 class ORVAClientSDK {
 public:
-    // Builds every member in the order they are declared below: the configuration directory
-    // (`config_path` when given and not empty, else the user's configuration folder:
-    // %APPDATA%/ORVA, elsewhere the XDG folder) created with its parents,
+    // Builds every member in the order they are declared below: this process's paths
+    // (resolve_paths: `config_path` when given and not empty, else the user's configuration
+    // folder, %APPDATA%/ORVA, elsewhere the XDG folder), the configuration directory created
+    // with its parents,
     // then a readiness run (migrations and the one-time legacy import), the process-wide
     // store for the directory (whose start-up check runs readiness again), the settings from
     // sdk_config.json (created when missing) and the members that take them. The first tool
@@ -34,6 +36,8 @@ public:
     // Sends nothing over the network. Catches nothing: the first failing step's error ends
     // the construction.
     explicit ORVAClientSDK(const std::optional<std::filesystem::path>& config_path = std::nullopt);
+    // The same on paths that the caller resolved.
+    explicit ORVAClientSDK(Paths paths);
 
     ORVAClientSDK(const ORVAClientSDK&) = delete;
     ORVAClientSDK& operator=(const ORVAClientSDK&) = delete;
@@ -46,6 +50,8 @@ public:
     // Whether the token files hold a usable access token, read anew at every call.
     bool is_authenticated() const;
 
+    // The paths the facade was built on; every member was given them.
+    const Paths& paths() const { return paths_; }
     // The configuration directory the construction resolved and created.
     const std::filesystem::path& config_dir() const { return config_dir_; }
     // The process-wide store of config_dir().
@@ -61,6 +67,7 @@ public:
     VaultManager& vault() { return vault_; }
 
 private:
+    const Paths paths_;
     const std::filesystem::path config_dir_;
     const std::shared_ptr<SharedStore> store_;
     Json config_;
@@ -79,9 +86,11 @@ private:
     void _save_config() const;
 };
 
-// The process-wide facade, constructed without a configuration path by the first call and
-// returned unchanged by every later one. A construction that fails throws and keeps nothing,
-// so the next call constructs again. Not guarded against calls from several threads.
+// The process-wide facade, constructed without a configuration path (on `paths`, when given) by
+// the first call and returned unchanged by every later one. A construction that fails throws
+// and keeps nothing, so the next call constructs again. Not guarded against calls from several
+// threads.
 ORVAClientSDK& get_sdk();
+ORVAClientSDK& get_sdk(const Paths& paths);
 
 }  // namespace orva

@@ -14,6 +14,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include "orva_client_sdk/settings/paths.h"
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -54,16 +56,27 @@ struct SyncEventInput {
     std::optional<std::string> parent_event_id;
 };
 
+// What a store takes besides its directory.
+struct StoreOptions {
+    // The migration files; the installed ones when none (for tests only, see ensure_migrated).
+    std::optional<std::filesystem::path> migrations_dir;
+    // The module id of the rows it writes, as Paths::module_id gives it; none: each writer's
+    // own fallback.
+    std::optional<std::string> module_id;
+    // Stamps created_at, updated_at and the like.
+    Clock clock;
+};
+
 class SharedStore {
 public:
     // Creates the data directory and runs ensure_db_exists; its error ends the construction.
-    // `migrations_dir` is for tests only (see ensure_migrated).
-    explicit SharedStore(std::filesystem::path config_dir,
-                         std::optional<std::filesystem::path> migrations_dir = std::nullopt);
+    explicit SharedStore(std::filesystem::path config_dir, StoreOptions options = {});
 
     const std::filesystem::path& config_dir() const { return config_dir_; }
     const std::filesystem::path& data_dir() const { return data_dir_; }
     const std::filesystem::path& db_path() const { return db_path_; }
+    // The clock of the rows' times; the store's users stamp their own rows with it too.
+    const Clock& clock() const { return options_.clock; }
 
     // The start-up check: runs the readiness operation and verifies REQUIRED_CORE_TABLES,
     // with one more readiness run when tables are missing and one recovery attempt when
@@ -80,7 +93,8 @@ public:
     // the file or the value is missing, unreadable or blank. Never throws.
     std::string get_or_create_device_id() const;
 
-    // ORVA_MODULE_ID trimmed, when set and not blank; otherwise `fallback`.
+    // The module id the store was given (ORVA_MODULE_ID trimmed, when set and not blank, as
+    // resolve_paths reads it); otherwise `fallback`.
     std::string current_module_id(std::string_view fallback = "orva_homebase") const;
 
     // Projects. register_project stores the folder under the id of its normal form (one
@@ -123,7 +137,7 @@ private:
     std::filesystem::path config_dir_;
     std::filesystem::path data_dir_;
     std::filesystem::path db_path_;
-    std::optional<std::filesystem::path> migrations_dir_;
+    StoreOptions options_;
 };
 
 // The process-wide store. Without a directory (or with the existing store's own) it returns
@@ -132,7 +146,12 @@ private:
 // yet) and makes it the process-wide one. A failed construction throws and keeps the
 // earlier store. Holders of an earlier store keep it alive. Safe to call from several threads
 // at once: a call that constructs a store makes the others wait for it.
+// A store that it constructs takes this process's paths (resolve_paths) for its module id.
 std::shared_ptr<SharedStore> get_shared_store(
     const std::optional<std::filesystem::path>& config_dir = std::nullopt);
+
+// The same for `paths`: the existing store when it has paths.config_dir and paths.module_id,
+// otherwise a new one on them, made the process-wide one.
+std::shared_ptr<SharedStore> get_shared_store(const Paths& paths);
 
 }  // namespace orva

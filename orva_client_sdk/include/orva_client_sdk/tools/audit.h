@@ -1,15 +1,16 @@
 #pragma once
 
 // The audit log: one row in `audit_log_v522` of the shared database for every tool request
-// that is judged or executed. The logger finds the database in the user's configuration
-// folder by itself (user_config_folder; never the facade's directory) and creates its table
-// and index there when they are missing, creating the database file too when it comes first.
+// that is judged or executed. The logger's database is the one in the suite's folder
+// (Paths::suite_folder; never the facade's directory); it creates its table and index there
+// when they are missing, creating the database file too when it comes first.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -41,10 +42,11 @@ public:
     static constexpr std::size_t RESULT_MAX_CHARS = 5000;  // code points of result_json
     static constexpr int BUSY_TIMEOUT_MS = 30000;          // wait for other processes' locks
 
-    // Resolves the paths in the user's configuration folder and ensures the schema. Throws
-    // std::runtime_error naming the folder or the database when either cannot be created or
-    // opened.
-    explicit AuditLogger(const std::optional<std::string>& user_id = std::nullopt,
+    // Takes the database of the suite's folder (paths.suite_folder) and ensures the schema.
+    // Throws std::runtime_error naming the folder or the database when either cannot be
+    // created or opened.
+    explicit AuditLogger(const Paths& paths,
+                         const std::optional<std::string>& user_id = std::nullopt,
                          const std::optional<std::string>& device_id = std::nullopt);
 
     // Inserts one row and returns its id. Throws std::runtime_error naming the database;
@@ -72,8 +74,12 @@ private:
     std::filesystem::path db_path_;
 };
 
-// The process-wide logger, created by the first call with its ids; later calls return the
-// same object and ignore their arguments.
+// The process-wide logger, created by the first call with its paths and ids; later calls
+// return the same object and ignore their arguments. Without paths, the first call takes this
+// process's (resolve_paths).
+AuditLogger& get_audit_logger(const Paths& paths,
+                              const std::optional<std::string>& user_id = std::nullopt,
+                              const std::optional<std::string>& device_id = std::nullopt);
 AuditLogger& get_audit_logger(const std::optional<std::string>& user_id = std::nullopt,
                               const std::optional<std::string>& device_id = std::nullopt);
 

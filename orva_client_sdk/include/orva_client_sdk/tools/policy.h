@@ -2,9 +2,9 @@
 
 // The execution policy: the one gate in front of every tool request. It decides whether a
 // request may be executed at all and whether it needs the user's confirmation, from
-// execution_policy.json in the user's configuration folder (user_config_folder: %APPDATA%/ORVA,
-// elsewhere the XDG folder; never the facade's directory: the suite's hub
-// application edits that one file for every application).
+// execution_policy.json in the suite's folder (Paths::suite_folder: %APPDATA%/ORVA, elsewhere
+// the XDG folder; never the facade's directory: the suite's hub application edits that one
+// file for every application).
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -39,9 +40,9 @@ class PolicyManager {
 public:
     static constexpr std::string_view POLICY_FILE_NAME = "execution_policy.json";
 
-    // Resolves the user's configuration folder and loads the policy at once.
+    // Loads execution_policy.json of the suite's folder (paths.suite_folder) at once.
     // Never throws for the policy file: a missing or broken one yields the defaults.
-    explicit PolicyManager(std::optional<std::string> user_id = std::nullopt,
+    explicit PolicyManager(const Paths& paths, std::optional<std::string> user_id = std::nullopt,
                            std::optional<std::string> device_id = std::nullopt);
 
     // Loads the policy file again, exactly as at construction; every field is replaced.
@@ -107,8 +108,12 @@ private:
     std::vector<std::string> blocked_commands_;
 };
 
-// The process-wide policy, created by the first call with its ids; later calls return the
-// same object and ignore their arguments.
+// The process-wide policy, created by the first call with its paths and ids; later calls
+// return the same object and ignore their arguments. Without paths, the first call takes this
+// process's (resolve_paths).
+PolicyManager& get_policy_manager(const Paths& paths,
+                                  const std::optional<std::string>& user_id = std::nullopt,
+                                  const std::optional<std::string>& device_id = std::nullopt);
 PolicyManager& get_policy_manager(const std::optional<std::string>& user_id = std::nullopt,
                                   const std::optional<std::string>& device_id = std::nullopt);
 

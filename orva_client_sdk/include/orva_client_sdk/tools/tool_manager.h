@@ -12,6 +12,7 @@
 #include <string>
 
 #include "orva_client_sdk/bridge/bridge_client.h"
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_client_sdk/tools/tool_run_result.h"
 #include "orva_core/json_text.h"
 
@@ -21,6 +22,8 @@ class ORVAAuth;
 class PolicyManager;
 class AuditLogger;
 struct ToolOutcome;
+struct ToolResultRow;
+struct AuditAction;
 
 // The named arguments of run_tool; the ids are recorded as null when not given.
 struct ToolRunOptions {
@@ -50,11 +53,11 @@ public:
     // The text of every 401 from /tool/run.
     static const char* const HTTP_401_MESSAGE;
 
-    // Takes the process-wide policy and the process-wide audit logger (created with this
-    // runner's device id when it is the first). Throws std::runtime_error when the audit
-    // logger cannot be created. `auth` may be null: no bridge token is sent and result rows
-    // carry the user "local-user".
-    ToolManager(std::filesystem::path config_dir, std::shared_ptr<const ORVAAuth> auth,
+    // Works in paths.config_dir and takes the process-wide policy and the process-wide audit
+    // logger (created on `paths` with this runner's device id when it is the first). Throws
+    // std::runtime_error when the audit logger cannot be created. `auth` may be null: no
+    // bridge token is sent and result rows carry the user "local-user".
+    ToolManager(const Paths& paths, std::shared_ptr<const ORVAAuth> auth,
                 std::string local_bridge_url, BridgeTimeouts timeouts = {});
 
     // The project folder for the policy's containment of writes; none until this is called.
@@ -80,7 +83,16 @@ public:
 
 private:
     ToolOutcome execute(const std::string& tool, const Json& parameters) const;
-    void _record_tool_result(const std::string& tool, const Json& parameters,
+    // The tool_results row and the audit row of an executed request: one commit when both go
+    // to the same database file, else each written on its own.
+    void record(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
+                const ToolRunOptions& options) const;
+    std::optional<ToolResultRow> result_row(const std::string& tool, const Json& parameters,
+                                            const ToolOutcome& outcome,
+                                            const ToolRunOptions& options) const;
+    void _record_tool_result(const ToolResultRow& row) const;
+    bool shares_audit_database() const;
+    AuditAction audit_action(const std::string& tool, const Json& parameters,
                              const ToolOutcome& outcome, const ToolRunOptions& options) const;
     void audit(const std::string& tool, const Json& parameters, const ToolOutcome& outcome,
                const ToolRunOptions& options) const;

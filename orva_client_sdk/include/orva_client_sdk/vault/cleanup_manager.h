@@ -4,10 +4,10 @@
 // with a manifest first, and removes nothing until that backup is complete; the global
 // vault and the database are backed up, deleted and restored together.
 //
-// The global vault that it backs up, deletes and restores is vault/global in the user's
-// configuration folder (user_config_folder: %APPDATA%/ORVA, elsewhere the XDG folder), taken
-// from the environment at construction; the database is the store's, wherever its
-// configuration directory lies. The database is copied with SQLite's online backup in both
+// The global vault that it backs up, deletes and restores is vault/global in the suite's
+// folder (Paths::suite_folder: %APPDATA%/ORVA, elsewhere the XDG folder), and its backups go
+// to the folder backup there; the database is the store's, wherever its configuration
+// directory lies. The database is copied with SQLite's online backup in both
 // directions, so that another application of the suite writing to it at that moment neither
 // tears the copy nor meets a half-replaced file.
 //
@@ -32,13 +32,14 @@ struct CleanupManagerOptions {
     std::shared_ptr<SharedStore> store;       // required
     std::shared_ptr<SyncEngine> sync_engine;  // project deletions become sync events when set
     std::string user_id = "local";
+    std::filesystem::path suite_folder;  // required: Paths::suite_folder
 };
 
 class VaultCleanupManager {
 public:
     // Reads the device and module ids once and creates backup_dir with its parents; a failure
     // to create it throws std::runtime_error naming it. Throws std::invalid_argument without
-    // a store.
+    // a store or a suite's folder.
     explicit VaultCleanupManager(CleanupManagerOptions options);
 
     const std::shared_ptr<SharedStore>& store() const { return store_; }
@@ -46,7 +47,7 @@ public:
     const std::string& user_id() const { return user_id_; }
     const std::string& device_id() const { return device_id_; }
     const std::string& module_id() const { return module_id_; }
-    // The user's configuration folder (named after APPDATA, where Windows keeps it).
+    // The suite's folder (named after APPDATA, where Windows keeps it).
     const std::filesystem::path& appdata() const { return appdata_; }
     const std::filesystem::path& backup_dir() const { return backup_dir_; }
     // appdata/vault/global.
@@ -95,8 +96,8 @@ private:
     std::filesystem::path backup_dir_;
 };
 
-// A new cleanup manager on get_shared_store(config_dir) (else the user's configuration
-// folder), with a sync engine when `auth` is given and `server_url` is not empty.
+// A new cleanup manager on this process's paths (resolve_paths(config_dir)) and their store,
+// with a sync engine when `auth` is given and `server_url` is not empty.
 struct CleanupManagerArguments {
     std::optional<std::filesystem::path> config_dir;
     std::shared_ptr<const ORVAAuth> auth;

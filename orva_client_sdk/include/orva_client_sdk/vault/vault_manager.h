@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "orva_client_sdk/settings/paths.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -31,10 +32,10 @@ public:
     // is stored in its record and again in the sync event that carries it to other devices.
     static constexpr std::uintmax_t INGEST_MAX_BYTES = std::uintmax_t{16} << 20;
 
-    // The store is get_shared_store(config_dir), which may create the database; no vault
-    // folder is created. `templates_dir` is for tests only: without it the templates folder
-    // is the one installed with the program (installed_vault_templates_dir).
-    explicit VaultManager(std::filesystem::path config_dir,
+    // Works in paths.config_dir; the store is get_shared_store(paths), which may create the
+    // database; no vault folder is created. `templates_dir` is for tests only: without it the
+    // templates folder is the one installed with the program (installed_vault_templates_dir).
+    explicit VaultManager(const Paths& paths,
                           std::optional<std::filesystem::path> templates_dir = std::nullopt);
 
     const std::filesystem::path& config_dir() const { return config_dir_; }
@@ -87,7 +88,7 @@ public:
     static Json timeline_events(const std::filesystem::path& root, std::int64_t limit = 50,
                                 Json* skipped = nullptr);
 
-    // A cleanup manager on this manager's store, without a sync engine.
+    // A cleanup manager on this manager's store and suite's folder, without a sync engine.
     VaultCleanupManager cleanup_manager() const;
 
 private:
@@ -118,13 +119,13 @@ private:
     void _touch_page_record(const std::filesystem::path& root, std::string_view rel_path);
 
     std::filesystem::path config_dir_;
+    std::filesystem::path suite_folder_;
     std::filesystem::path global_root_;
     std::filesystem::path templates_;
     std::shared_ptr<SharedStore> store_;
 };
 
-// A new vault manager for `config_dir`, else the user's configuration folder
-// (user_config_folder in orva_core/config_folder.h).
+// A new vault manager on this process's paths (resolve_paths(config_dir)).
 VaultManager get_vault_manager(
     const std::optional<std::filesystem::path>& config_dir = std::nullopt);
 
