@@ -8,11 +8,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/cli_context.h"
 #include "cli/exit_codes.h"
+#include "cli/orva_app.h"
 #include "orva_core/command_line.h"
 #include "orva_core/unicode.h"
-#include "quillbox_build/build_info.h"
 
 namespace {
 
@@ -45,41 +44,9 @@ int main(int argc, char** argv) {
         utf8_argv.push_back(argument.data());
     }
 
-    CLI::App app{"orva: settings, tokens, the shared store and context of the ORVA suite"};
-    // Arguments such as "/some/folder" are paths on every system, never options: CLI11 would
-    // take them for Windows-style options there. Subcommands copy this when they are made.
-    app.allow_windows_style_options(false);
-    app.require_subcommand(1);
-    app.fallthrough();
-    app.set_version_flag("--version", std::string("orva ") + quillbox_build::VERSION);
-    orva::cli::add_help_command(app);
-    orva::cli::add_completion_command(app);
-    orva::cli::add_man_page_command(app);
-
+    CLI::App app;
     orva::cli::CliContext context;
-    app.add_option("--config-dir", context.config_dir_option,
-                   "configuration directory (default: the user's configuration folder, which "
-                   "`orva config show` names)")
-        ->type_name("DIR");
-    app.add_flag("-q,--quiet", context.quiet, "no progress lines on standard error");
-
-    orva::cli::add_config_commands(app, context);
-    orva::cli::add_auth_commands(app, context);
-    orva::cli::add_ask_command(app, context);
-    orva::cli::add_workflows_commands(app, context);
-    orva::cli::add_db_commands(app, context);
-    orva::cli::add_identity_command(app, context);
-    orva::cli::add_projects_commands(app, context);
-    orva::cli::add_conversations_commands(app, context);
-    orva::cli::add_policy_commands(app, context);
-    orva::cli::add_audit_commands(app, context);
-    orva::cli::add_context_commands(app, context);
-    orva::cli::add_bridge_commands(app, context);
-    orva::cli::add_tools_commands(app, context);
-    orva::cli::add_modules_commands(app, context);
-    orva::cli::add_sync_commands(app, context);
-    orva::cli::add_vault_commands(app, context);
-    orva::cli::add_exit_codes_to_help(app);
+    orva::cli::add_orva_commands(app, context);
 
     try {
         app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());

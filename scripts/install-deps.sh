@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the benchmarks and the package need.
+# Installs every Debian package the build, the tests, the benchmarks, the package and the
+# sanitizer and fuzzing runs (clang, its sanitizer and libFuzzer runtimes, llvm-symbolizer) need.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   wine64 tcl
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
   desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish curl
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -57,8 +57,9 @@ TEST_F(BadInputTest, TenMegabytePayloadsTravelWhole) {
     ASSERT_EQ(pull(events)["applied"], 1);
     EXPECT_EQ(rows("SELECT length(content) AS n FROM vault_pages")[0]["n"], content.size());
 
-    // The stored remote event goes back out with its payload as one text.
-    ASSERT_EQ(engine().push_events().get()["sent"], 1);
+    // The stored remote event goes back out with its payload as one text. Reading 10 MB of
+    // JSON on both ends takes seconds under the sanitizers: the push gets time for it.
+    ASSERT_EQ(engine(std::chrono::seconds(60)).push_events().get()["sent"], 1);
     const Json sent = cloud.pushes().at(0).body["events"][0];
     EXPECT_EQ(json_text::parse(sent["payload_json"].get<std::string>()), payload);
 }
