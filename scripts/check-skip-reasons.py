@@ -25,7 +25,7 @@ def main(junit, readme):
     listed = words(open(readme, encoding="utf-8").read().replace("`", ""))
     unlisted = {}
     for case in ElementTree.parse(junit).getroot().iter("testcase"):
-        if case.get("status") != "skipped":
+        if case.find("skipped") is None:  # ctest marks a skip "notrun" with a <skipped> element
             continue
         output = "".join(node.text or "" for node in case.iter("system-out"))
         reason = skip_reason(output)

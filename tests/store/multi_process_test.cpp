@@ -30,7 +30,7 @@ process::Result run_worker(std::vector<std::string> args) {
     const fs::path worker = test::built_program("store_worker");
     args.insert(args.begin(), paths::utf8(worker));
     process::Options options;
-    options.timeout = 200s;  // under wine, 500 registrations of each of 8 take over a minute
+    options.timeout = 200s;  // under wine on a busy machine they take over a minute
     options.capture_stderr = true;
     return process::run(args, options);
 }
