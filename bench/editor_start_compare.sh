@@ -18,7 +18,7 @@ import json, sys
 
 runs = {}
 for r in json.load(open(sys.argv[1]))["benchmarks"]:
-    runs.setdefault(r["run_name"], {})[r.get("aggregate_name", "")] = r["real_time"]
+    runs.setdefault(r["run_name"].split("/")[0], {})[r.get("aggregate_name", "")] = r["real_time"]
 for name, what in (("BM_start_with_a_session_of_20_files", "a session of 20 files"),
                    ("BM_start_with_no_session", "no session")):
     print(f"start with {what}: min {runs[name]['min']:.0f} ms, "

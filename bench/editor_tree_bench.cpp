@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QTreeView>
 #include <cstdlib>
@@ -98,7 +99,8 @@ void BM_expand_100000_files(benchmark::State& state) {
         Tree t;
         t.tree->show_project(project);
         t.wait_until([&] { return !t.tree->listing() && t.rows(t.view->rootIndex()) == 1; });
-        const QModelIndex many = t.view->model()->index(0, 0, t.view->rootIndex());
+        // Persistent: the rows are sorted again as the folder is read.
+        const QPersistentModelIndex many = t.view->model()->index(0, 0, t.view->rootIndex());
         t.view->expand(many);
         t.wait_until([&] { return t.rows(many) > HUGE_FOLDER; });
     }

@@ -171,16 +171,20 @@ struct EditorWindow {
         }
     }
 
-    // Whether a keep is due, a copy for it is being taken or a write runs, in any tab.
+    // Whether a keep is due, a copy for it is being taken or a write runs, in any tab. Each
+    // tab's open file lives under its editor, in the window's widgets.
     bool recovery_busy() const {
-        for (const RecoveryKeeper* keeper : app->findChildren<RecoveryKeeper*>()) {
-            if (keeper->busy()) {
-                return true;
+        for (const QObject* owner :
+             {static_cast<const QObject*>(root.get()), static_cast<const QObject*>(app.get())}) {
+            for (const RecoveryKeeper* keeper : owner->findChildren<RecoveryKeeper*>()) {
+                if (keeper->busy()) {
+                    return true;
+                }
             }
-        }
-        for (const SlicedCopy* copy : app->findChildren<SlicedCopy*>()) {
-            if (copy->running()) {
-                return true;
+            for (const SlicedCopy* copy : owner->findChildren<SlicedCopy*>()) {
+                if (copy->running()) {
+                    return true;
+                }
             }
         }
         return false;

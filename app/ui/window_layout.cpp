@@ -108,6 +108,7 @@ void build_editor_pane(QFrame* ed_row, WindowWidgets& w) {
     w.tabs->tabBar()->setObjectName(QStringLiteral("tab_bar"));
     w.tabs->tabBar()->setExpanding(false);
     w.tabs->tabBar()->setElideMode(Qt::ElideMiddle);
+    w.tabs->tabBar()->setDrawBase(false);  // a light line across the dark window otherwise
     row->addWidget(w.tabs, 1);
     // The empty label gets what the editor leaves, which is nothing: any width here would
     // move the editor's scroll bar out of line with the preview's.

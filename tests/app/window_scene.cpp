@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 
@@ -56,7 +57,9 @@ void expand_row(QMainWindow& root, const QString& row) {
         const QModelIndex index = rows->index(i, 0, tree->rootIndex());
         if (index.data().toString() == row) {
             tree->expand(index);
-            if (!QTest::qWaitFor([rows, index] { return rows->rowCount(index) > 0; }, 10000)) {
+            // The rows are sorted again as the folder is read: a plain index would go stale.
+            const QPersistentModelIndex folder(index);
+            if (!QTest::qWaitFor([rows, folder] { return rows->rowCount(folder) > 0; }, 10000)) {
                 throw std::runtime_error("the folder " + row.toStdString() + " was not listed");
             }
             return;
@@ -86,8 +89,12 @@ int main(int argc, char** argv) {
         expand_row(root, QStringLiteral("[dir] tests"));  // the tree shows a folder open
         load_row(root, QString::fromUtf8("README.md"));   // a tab beside the one edited
         load_row(root, QString::fromUtf8(argv[2]));
-        qobject_cast<QPlainTextEdit*>(root.findChild<QTabWidget*>("tabs")->currentWidget())
-            ->setPlainText(QString::fromStdString(orva::text_file::read_text(argv[3])));
+        // Typed over, as a user edits: the tab and the title mark the unsaved edits.
+        auto* editor =
+            qobject_cast<QPlainTextEdit*>(root.findChild<QTabWidget*>("tabs")->currentWidget());
+        QTextCursor all(editor->document());
+        all.select(QTextCursor::Document);
+        all.insertText(QString::fromStdString(orva::text_file::read_text(argv[3])));
         click_button(root, "Preview diff");
         root.findChild<QLineEdit*>("ai_entry")->setText(QString::fromUtf8(argv[4]));
         QTest::qWait(500);  // let the window paint what changed
