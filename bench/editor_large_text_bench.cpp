@@ -232,7 +232,10 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (writes < 2 * static_cast<int>(state.iterations())) {
-        state.SkipWithError("the keeper did not keep the text during and after the typing");
+        const std::string why = "the keeper kept the text " + std::to_string(writes) +
+                                " times for " + std::to_string(keys.size()) +
+                                " keys: not both during and after the typing";
+        state.SkipWithError(why.c_str());
         return;
     }
     std::sort(keys.begin(), keys.end());

@@ -24,7 +24,7 @@ class DiffPane : public QObject {
     Q_OBJECT
 
 public:
-    // Texts of this many bytes or more are compared on a worker thread.
+    // Texts of this many characters or more are compared on a worker thread.
     static constexpr std::size_t BACKGROUND_BYTES = 1'000'000;
 
     // Called once the preview is shown, with whether it found differences and the text it
@@ -55,7 +55,8 @@ signals:
 
 private:
     void show(const OpenFile* file, const std::string& text, const std::string& save_note);
-    void preview_in_background(const OpenFile* file, std::string text, Shown then);
+    void preview_in_background(const OpenFile* file, Shown then);
+    void finish(const QString& what);
 
     QPlainTextEdit* view_;
     QLabel* note_;

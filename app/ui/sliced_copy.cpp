@@ -24,9 +24,13 @@ void SlicedCopy::start() {
 }
 
 void SlicedCopy::cancel() {
+    const bool was_running = running_;
     running_ = false;
     next_.stop();
     copied_ = QString();  // the memory of a large text goes back at once
+    if (was_running) {
+        emit dropped();
+    }
 }
 
 void SlicedCopy::on_change(int position, int /*removed*/, int /*added*/) {

@@ -26,13 +26,16 @@ public:
     // Starts copying the document's text, the first slice at once; a copy that runs already
     // follows the edits and goes on.
     void start();
-    // Drops the copy that runs; no finished() follows.
+    // Drops the copy that runs (dropped() says so); no finished() follows. Also what happens
+    // when the document goes.
     void cancel();
     bool running() const { return running_; }
 
 signals:
     // The whole text, with '\n' between its lines.
     void finished(const QString& text);
+    // A copy that ran was dropped.
+    void dropped();
 
 private:
     void on_change(int position, int removed, int added);
