@@ -73,7 +73,9 @@ TEST_F(PolicyChangeTest, EachChangeKeepsWhatItDoesNotTouch) {
         std::filesystem::remove(env.policy_file());
         if (!c.before.empty()) {
             env.write_policy(
-                test::replace_all(test::replace_all(c.before, "PROJ", project), "OTHER", other));
+                // Quoted as JSON text: a Windows path has back slashes.
+                test::replace_all(test::replace_all(c.before, "\"PROJ\"", Json(project).dump()),
+                                  "\"OTHER\"", Json(other).dump()));
         }
         change_policy_file(policy, c.change);
         Json after = file();
