@@ -10,7 +10,7 @@ namespace quillbox {
 
 namespace {
 
-constexpr qsizetype SLICE_CHARACTERS = 100'000;
+constexpr qsizetype SLICE_CHARACTERS = 50'000;
 
 }  // namespace
 
@@ -37,11 +37,17 @@ void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only) {
     // No undo step for the load, and no edit for the keys to make meanwhile.
     document->setUndoRedoEnabled(false);
     area->setReadOnly(true);
-    QTimer::singleShot(0, load, &SlicedLoad::next_slice);
+    load->next_.start();
 }
 
 SlicedLoad::SlicedLoad(QPlainTextEdit* area, QString text, bool read_only)
-    : QObject(area), area_(area), text_(std::move(text)), read_only_(read_only) {}
+    : QObject(area), area_(area), text_(std::move(text)), read_only_(read_only) {
+    // A timer, not a queued call: queued calls run before the timers due, so two slices
+    // would often run back to back in one turn of the event loop.
+    next_.setSingleShot(true);
+    next_.setInterval(0);
+    connect(&next_, &QTimer::timeout, this, &SlicedLoad::next_slice);
+}
 
 qsizetype SlicedLoad::slice_end(qsizetype from, qsizetype length) const {
     if (from + length >= text_.size()) {
@@ -67,7 +73,7 @@ void SlicedLoad::next_slice() {
     }
     area_->document()->setModified(false);
     if (loaded_ < text_.size()) {
-        QTimer::singleShot(0, this, &SlicedLoad::next_slice);
+        next_.start();
         return;
     }
     finish();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QPlainTextEdit;
 
@@ -23,7 +24,7 @@ public:
     // What goes in at once: about a screenful of long lines.
     static constexpr qsizetype FIRST_CHARACTERS = 200'000;
     // The time a slice may take.
-    static constexpr int SLICE_MS = 25;
+    static constexpr int SLICE_MS = 12;
 
     // Replaces the content of `area` with `text`, in slices when it is long; the undo history
     // starts anew and the text counts as unmodified. `read_only` is the area's state once the
@@ -47,6 +48,7 @@ private:
     QString text_;
     bool read_only_;
     qsizetype loaded_ = 0;
+    QTimer next_;
 };
 
 }  // namespace quillbox
