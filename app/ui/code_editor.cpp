@@ -80,12 +80,13 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
     add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_0), [this] { set_zoom(0); });
 }
 
-void CodeEditor::show_text(const std::optional<std::filesystem::path>& file,
-                           std::string_view text) {
+void CodeEditor::show_text(const std::optional<std::filesystem::path>& file, std::string_view text,
+                           bool modified) {
     set_language(file ? language_for_file(*file) : Language::plain);
     set_indent_style(indent_for_file(file, text));
     long_line_note_ = QString::fromStdString(quillbox::long_line_note(text));
-    set_text(this, text, !long_line_note_.isEmpty());
+    set_qtext(this, qstring_of_utf8(text), wraps_quickly(text), !long_line_note_.isEmpty(),
+              modified);
 }
 
 void CodeEditor::set_indent_style(const IndentStyle& style) {

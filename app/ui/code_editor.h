@@ -38,7 +38,9 @@ public:
     // coloured by the file's language, indented in the style that its `.editorconfig` or its
     // lines set. A text with a line too long to type in quickly is shown read-only, and
     // long_line_note() says why; otherwise the note is empty.
-    void show_text(const std::optional<std::filesystem::path>& file, std::string_view text);
+    // `modified` is the document's modified flag once the text is in (a kept text restored).
+    void show_text(const std::optional<std::filesystem::path>& file, std::string_view text,
+                   bool modified = false);
     const QString& long_line_note() const { return long_line_note_; }
 
     // Colours the text as `language` from now on (plain: no colours).

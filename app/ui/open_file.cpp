@@ -128,10 +128,13 @@ bool OpenFile::unsaved_since_load() const {
     // The document's own flag rules out most cases without copying a large text, and a text
     // of another length most of the rest: the first key typed in a large text asks this for
     // the title and the tab, and a copy there would stall that key.
-    // A text still going in slices takes no edit: every slice asks this, and a comparison
-    // of the whole text there made a 20 MB load take seconds.
+    // A text still going in slices takes no edit, so it is as it was given: every slice asks
+    // this, and a comparison of the whole text there made a 20 MB load take seconds.
+    if (const SlicedLoad* slices = SlicedLoad::running_in(editor_)) {
+        return slices->ends_modified();
+    }
     const QTextDocument* document = editor_->document();
-    if (!document->isModified() || SlicedLoad::running_in(editor_) != nullptr) {
+    if (!document->isModified()) {
         return false;
     }
     if (static_cast<std::size_t>(document->characterCount() - 1) != document_.saved_utf16_size()) {
@@ -404,8 +407,7 @@ bool OpenFile::restore(const RecoveredText& kept, bool exists) {
         fresh.open_absent(kept.file);
     }
     document_ = std::move(fresh);
-    editor_->show_text(kept.file, kept.text);
-    editor_->document()->setModified(true);
+    editor_->show_text(kept.file, kept.text, true);
     start_watch();
     kept_over_disk_ = !exists;
     set_disk_note("Restored the unsaved text kept at " + kept.saved_at + " UTC; it is not saved.");

@@ -18,7 +18,7 @@ const SlicedLoad* SlicedLoad::running_in(const QPlainTextEdit* area) {
     return area->findChild<SlicedLoad*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only) {
+void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only, bool modified) {
     QTextDocument* document = area->document();
     if (auto* running = const_cast<SlicedLoad*>(running_in(area))) {
         running->setParent(nullptr);
@@ -27,10 +27,11 @@ void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only) {
     }
     if (text.size() <= SLICED_CHARACTERS) {
         area->setPlainText(text);
+        document->setModified(modified);
         area->setReadOnly(read_only);
         return;
     }
-    auto* load = new SlicedLoad(area, std::move(text), read_only);
+    auto* load = new SlicedLoad(area, std::move(text), read_only, modified);
     const qsizetype first = load->slice_end(0, FIRST_CHARACTERS);
     area->setPlainText(load->text_.left(first));
     load->loaded_ = first;
@@ -40,8 +41,12 @@ void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only) {
     load->next_.start();
 }
 
-SlicedLoad::SlicedLoad(QPlainTextEdit* area, QString text, bool read_only)
-    : QObject(area), area_(area), text_(std::move(text)), read_only_(read_only) {
+SlicedLoad::SlicedLoad(QPlainTextEdit* area, QString text, bool read_only, bool modified)
+    : QObject(area),
+      area_(area),
+      text_(std::move(text)),
+      read_only_(read_only),
+      modified_(modified) {
     // A timer, not a queued call: queued calls run before the timers due, so two slices
     // would often run back to back in one turn of the event loop.
     next_.setSingleShot(true);
@@ -71,7 +76,7 @@ void SlicedLoad::next_slice() {
         cursor.insertText(QStringView(text_).mid(loaded_, end - loaded_).toString());
         loaded_ = end;
     }
-    area_->document()->setModified(false);
+    area_->document()->setModified(modified_);
     if (loaded_ < text_.size()) {
         next_.start();
         return;
@@ -82,7 +87,7 @@ void SlicedLoad::next_slice() {
 void SlicedLoad::finish() {
     QPlainTextEdit* area = area_;
     area->document()->setUndoRedoEnabled(true);
-    area->document()->setModified(false);
+    area->document()->setModified(modified_);
     area->setReadOnly(read_only_);
     setParent(nullptr);  // no longer running_in the area
     emit finished();
