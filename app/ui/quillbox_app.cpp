@@ -416,8 +416,17 @@ void QuillboxApp::_connect_requests() {
     says_busy(tools_);
     says_busy(ai_);
     says_busy(diff_);
-    connect(diff_, &DiffPane::busy_changed, w_.preview_diff,
-            [this](bool busy) { w_.preview_diff->setEnabled(!busy); });
+    // "Apply patch" sends the text its preview compared: while a preview is still being
+    // worked out it waits, as it does while another request runs.
+    auto enable_patch = [this] {
+        const bool free = tools_->running() == 0 && diff_->running() == 0;
+        w_.apply_patch->setEnabled(free);
+        menus_.apply_patch->setEnabled(free);
+    };
+    connect(diff_, &DiffPane::busy_changed, this, [this, enable_patch](bool busy) {
+        w_.preview_diff->setEnabled(!busy);
+        enable_patch();
+    });
     connect(tabs_, &EditorTabs::work_started, this,
             [this](const QString& what) { busy_->begin(what); });
     connect(tabs_, &EditorTabs::work_ended, this,
@@ -427,14 +436,15 @@ void QuillboxApp::_connect_requests() {
         menus_.open_project->setEnabled(!busy);
         menus_.recent_projects->menuAction()->setEnabled(!busy);
     });
-    connect(tools_, &ToolRequests::busy_changed, this, [this](bool busy) {
-        for (QPushButton* button : {w_.git_status, w_.git_diff, w_.apply_patch, w_.run_tests}) {
+    connect(tools_, &ToolRequests::busy_changed, this, [this, enable_patch](bool busy) {
+        for (QPushButton* button : {w_.git_status, w_.git_diff, w_.run_tests}) {
             button->setEnabled(!busy);
         }
-        for (QAction* action : {menus_.git_status, menus_.git_diff, menus_.apply_patch,
-                                menus_.run_tests, menus_.allow_commands}) {
+        for (QAction* action :
+             {menus_.git_status, menus_.git_diff, menus_.run_tests, menus_.allow_commands}) {
             action->setEnabled(!busy);
         }
+        enable_patch();
         policy_status_->set_policy_in_use(busy);
     });
     connect(tools_, &ToolRequests::git_diff_output, diff_, &DiffPane::show_text);
