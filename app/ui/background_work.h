@@ -61,7 +61,8 @@ void run_in_background(QObject* context, std::string name, std::function<Result(
         watcher, &QFutureWatcherBase::finished, context,
         [watcher, name = std::move(name), show = std::move(show), after = std::move(after)] {
             watcher->deleteLater();
-            Outcome outcome = watcher->result();
+            // Taken, not copied: a large result (a diff, a file's text) would take a frame.
+            Outcome outcome = watcher->future().takeResult();
             run_handler(name, after);
             if (outcome.result) {
                 run_handler(name, [&] { show(*outcome.result); });
