@@ -64,10 +64,23 @@ int main(int argc, char** argv) {
     try {
         QMainWindow root;
         QuillboxApp app(&root);
-        if (call.folder) {
-            // As from the button: a folder that cannot be registered leaves the window usable.
-            run_handler("open_project", [&app, &call] { app.open_project(*call.folder); });
+        if (call.wait) {
+            // Started to edit files for another program (git's $EDITOR): done once they are
+            // closed; its session is the project's own, not this one's. The window closes as
+            // the user would close it, asking about other tabs' unsaved edits first.
+            app.set_keeps_session(false);
+            app.wait_for(call.files);
+            QObject::connect(&app, &QuillboxApp::waited_files_closed, &root, &QMainWindow::close,
+                             Qt::QueuedConnection);
         }
+        // As from the button: a folder that cannot be registered leaves the window usable.
+        run_handler("open_project", [&app, &call] {
+            if (call.folder) {
+                app.open_project(*call.folder, call.files);
+            } else {
+                app.reopen_last_session();
+            }
+        });
         root.show();
         exit_code = application->exec();
     } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 // Editing a 20 MB C++ source file in the editor, coloured as C++, each against a bare text
-// widget holding the same text (and the typing also against the editor with colours off):
+// widget holding the same text and wrapping it as the editor does (and the typing also
+// against the editor with colours off). Every round starts once the editor's recovery keeper
+// has nothing left to write, so that its writes fall outside the measured rounds of both sides:
 //
 // - 1,000 single characters typed in the middle of the file, each until the window has
 //   painted it; the median and the worst per character. Target: the worst under 16 ms.
@@ -73,6 +75,7 @@ void type_characters(benchmark::State& state, QPlainTextEdit* area) {
     std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
+        loaded_window().settle_recovery();
         put_cursor_mid_file(area);
         state.ResumeTiming();
         for (int i = 0; i < 1000; ++i) {
@@ -87,6 +90,7 @@ void type_characters(benchmark::State& state, QPlainTextEdit* area) {
         state.PauseTiming();
         area->document()->undo();  // the file as it was, for the next round
         QApplication::processEvents();
+        loaded_window().settle_recovery();
         state.ResumeTiming();
     }
     std::sort(times.begin(), times.end());
@@ -111,8 +115,9 @@ BENCHMARK(BM_type_in_plain_editor)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_type_in_bare_widget(benchmark::State& state) {
     EditorWindow& w = loaded_window();
-    BareWidget bare(w.editor);
-    bare.widget->setPlainText(w.editor->toPlainText());
+    const std::string text = quillbox::text_of(w.editor);
+    BareWidget bare(w.editor, text);
+    bare.widget->setPlainText(QString::fromStdString(text));
     type_characters(state, bare.widget.get());
 }
 BENCHMARK(BM_type_in_bare_widget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -133,6 +138,7 @@ void find_last_word(benchmark::State& state, bool typed) {
         }
         code->moveCursor(QTextCursor::Start);
         QApplication::processEvents();
+        w.settle_recovery();
         state.ResumeTiming();
         code->find_bar()->find_again(false);
         QApplication::processEvents();

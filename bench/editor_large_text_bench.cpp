@@ -1,7 +1,9 @@
 // The window's worst frame (see frame_meter.h) while the editor works on a 20 MB C++ file:
 // loading it with a double click, Replace all of a word on every line, the diff preview after
 // it, and Ctrl+A then Delete. Target: no frame over 100 ms. Each case also gives the time until
-// the work has ended.
+// the work has ended. Then typing in it with the recovery keeper on, which keeps the whole text
+// after five seconds of typing and after the pause that follows: target, no key and no frame
+// over 16 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +13,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/ui/code_editor.h"
 #include "app/ui/find_bar.h"
+#include "app/ui/recovery_keeper.h"
 #include "app/ui/sliced_load.h"
 #include "bench/editor_window.h"
 #include "bench/frame_meter.h"
@@ -172,6 +179,75 @@ BENCHMARK(BM_select_all_then_delete_20mb)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// A key every 20 ms for eight seconds in the middle of the file, then the pause until the
+// keeper has written the text: the worst frame of all that time, and the median and worst key
+// (each until painted).
+void BM_typing_with_recovery_20mb(benchmark::State& state) {
+    constexpr qint64 TYPING_MS = 8000;
+    std::vector<double> keys;
+    double worst = 0;
+    int writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        load_file();
+        the_window().settle_recovery();
+        QTextCursor cursor(code()->document()->findBlockByNumber(code()->blockCount() / 2));
+        code()->setTextCursor(cursor);
+        code()->centerCursor();
+        code()->setFocus();
+        std::vector<QMetaObject::Connection> counting;
+        for (auto* keeper : the_window().app->findChildren<quillbox::RecoveryKeeper*>()) {
+            counting.push_back(
+                QObject::connect(keeper, &quillbox::RecoveryKeeper::written, [&] { ++writes; }));
+        }
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer typing;
+        QTimer key;
+        key.setInterval(20);
+        QObject::connect(&key, &QTimer::timeout, [&] {
+            if (typing.elapsed() >= TYPING_MS) {
+                key.stop();
+                return;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(code(), &press);
+            QApplication::processEvents();  // paints what the key changed
+            keys.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        });
+        worst =
+            std::max(worst, worst_frame_while(
+                                [&] {
+                                    typing.start();
+                                    key.start();
+                                },
+                                [&] { return !key.isActive() && !the_window().recovery_busy(); }));
+        state.PauseTiming();
+        for (const QMetaObject::Connection& connection : counting) {
+            QObject::disconnect(connection);
+        }
+        state.ResumeTiming();
+    }
+    if (writes < 2 * static_cast<int>(state.iterations())) {
+        const std::string why = "the keeper kept the text " + std::to_string(writes) +
+                                " times for " + std::to_string(keys.size()) +
+                                " keys: not both during and after the typing";
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["median_key_ms"] = keys[keys.size() / 2];
+    state.counters["worst_key_ms"] = keys.back();
+    state.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_typing_with_recovery_20mb)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 

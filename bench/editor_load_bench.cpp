@@ -1,10 +1,11 @@
 // Loading files into the editor with a double click on their row (reading the file as text and
 // filling the editor), against handing the same text, already in memory, straight to the
-// editor's text widget, and to a bare text widget without line numbers or colours.
+// editor's text widget, and to a bare text widget without line numbers or colours that wraps
+// as the editor does. Each load is timed until the whole text is in and painted.
 //
 // - A 20 MB C++ source file, coloured as C++. Target: loading within 1.5x of the bare widget.
-// - One line of 1 MB and one of 5 MB without a break opportunity (minified code). Target: the
-//   window answers again within a second, whether the file is shown or refused.
+// - One line of 1 MB and one of 5 MB of minified JavaScript (short tokens, no line break).
+//   Target: the window answers again within a second, whether the file is shown or refused.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ui/sliced_load.h"
 #include "app/ui/text_area.h"
 #include "bench/editor_window.h"
 #include "orva_core/text_file.h"
@@ -42,6 +44,8 @@ void BM_load_into_editor(benchmark::State& state) {
     LoadedWindow& w = source_window();
     for (auto _ : state) {
         w.double_click_row();
+        quillbox::bench::until_painted(
+            w.editor, [&] { return quillbox::SlicedLoad::running_in(w.editor) == nullptr; });
         if (w.app->current_file() != w.file) {
             state.SkipWithError("the file did not load");
             break;
@@ -57,10 +61,13 @@ BENCHMARK(BM_load_into_editor)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // Hands the 20 MB file's text, already in memory, to `widget` until it has shown it.
 void hand_text_to(benchmark::State& state, QPlainTextEdit* widget,
                   const std::filesystem::path& file) {
-    const QString text = quillbox::qstring_of_utf8(orva::text_file::read_text(file));
+    const std::string bytes = orva::text_file::read_text(file);
+    widget->setLineWrapMode(quillbox::wraps_quickly(bytes) ? QPlainTextEdit::WidgetWidth
+                                                           : QPlainTextEdit::NoWrap);
+    const QString text = quillbox::qstring_of_utf8(bytes);
     for (auto _ : state) {
         widget->setPlainText(text);
-        QApplication::processEvents();
+        quillbox::bench::until_painted(widget, [] { return true; });
         state.PauseTiming();
         widget->clear();
         QApplication::processEvents();
@@ -78,18 +85,18 @@ BENCHMARK(BM_text_widget_alone)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 // A text widget with nothing of the editor's own: no line numbers, no current line, no colours.
 void BM_bare_widget(benchmark::State& state) {
     LoadedWindow& w = source_window();
-    quillbox::bench::BareWidget bare(w.editor);
+    quillbox::bench::BareWidget bare(w.editor, orva::text_file::read_text(w.file));
     hand_text_to(state, bare.widget.get(), w.file);
 }
 BENCHMARK(BM_bare_widget)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 template <std::size_t megabytes>
 std::string one_long_line() {
-    return std::string(megabytes * 1'000'000, 'x');
+    return quillbox::bench::minified_javascript(megabytes * 1'000'000);
 }
 
-// The double click until the window answers again; the label says whether the file was shown
-// or refused.
+// The double click until the window has painted what it shows (the text, or the empty editor
+// of a refused file); the label says whether the file was shown or refused.
 template <std::size_t megabytes>
 void BM_load_long_line(benchmark::State& state) {
     LoadedWindow& w =
@@ -97,6 +104,8 @@ void BM_load_long_line(benchmark::State& state) {
     for (auto _ : state) {
         w.refusal.clear();
         w.double_click_row();
+        quillbox::bench::until_painted(
+            w.editor, [&] { return quillbox::SlicedLoad::running_in(w.editor) == nullptr; });
         state.PauseTiming();
         const bool shown = w.app->current_file() == w.file;
         state.SetLabel(shown ? "shown" : "refused: " + w.refusal);

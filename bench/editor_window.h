@@ -5,18 +5,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/core/load_limits.h"
 #include "app/ui/quillbox_app.h"
+#include "app/ui/recovery_keeper.h"
+#include "app/ui/sliced_copy.h"
 #include "orva_core/text_file.h"
 
 namespace quillbox::bench {
@@ -36,6 +42,58 @@ inline std::string source_text() {
     return text;
 }
 
+// Minified JavaScript of `length` bytes without a line break: short names, operators, strings,
+// numbers and brackets, the many short tokens that colouring a line has to walk through.
+inline std::string minified_javascript(std::size_t length) {
+    static constexpr std::string_view pieces[] = {
+        "var a%={b:\"c%\",d:[1,2,3]};",    "function f%(e,t){return e+t*%}",
+        "if(n%<0x1f){n%++}else{n%-=2}",    "for(var i=0;i<%;i++)s+=i;",
+        "window.q%=new Map([[\"k\",%]]);", "x%=y?z%:'w';",
+    };
+    std::string line;
+    line.reserve(length + 80);
+    for (std::size_t i = 0; line.size() < length; ++i) {
+        const std::string number = std::to_string(i);
+        for (char c : pieces[i % std::size(pieces)]) {
+            if (c == '%') {
+                line += number;
+            } else {
+                line += c;
+            }
+        }
+    }
+    line.resize(length);
+    return line;
+}
+
+// Counts the paints of a widget, so that a clock can stop once what it timed is on screen.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Turns the event loop until `done`, then until `area` has painted its text: what a load is
+// timed to on both sides of a comparison.
+inline void until_painted(QPlainTextEdit* area, const std::function<bool()>& done) {
+    while (!done()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    PaintCounter counter(area->viewport());
+    area->viewport()->update();
+    while (counter.paints == 0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
 struct EditorWindow {
     std::filesystem::path base;    // holds the project and the SDK's configuration directory
     std::filesystem::path folder;  // the project
@@ -43,9 +101,10 @@ struct EditorWindow {
     std::string refusal;  // the error box's text after a refused load
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
-    QListWidget* tree = nullptr;
-    QListWidgetItem* row = nullptr;  // the file's
-    QPlainTextEdit* editor = nullptr;
+    QTreeView* tree = nullptr;
+    QModelIndex row;  // the file's
+    QTabWidget* tabs = nullptr;
+    QPlainTextEdit* editor = nullptr;  // the tab in front's
 
     EditorWindow(const std::string& name, const std::string& text) {
         base =
@@ -71,38 +130,87 @@ struct EditorWindow {
             if (b->text() == "Open project")
                 b->click();
         }
-        while (app->requests_running() > 0)  // the project is registered in the background
+        // The project is registered in the background, then its tree is listed.
+        while (app->requests_running() > 0 || app->listing())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        tree = root->findChild<QListWidget*>("tree");
-        editor = root->findChild<QPlainTextEdit*>("editor");
+        tree = root->findChild<QTreeView*>("tree");
+        tabs = root->findChild<QTabWidget*>("tabs");
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
         // Opening the project lays out its vault's folder, listed before the file.
-        row = tree->findItems(QString::fromStdString(name), Qt::MatchExactly).value(0);
-        tree->setCurrentItem(row);
+        const QAbstractItemModel* rows = tree->model();
+        for (int i = 0; i < rows->rowCount(tree->rootIndex()); ++i) {
+            if (rows->index(i, 0, tree->rootIndex()).data().toString() ==
+                QString::fromStdString(name))
+                row = rows->index(i, 0, tree->rootIndex());
+        }
+        tree->setCurrentIndex(row);
     }
     ~EditorWindow() { std::filesystem::remove_all(base); }
 
+    // Loads the file into a tab of its own; the editor is then its editor.
     void double_click_row() {
-        QListWidgetItem* item = row;
-        QPointF at = tree->visualItemRect(item).center();
-        QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &click);
+        // As a mouse gives it: press, release, then the second press as a double click.
+        QPointF at = tree->visualRect(row).center();
+        const QPointF global = tree->viewport()->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent click(type, at, global, Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &click);
+        }
         QApplication::processEvents();
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
     }
 
+    // Turns the event loop until the unsaved text of every tab is kept or forgotten and
+    // nothing more is due, so that no write of a recovery keeper falls inside a measured round.
+    void settle_recovery() {
+        while (recovery_busy()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+    }
+
+    // Whether a keep is due, a copy for it is being taken or a write runs, in any tab. Each
+    // tab's open file lives under its editor, in the window's widgets.
+    bool recovery_busy() const {
+        for (const QObject* owner :
+             {static_cast<const QObject*>(root.get()), static_cast<const QObject*>(app.get())}) {
+            for (const RecoveryKeeper* keeper : owner->findChildren<RecoveryKeeper*>()) {
+                if (keeper->busy()) {
+                    return true;
+                }
+            }
+            for (const SlicedCopy* copy : owner->findChildren<SlicedCopy*>()) {
+                if (copy->running()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Closes the file's tab, so that the next load opens it afresh.
     void empty_editor() {
-        editor->clear();
-        editor->document()->setModified(false);  // nothing to ask about on the next load
+        editor->document()->setModified(false);  // nothing to ask about on closing
+        for (QAction* action : root->findChildren<QAction*>()) {
+            if (action->text() == "&Close tab")
+                action->trigger();
+        }
         QApplication::processEvents();
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
     }
 };
 
 // A bare text widget of the editor's size on a window of its own: what the editor's
-// benchmarks stand against.
+// benchmarks stand against. It wraps `text` as the editor would, so that both lay out the
+// same lines.
 struct BareWidget {
     std::unique_ptr<QPlainTextEdit> widget = std::make_unique<QPlainTextEdit>();
 
-    explicit BareWidget(const QPlainTextEdit* like) {
+    BareWidget(const QPlainTextEdit* like, std::string_view text) {
+        widget->setLineWrapMode(quillbox::wraps_quickly(text) ? QPlainTextEdit::WidgetWidth
+                                                              : QPlainTextEdit::NoWrap);
         widget->setFont(like->font());
         widget->resize(like->size());
         widget->show();

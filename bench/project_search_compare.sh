@@ -33,7 +33,7 @@ compare() {  # tree word
     ours=$(PROJECT_SEARCH_ROOT=$tree PROJECT_SEARCH_QUERY=$word "$bench" \
         --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_format=csv 2>/dev/null |
-        awk -F, '$1 == "\"BM_search_project_median\"" { printf "%.1f", $3 }')
+        awk -F, '$1 ~ /^"BM_search_project.*_median"$/ { printf "%.1f", $3 }')
     # grep -rn sees the build folders too; --exclude-dir keeps it to what git lists.
     local grep_ms git_ms
     grep_ms=$(median_ms grep -rn --exclude-dir=.git --exclude-dir=build -I "$word" "$tree")

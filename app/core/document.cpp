@@ -40,7 +40,7 @@ std::string read_only_note_for(const fs::path& file) {
 
 std::string Document::load(const fs::path& file) {
     current_file_.reset();
-    last_saved_text_.clear();
+    last_saved_text_ = std::make_shared<std::string>();
     save_note_.clear();
     read_only_note_.clear();
     check_loadable_size(file);
@@ -53,13 +53,13 @@ std::string Document::load(const fs::path& file) {
         save_changes_note(orva::paths::utf8(file.filename()), bytes, orva::platform::line_end);
     read_only_note_ = read_only_note_for(file);
     current_file_ = file;
-    last_saved_text_ = text;
+    last_saved_text_ = std::make_shared<const std::string>(text);
     return text;
 }
 
 void Document::open_absent(const fs::path& file) {
     current_file_ = file;
-    last_saved_text_.clear();
+    last_saved_text_ = std::make_shared<std::string>();
     save_note_.clear();
     read_only_note_.clear();
 }
@@ -74,14 +74,14 @@ void Document::save(std::string text) {
         throw std::logic_error("no file is open to save");
     }
     orva::text_file::write_text(*current_file_, text);
-    last_saved_text_ = std::move(text);
+    last_saved_text_ = std::make_shared<const std::string>(std::move(text));
     save_note_.clear();
     // The save keeps the file's permission bits: it is as read-only as it was.
     read_only_note_ = read_only_note_for(*current_file_);
 }
 
 bool Document::has_unsaved_edits(std::string_view editor_text) const {
-    return current_file_ && editor_text != last_saved_text_;
+    return current_file_ && editor_text != *last_saved_text_;
 }
 
 }  // namespace quillbox

@@ -4,6 +4,7 @@
 // the text last loaded from or saved to it, and the rules for loading and saving it.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,9 +48,13 @@ public:
     // True when a file is current and `editor_text` differs from the text last loaded or saved.
     bool has_unsaved_edits(std::string_view editor_text) const;
 
+    // The text last loaded or saved, shared so that another thread can compare with it while
+    // a later save replaces it here.
+    std::shared_ptr<const std::string> saved_text() const { return last_saved_text_; }
+
 private:
     std::optional<std::filesystem::path> current_file_;
-    std::string last_saved_text_;
+    std::shared_ptr<const std::string> last_saved_text_ = std::make_shared<std::string>();
     std::string save_note_;
     std::string read_only_note_;
 };

@@ -46,6 +46,10 @@ std::string description_section() {
     body += roff::paragraph(
         "Unsaved text is kept in data/recovery/ of the configuration folder a moment after the "
         "last edit and offered back at the next start, so that it survives a crash.");
+    body += roff::paragraph(
+        "The files open in each project, the one in front and where each was scrolled to are "
+        "kept in quillbox_session.json in the configuration folder, and the view settings "
+        "(zoom, white space, ruler) in quillbox_view.json.");
     return body;
 }
 
@@ -56,7 +60,9 @@ std::string exit_status_section() {
                          "the editor could not start: no display to open its window on, or "
                          "the SDK's configuration or database could not be set up");
     body += roff::tagged(roff::bold("2"),
-                         "a wrong call: an unknown option, or an argument that names no folder");
+                         "a wrong call: an unknown option, an argument that names no folder "
+                         "or file, a folder after the first argument, or --wait without a "
+                         "FILE");
     return body;
 }
 
@@ -75,7 +81,19 @@ const std::vector<EditorArgument>& editor_arguments() {
     static const std::vector<EditorArgument> arguments = {
         {{"--version"}, "print the version and exit", false},
         {{"--help", "-h"}, "print the usage and exit", false},
-        {{"FOLDER"}, "open this folder as the project", true},
+        {{"--wait"},
+         "return only once the tab of every FILE given has been closed, so that the editor "
+         "can serve as $EDITOR (for git commit messages); the session is left as it was",
+         false},
+        {{"FOLDER"},
+         "open this folder as the project; it must come first. Without FOLDER and FILE, the "
+         "last project is opened again with the files that were open in it",
+         true},
+        {{"FILE..."},
+         "open these files, each in a tab of its own. Without FOLDER the project is the git "
+         "work tree that holds the first FILE, else that file's folder; after FOLDER a "
+         "relative FILE is looked for in FOLDER first",
+         true},
     };
     return arguments;
 }

@@ -3,7 +3,9 @@
 // Searching every file of a project, as the editor's project search does: the files git
 // tracks or would track when the project is a repository (so that what it ignores is left
 // out), else every file below the folder; binary and over-large files are skipped as the
-// editor refuses to open them. Runs on the calling thread; a flag stops it between files.
+// editor refuses to open them. Called from one thread, which gets the matches in the order of
+// the files; a few threads of its own read and search the files meanwhile. A flag stops it
+// between files.
 
 #include <atomic>
 #include <cstddef>

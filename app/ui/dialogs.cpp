@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -65,6 +66,14 @@ Dialogs with_standard_dialogs(Dialogs dialogs, QWidget* parent) {
                 return RestoreChoice::restore;
             }
             return box.clickedButton() == discard ? RestoreChoice::discard : RestoreChoice::later;
+        };
+    }
+    if (!dialogs.ask_number) {
+        dialogs.ask_number = [parent](const QString& title, const QString& text, int value, int low,
+                                      int high) -> std::optional<int> {
+            bool ok = false;
+            const int chosen = QInputDialog::getInt(parent, title, text, value, low, high, 1, &ok);
+            return ok ? std::optional<int>(chosen) : std::nullopt;
         };
     }
     if (!dialogs.choose_folder) {

@@ -32,6 +32,10 @@ struct Dialogs {
     std::function<SaveChoice(const QString& title, const QString& text)> ask_save_discard_cancel;
     std::function<ReloadChoice(const QString& title, const QString& text)> ask_reload_or_keep;
     std::function<RestoreChoice(const QString& title, const QString& text)> ask_restore_or_discard;
+    // A whole number from `low` to `high`, offered at `value`; std::nullopt on cancel.
+    std::function<std::optional<int>(const QString& title, const QString& text, int value, int low,
+                                     int high)>
+        ask_number;
     // The folder the user chose in the system's folder chooser; std::nullopt on cancel.
     std::function<std::optional<std::filesystem::path>()> choose_folder;
 };

@@ -13,6 +13,8 @@
 #include "app/ui/file_watch.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/recovery_keeper.h"
+#include "app/ui/sliced_copy.h"
+#include "app/ui/sliced_load.h"
 #include "app/ui/text_area.h"
 #include "orva_core/path_forms.h"
 
@@ -50,7 +52,11 @@ OpenFile::OpenFile(CodeEditor* editor, const Dialogs& dialogs, fs::path recovery
       editor_(editor),
       dialogs_(dialogs),
       watch_(new FileWatch(this, timers)),
-      recovery_(new RecoveryKeeper(this, std::move(recovery_folder), timers)) {
+      recovery_(new RecoveryKeeper(this, std::move(recovery_folder), timers)),
+      copy_(new SlicedCopy(editor->document(), this)) {
+    connect(copy_, &SlicedCopy::finished, this, [this](const QString& text) {
+        run_handler("keeping unsaved text", [&] { hand_copy_to_keeper(text); });
+    });
     connect(this, &OpenFile::note_changed, this, &OpenFile::state_changed);
     connect(editor_->document(), &QTextDocument::modificationChanged, this,
             &OpenFile::state_changed);
@@ -102,6 +108,7 @@ void OpenFile::set_disk_note(std::string note) {
 // --- loading and saving ---------------------------------------------------------------------
 
 bool OpenFile::load(const fs::path& file) {
+    copy_->cancel();
     emit text_replaced();
     bool loaded = true;
     try {
@@ -114,9 +121,6 @@ bool OpenFile::load(const fs::path& file) {
     }
     start_watch();
     emit note_changed(note());
-    if (loaded) {
-        offer_kept_text();
-    }
     return loaded;
 }
 
@@ -299,14 +303,33 @@ void OpenFile::keep_for_recovery() {
     if (!file()) {
         return;
     }
-    if (has_unsaved_edits()) {
-        recovery_->keep(*file(), text());
-    } else {
+    const bool unsaved_anyway = kept_over_disk_ || missing_on_disk_;
+    if (!unsaved_anyway && !editor_->document()->isModified()) {
         recovery_->forget(*file());
+        return;
     }
+    if (const SlicedLoad* loading = SlicedLoad::running_in(editor_)) {
+        // The area takes no edit until the whole text is in.
+        recovery_->keep_unless_saved(*file(), loading->whole_text(), document_.saved_text(),
+                                     unsaved_anyway);
+        return;
+    }
+    // Copying a large text at once would stop the typing for tens of milliseconds: it is
+    // copied a slice per turn, and compared and written on the keeper's thread.
+    copying_for_ = *file();
+    copy_->start();
+}
+
+void OpenFile::hand_copy_to_keeper(const QString& text) {
+    if (file() != copying_for_) {
+        return;  // another file was loaded meanwhile
+    }
+    recovery_->keep_unless_saved(*file(), text, document_.saved_text(),
+                                 kept_over_disk_ || missing_on_disk_);
 }
 
 void OpenFile::forget_recovery() {
+    copy_->cancel();  // a copy that ends later must not bring the kept text back
     if (file()) {
         recovery_->forget(*file());
     }
@@ -321,20 +344,13 @@ void OpenFile::report_set_aside(const std::vector<SetAside>& damaged) {
 }
 
 void OpenFile::offer_kept_text() {
+    if (!file()) {
+        return;
+    }
     FoundRecoveries found = recovery_->store().find_for(*file());
     report_set_aside(found.damaged);
     if (!found.texts.empty()) {
         offer_recovery(found.texts.front());
-    }
-}
-
-void OpenFile::offer_recoveries_at_start() {
-    FoundRecoveries found = recovery_->store().find_all();
-    report_set_aside(found.damaged);
-    for (const RecoveredText& kept : found.texts) {
-        if (offer_recovery(kept)) {
-            return;  // the editor holds one file; the others are offered when they are opened
-        }
     }
 }
 

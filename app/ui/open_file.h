@@ -23,6 +23,7 @@ namespace quillbox {
 class CodeEditor;
 class FileWatch;
 class RecoveryKeeper;
+class SlicedCopy;
 
 class OpenFile : public QObject {
     Q_OBJECT
@@ -43,10 +44,13 @@ public:
     // The editor's text as UTF-8.
     std::string text() const;
 
-    // Loads `file` into the editor, then offers unsaved text kept for it. A file that cannot
-    // be opened (binary, too large, unreadable) is reported in an error box and leaves the
-    // editor empty with no file; false then.
+    // Loads `file` into the editor. A file that cannot be opened (binary, too large,
+    // unreadable) is reported in an error box and leaves the editor empty with no file; false
+    // then.
     bool load(const std::filesystem::path& file);
+    // Offers the unsaved text kept for the file, when there is some: what follows a load once
+    // the file is in view.
+    void offer_kept_text();
 
     // True when the editor's text is not what the file holds: edited since the last load or
     // save, kept over another program's change, or of a file that has gone from the disk.
@@ -64,10 +68,6 @@ public:
     // Offers the unsaved text kept for `kept`'s file; true when it was restored into the
     // editor, which then holds that file.
     bool offer_recovery(const RecoveredText& kept);
-
-    // Offers the unsaved texts kept when the editor last ended, newest first, until one is
-    // restored; reports those that were damaged.
-    void offer_recoveries_at_start();
 
     // Says in a warning for each damaged file of kept text where it was set aside.
     void report_set_aside(const std::vector<SetAside>& damaged);
@@ -99,7 +99,7 @@ private:
     bool settle_disk_change_before_save();
     bool unsaved_since_load() const;
     void keep_for_recovery();
-    void offer_kept_text();
+    void hand_copy_to_keeper(const QString& text);
     bool restore(const RecoveredText& kept, bool exists);
     void set_disk_note(std::string note);
 
@@ -109,6 +109,9 @@ private:
     DiskBaseline disk_;
     FileWatch* watch_;
     RecoveryKeeper* recovery_;
+    // The copy of the text for the keeper, and the file it is taken for.
+    SlicedCopy* copy_;
+    std::optional<std::filesystem::path> copying_for_;
     // The user chose to keep the editor's text over a change on disk (or a restored text of a
     // file that has gone): unsaved even when it equals the text last loaded.
     bool kept_over_disk_ = false;

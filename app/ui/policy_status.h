@@ -7,6 +7,7 @@
 #include <QObject>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "app/ui/dialogs.h"
 
@@ -31,6 +32,11 @@ public:
     void refresh_label();
     // What the "Execution Policy" button does: reload, refresh, and the hint.
     void show_hint();
+    // "Allow commands in this project…": names what the policy needs for the tool requests
+    // to run in `project`, asks, then writes the policy file (every other key kept) and
+    // refreshes the label. Without a project it says to open one; while a tool request runs
+    // (it reads the policy on its own thread) it says to wait.
+    void allow_commands(const std::optional<std::filesystem::path>& project);
     // While a tool request runs, it reloads and reads the policy on its own thread: the
     // label then waits for it to end.
     void set_policy_in_use(bool in_use) { in_use_ = in_use; }

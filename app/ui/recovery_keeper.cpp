@@ -78,11 +78,30 @@ void RecoveryKeeper::edited() {
 }
 
 void RecoveryKeeper::keep(const fs::path& file, std::string text) {
+    queue_write(
+        [file, text = std::move(text)](const RecoveryStore& store) { store.write(file, text); });
+}
+
+void RecoveryKeeper::keep_unless_saved(const fs::path& file, QString text,
+                                       std::shared_ptr<const std::string> saved,
+                                       bool unsaved_anyway) {
+    queue_write([file, text = std::move(text), saved = std::move(saved),
+                 unsaved_anyway](const RecoveryStore& store) {
+        const std::string utf8 = text.toStdString();
+        if (unsaved_anyway || utf8 != *saved) {
+            store.write(file, utf8);
+        } else {
+            store.remove(file);  // back at the saved text, an undo say
+        }
+    });
+}
+
+void RecoveryKeeper::queue_write(std::function<void(const RecoveryStore&)> write) {
     writing_ = true;
-    pool_->start([store = store_, file, text = std::move(text), link = link_] {
+    pool_->start([store = store_, write = std::move(write), link = link_] {
         std::string error;
         try {
-            store.write(file, text);
+            write(store);
         } catch (const std::exception& e) {
             error = e.what();
             if (error.empty()) {

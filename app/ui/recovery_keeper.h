@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,18 @@ public:
 
     const RecoveryStore& store() const { return store_; }
 
+    // Whether a keep is due later or a write is running.
+    bool busy() const { return pause_.isActive() || writing_; }
+
     // The editor's text changed: due() follows once the edits pause.
     void edited();
     // Queues keeping `text` as the unsaved text of `file`.
     void keep(const std::filesystem::path& file, std::string text);
+    // Queues keeping `text` as the unsaved text of `file` when it differs from `saved` or
+    // `unsaved_anyway` holds, and removing the recovery file when it is the saved text. The
+    // text is converted and compared on the keeper's thread: the window only hands it over.
+    void keep_unless_saved(const std::filesystem::path& file, QString text,
+                           std::shared_ptr<const std::string> saved, bool unsaved_anyway);
     // Queues removing the recovery file of `file` (saved, discarded, or back to what is on
     // disk).
     void forget(const std::filesystem::path& file);
@@ -52,6 +61,8 @@ signals:
 private:
     struct Link;
     void finished(const std::string& error);
+    // Runs `write` on the keeper's thread; its error, if any, is reported by write_failed.
+    void queue_write(std::function<void(const RecoveryStore&)> write);
 
     RecoveryStore store_;
     QThreadPool* pool_;

@@ -4,12 +4,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
 
-#include "app/ui/code_editor.h"
 #include "app/ui/text_area.h"
 #include "app/ui/window_style.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr int LEFT_WIDTH = 240;
 constexpr int RIGHT_WIDTH = 360;
 constexpr int DIVIDER = 6;
-constexpr int EDITOR_ROWS = 24;
 constexpr int TREE_ROWS = 28;
 constexpr int DIFF_ROWS = 10;
 constexpr int AI_OUT_ROWS = 22;
@@ -43,12 +43,12 @@ QLabel* label(const QString& text, const char* name = nullptr) {
     return l;
 }
 
-// A list whose requested height is a number of rows.
-class RowsList : public QListWidget {
+// A tree whose requested height is a number of rows.
+class RowsTree : public QTreeView {
 public:
-    RowsList(int rows, const char* name) : rows_(rows) { setObjectName(QString::fromLatin1(name)); }
+    RowsTree(int rows, const char* name) : rows_(rows) { setObjectName(QString::fromLatin1(name)); }
     QSize sizeHint() const override {
-        return {QListWidget::sizeHint().width(),
+        return {QTreeView::sizeHint().width(),
                 rows_ * fontMetrics().lineSpacing() + 2 * frameWidth()};
     }
 
@@ -87,20 +87,29 @@ void build_left(QFrame* left, WindowWidgets& w) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(label(QStringLiteral("Project tree")), 0, Qt::AlignLeft);
-    w.tree = new RowsList(TREE_ROWS, "tree");
+    w.tree = new RowsTree(TREE_ROWS, "tree");
     w.tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.tree->setHeaderHidden(true);
+    w.tree->setUniformRowHeights(true);  // keeps a folder of many thousand entries quick
     column->addWidget(w.tree, 1);
 }
 
-// The editor pane: the text area with its scroll bar at the right edge, and the empty label.
-void build_editor_pane(QFrame* ed_row, const WindowColours& colours, WindowWidgets& w) {
+// The editor pane: the tabs of the open files, each an editor with its scroll bar at the
+// right edge, and the empty label.
+void build_editor_pane(QFrame* ed_row, WindowWidgets& w) {
     auto* row = new QHBoxLayout(ed_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    w.editor = new CodeEditor(EDITOR_ROWS, QStringLiteral("editor"), QColor(colours.fg),
-                              QColor(colours.bg));
-    w.editor->setUndoRedoEnabled(true);
-    row->addWidget(w.editor, 1);
+    w.tabs = new QTabWidget;
+    w.tabs->setObjectName(QStringLiteral("tabs"));
+    w.tabs->setDocumentMode(true);
+    w.tabs->setTabsClosable(true);
+    w.tabs->setMovable(true);
+    w.tabs->tabBar()->setObjectName(QStringLiteral("tab_bar"));
+    w.tabs->tabBar()->setExpanding(false);
+    w.tabs->tabBar()->setElideMode(Qt::ElideMiddle);
+    w.tabs->tabBar()->setDrawBase(false);  // a light line across the dark window otherwise
+    row->addWidget(w.tabs, 1);
     // The empty label gets what the editor leaves, which is nothing: any width here would
     // move the editor's scroll bar out of line with the preview's.
     QLabel* empty = label(QString());
@@ -127,7 +136,7 @@ void build_diff_pane(QFrame* diff_row, WindowWidgets& w) {
     column->addWidget(w.diff_view, 1);
 }
 
-void build_center(QFrame* center, const WindowColours& colours, WindowWidgets& w) {
+void build_center(QFrame* center, WindowWidgets& w) {
     auto* column = new QVBoxLayout(center);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -142,7 +151,7 @@ void build_center(QFrame* center, const WindowColours& colours, WindowWidgets& w
     column->addWidget(w.split, 1);
     QFrame* ed_row = frame("ed_row");
     w.split->addWidget(ed_row);
-    build_editor_pane(ed_row, colours, w);
+    build_editor_pane(ed_row, w);
     QFrame* diff_row = frame("diff_row");
     w.split->addWidget(diff_row);
     build_diff_pane(diff_row, w);
@@ -177,7 +186,7 @@ void build_right(QFrame* right, WindowWidgets& w) {
 
 }  // namespace
 
-WindowWidgets build_window_layout(QMainWindow* root, const WindowColours& colours) {
+WindowWidgets build_window_layout(QMainWindow* root) {
     WindowWidgets w{};
     // The window takes its style before any widget does: polishing the window later would
     // hand its own palette down over the colours that its widgets took from the sheet.
@@ -203,7 +212,7 @@ WindowWidgets build_window_layout(QMainWindow* root, const WindowColours& colour
     build_left(left, w);
     QFrame* center = frame("center");
     columns->addWidget(center, 1);
-    build_center(center, colours, w);
+    build_center(center, w);
     QFrame* right = frame("right");
     columns->addWidget(right);
     build_right(right, w);

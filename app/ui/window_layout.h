@@ -1,20 +1,18 @@
 #pragma once
 
 // The widgets of the main window, laid out top to bottom: the button row, then the project
-// list, the editor over the diff preview, and the AI panel with the terminal pane.
+// tree, the editor's tabs over the diff preview, and the AI panel with the terminal pane.
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMainWindow;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QTabWidget;
+class QTreeView;
 
 namespace quillbox {
-
-class CodeEditor;
-struct WindowColours;
 
 struct WindowWidgets {
     QPushButton* open_project;
@@ -25,10 +23,10 @@ struct WindowWidgets {
     QPushButton* apply_patch;
     QPushButton* run_tests;
     QPushButton* execution_policy;
-    QListWidget* tree;
+    QTreeView* tree;
     QSplitter* split;
     QLabel* file_note;  // what saving the loaded file would change beyond the edits
-    CodeEditor* editor;
+    QTabWidget* tabs;   // one editor for each open file
     QLabel* diff_note;  // the same for the file as the preview found it
     QPlainTextEdit* diff_view;
     QLineEdit* ai_entry;
@@ -39,8 +37,8 @@ struct WindowWidgets {
 };
 
 // Builds every widget as the central widget of `root` and returns those that handlers use.
-// The widgets carry the object names that the window's style sheet matches; the colours are
-// for what the sheet cannot reach (the text cursors).
-WindowWidgets build_window_layout(QMainWindow* root, const WindowColours& colours);
+// The widgets carry the object names that the window's style sheet matches. The tabs start
+// empty: the open files make their editors.
+WindowWidgets build_window_layout(QMainWindow* root);
 
 }  // namespace quillbox

@@ -147,6 +147,7 @@ TEST_F(BackgroundRequestsTest, OpeningWaitsForALockedDatabaseWithoutStoppingTheW
     EXPECT_TRUE(fired_while_opening);
     other_application.exec("COMMIT");
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->requests_running() == 0; }, 30000));
+    wait_for_listing();
     EXPECT_EQ(rows(), (std::vector<std::string>{"[dir] .orva", "a.txt"}));
     EXPECT_TRUE(button("Open project")->isEnabled());
     EXPECT_EQ(orva::test::query_rows(db_path(), "SELECT root_path FROM projects").size(), 1u);

@@ -207,10 +207,14 @@ TEST_F(DeveloperModeTest, ThePatchAsksOnlyWhenThereIsAChangeAndShowsWhatWentWron
     }
     EXPECT_EQ(tool_requests().size(), 3u);
 
-    // After another project is opened, the loaded file lies outside the runner's project.
+    // A file outside the project (opened beside it, as from the shell) lies outside the
+    // runner's project.
     const fs::path other = dir / "other";
     fs::create_directories(other);
+    save_answers.push_back(SaveChoice::discard);  // a.txt closes with its project
     open_project(other);
+    app->open_file(project / "a.txt");
+    edit_editor("alpha changed\n");
     yes_no_answers.push_back(true);
     click("Apply patch (confirm)");
     ASSERT_FALSE(shown_of("warning").empty());

@@ -199,6 +199,7 @@ TEST_F(CodeEditorTest, CtrlSSavesAndCtrlOOpensAProject) {
     EXPECT_EQ(app->project_root(), other);
     // The project is registered in the background; the list follows.
     ASSERT_TRUE(QTest::qWaitFor([this] { return app->requests_running() == 0; }, 30000));
+    wait_for_listing();
     const std::vector<std::string> listed = rows();
     EXPECT_NE(std::find(listed.begin(), listed.end(), "b.txt"), listed.end());
 }

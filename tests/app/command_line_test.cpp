@@ -1,4 +1,5 @@
-// The editor's command line: the folder that a launcher hands over, --version and --help.
+// The editor's command line: the folder and files that a launcher or a shell hands over,
+// --wait, --version and --help.
 
 #include <gtest/gtest.h>
 
@@ -14,37 +15,84 @@ namespace fs = std::filesystem;
 namespace quillbox {
 namespace {
 
-TEST(EditorCall, ReadsTheFolderAndTheFlags) {
+TEST(EditorCall, ReadsTheFolderTheFilesAndTheFlags) {
     orva::test::TempDir dir;
     fs::create_directories(dir / "project");
     fs::create_directories(dir / "-dashed");
     orva::test::write_file(dir / "file.txt", "");
+    orva::test::write_file(dir / "project" / "in.txt", "");
+    orva::test::write_file(dir / "repo" / ".git" / "HEAD", "");
+    orva::test::write_file(dir / "repo" / "src" / "deep.cpp", "");
     const std::string project = (dir / "project").string();
+    const std::string file = (dir / "file.txt").string();
+    const std::string deep = (dir / "repo" / "src" / "deep.cpp").string();
+    using Files = std::vector<fs::path>;
     struct Case {
         std::vector<std::string> arguments;
-        bool version, help;
+        bool version, help, wait;
         std::optional<fs::path> folder;
+        Files files;
         std::string error_part;  // empty: no error
     } cases[] = {
-        {{}, false, false, std::nullopt, ""},
-        {{project}, false, false, dir / "project", ""},
-        {{"--version"}, true, false, std::nullopt, ""},
-        {{"-h"}, false, true, std::nullopt, ""},
+        {{}, false, false, false, std::nullopt, {}, ""},
+        {{project}, false, false, false, dir / "project", {}, ""},
+        {{"--version"}, true, false, false, std::nullopt, {}, ""},
+        {{"-h"}, false, true, false, std::nullopt, {}, ""},
         // Before Qt has taken its options: the flag is still seen.
-        {{"-platform", "--version"}, true, false, std::nullopt, "-platform"},
-        {{"--", (dir / "-dashed").string()}, false, false, dir / "-dashed", ""},
-        {{"--bogus", project}, false, false, dir / "project", "unknown option --bogus"},
-        {{project, project}, false, false, dir / "project", "one folder at most"},
-        {{(dir / "missing").string()}, false, false, dir / "missing", "not a folder"},
-        {{(dir / "file.txt").string()}, false, false, dir / "file.txt", "not a folder"},
-        {{""}, false, false, fs::path(), "not a folder"},
+        {{"-platform", "--version"}, true, false, false, std::nullopt, {}, "-platform"},
+        {{"--", (dir / "-dashed").string()}, false, false, false, dir / "-dashed", {}, ""},
+        {{"--bogus", project}, false, false, false, dir / "project", {}, "unknown option --bogus"},
+        {{project, project}, false, false, false, dir / "project", {}, "one folder at most"},
+        {{(dir / "missing").string()},
+         false,
+         false,
+         false,
+         std::nullopt,
+         {},
+         "not a folder or file"},
+        {{""}, false, false, false, std::nullopt, {}, "not a folder or file"},
+        // Files: the project is the git work tree of the first, else its folder.
+        {{file}, false, false, false, dir.path(), {dir / "file.txt"}, ""},
+        {{deep, file},
+         false,
+         false,
+         false,
+         dir / "repo",
+         {dir / "repo" / "src" / "deep.cpp", dir / "file.txt"},
+         ""},
+        {{"--wait", deep},
+         false,
+         false,
+         true,
+         dir / "repo",
+         {dir / "repo" / "src" / "deep.cpp"},
+         ""},
+        {{"--wait"}, false, false, true, std::nullopt, {}, "--wait needs a file"},
+        // After a folder, a relative file is looked for in the folder.
+        {{project, "in.txt"},
+         false,
+         false,
+         false,
+         dir / "project",
+         {dir / "project" / "in.txt"},
+         ""},
+        {{project, file, "nothing.txt"},
+         false,
+         false,
+         false,
+         dir / "project",
+         {dir / "file.txt"},
+         "not a file"},
+        {{file, project}, false, false, false, dir.path(), {dir / "file.txt"}, "only first"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const EditorCall call = read_editor_call(c.arguments);
         EXPECT_EQ(call.version, c.version);
         EXPECT_EQ(call.help, c.help);
+        EXPECT_EQ(call.wait, c.wait);
         EXPECT_EQ(call.folder, c.folder);
+        EXPECT_EQ(call.files, c.files);
         if (c.error_part.empty()) {
             EXPECT_EQ(call.error, "");
         } else {
@@ -93,7 +141,9 @@ TEST(Program, AWrongCallEndsBeforeTheWindowWithCode2) {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{(dir / "missing").string()}, "quillbox: not a folder: '" + (dir / "missing").string()},
+        {{(dir / "missing").string()},
+         "quillbox: not a folder or file: '" + (dir / "missing").string()},
+        {{"--wait"}, "quillbox: --wait needs a file to wait for"},
         {{dir.path().string(), dir.path().string()}, "quillbox: one folder at most"},
     };
     for (const Case& c : cases) {

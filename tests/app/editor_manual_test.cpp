@@ -5,6 +5,7 @@
 
 #include "app/core/command_line.h"
 #include "app/core/editor_manual.h"
+#include "orva_core/path_forms.h"
 #include "orva_core/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,14 +13,18 @@ namespace quillbox {
 namespace {
 
 TEST(EditorManual, ListsWhatTheCommandLineTakes) {
+    orva::test::TempDir temp;
+    const std::filesystem::path file = temp / "notes.txt";
+    orva::test::write_file(file, "");
     const std::string page = editor_man_page();
     for (const EditorArgument& argument : editor_arguments()) {
         for (const std::string& name : argument.names) {
             SCOPED_TRACE(name);
             if (!argument.positional) {
-                const EditorCall call = read_editor_call({name});
+                // --wait needs a file to wait for; the others stand alone.
+                const EditorCall call = read_editor_call({name, orva::paths::utf8(file)});
                 EXPECT_EQ(call.error, "");
-                EXPECT_TRUE(call.help || call.version);
+                EXPECT_TRUE(call.help || call.version || call.wait);
             }
             EXPECT_NE(usage_text().find(name), std::string::npos) << usage_text();
             std::string escaped;

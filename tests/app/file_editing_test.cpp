@@ -3,12 +3,16 @@
 #include <unistd.h>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QTextDocument>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "app/ui/diff_pane.h"
 #include "orva_core/platform.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -166,7 +170,7 @@ std::optional<fs::path> unreadable_file(const fs::path& where) {
     return where;
 }
 
-TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
+TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndOpensNoTab) {
     auto project = dir / "project";
     orva::test::write_file(project / "a.txt", "alpha\n");
     auto locked = unreadable_file(project / "locked.txt");
@@ -180,12 +184,10 @@ TEST_F(FileEditingTest, AFileThatCannotBeReadIsReportedAndNoFileStaysCurrent) {
     ASSERT_EQ(shown_of("error").size(), 1u);
     EXPECT_EQ(shown_of("error")[0].title, "Quillbox");
     EXPECT_NE(shown_of("error")[0].text.toStdString().find("locked.txt"), std::string::npos);
-    EXPECT_EQ(editor_text(), "");
-    EXPECT_FALSE(app->current_file());
-    // Saving the empty editor can reach neither file.
-    click("Save file");
-    EXPECT_EQ(shown.back().text, "No file open.");
-    EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
+    // The file before stays in front as it was.
+    EXPECT_EQ(tab_texts(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(editor_text(), "alpha\n");
+    EXPECT_EQ(app->current_file(), project / "a.txt");
 }
 
 TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
@@ -207,10 +209,31 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
     }
 }
 
+// The preview of a large text took seconds on the GUI thread; it runs on a worker, the
+// status bar says so, and the preview shows when it is ready.
+TEST_F(FileEditingTest, ALargePreviewIsComparedInTheBackground) {
+    std::string text;
+    for (int i = 0; text.size() < DiffPane::BACKGROUND_BYTES + 1000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    load_new_file("big.txt", text);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor()->isReadOnly(); }, 30000));
+    QTextCursor(editor()->document()).insertText("new first line\n");
+    press("Preview diff");
+    EXPECT_NE(root->statusBar()->currentMessage().indexOf("Comparing big.txt"), -1);
+    EXPECT_FALSE(button("Preview diff")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return button("Preview diff")->isEnabled(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !diff_text().empty(); }, 30000));
+    EXPECT_NE(diff_text().find("@@ -1,3 +1,4 @@\n+new first line\n line 0\n"), std::string::npos)
+        << diff_text().substr(0, 200);
+    EXPECT_TRUE(root->statusBar()->currentMessage().isEmpty());
+}
+
 // The atomic rename of a save would replace a file without write permission silently.
 TEST_F(FileEditingTest, AReadOnlyFileSaysSoAndASaveAsksFirst) {
     const auto file = load_new_file("locked.txt", "old\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    trigger("Close tab");
     double_click_row("locked.txt");  // loaded anew, now without write permission
     EXPECT_NE(file_note()->text().indexOf("locked.txt is read-only"), -1)
         << file_note()->text().toStdString();

@@ -22,7 +22,8 @@ void make_sparse(const fs::path& file, std::uintmax_t size) {
     ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(size)), 0);
 }
 
-TEST_F(LoadRefusalTest, RefusedFilesSayWhyAndLeaveNoFileCurrent) {
+// A refused file opens no tab and asks nothing: the file in front keeps its unsaved edits.
+TEST_F(LoadRefusalTest, RefusedFilesSayWhyAndLeaveTheOpenFilesAlone) {
     std::string nul_late(BINARY_PROBE_BYTES - 1, 'a');
     nul_late.push_back('\0');
     struct Case {
@@ -44,7 +45,6 @@ TEST_F(LoadRefusalTest, RefusedFilesSayWhyAndLeaveNoFileCurrent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shown.clear();
         // A folder per case: removing the file in the editor would be a deletion under its
         // feet, which the window reports and offers to save.
         const auto project = dir / (std::string("project-") + c.name);
@@ -53,16 +53,21 @@ TEST_F(LoadRefusalTest, RefusedFilesSayWhyAndLeaveNoFileCurrent) {
             make_sparse(project / c.name, c.sparse_size);
         else
             orva::test::write_file(project / c.name, c.bytes);
-        open_project(project);
+        open_project(project);  // asks about good.txt of the project before
+        shown.clear();
         double_click_row("good.txt");
+        edit_editor("good, edited\n");
         double_click_row(c.name);
 
+        ASSERT_EQ(shown.size(), 1u);
         ASSERT_EQ(shown_of("error").size(), 1u);
         const std::string message = shown_of("error")[0].text.toStdString();
         EXPECT_NE(message.find((project / c.name).string()), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_EQ(editor_text(), "");
-        EXPECT_FALSE(app->current_file());
+        EXPECT_EQ(tab_texts(), std::vector<std::string>{"good.txt \u25cf"});
+        EXPECT_EQ(editor_text(), "good, edited\n");
+        EXPECT_EQ(app->current_file(), project / "good.txt");
+        save_answers.push_back(SaveChoice::discard);  // the next project closes good.txt
     }
 }
 

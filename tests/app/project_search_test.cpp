@@ -102,6 +102,43 @@ TEST(ProjectSearch, TheOptionsApplyAndACancelStopsAtOnce) {
     EXPECT_TRUE(summary.cancelled);
 }
 
+// The files are searched by several threads at once; what they find must still come file by
+// file in the project's order, and stop at exactly MAX_MATCHING_LINES.
+TEST(ProjectSearch, MatchesComeInTheProjectsOrderAndStopAtTheLimit) {
+    orva::test::TempDir dir;
+    const fs::path root = dir / "many";
+    for (int i = 0; i < 300; ++i) {
+        orva::test::write_file(root / ("f" + std::to_string(i) + ".txt"),
+                               "x\nneedle " + std::to_string(i) + "\nneedle again\n");
+    }
+    std::vector<fs::path> order;
+    std::atomic<bool> cancel{false};
+    ProjectSearchSummary summary = search_project(
+        root, TextMatcher("needle", {}), [&](ProjectMatch m) { order.push_back(m.file); }, cancel);
+    std::vector<fs::path> expected;
+    for (const fs::path& file : project_files(root)) {
+        expected.insert(expected.end(), 2, file);  // two matching lines in each
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(summary.files_searched, 300u);
+    EXPECT_FALSE(summary.cut_short);
+
+    std::string lines;
+    for (std::size_t i = 0; i < MAX_MATCHING_LINES / 2 + 10; ++i) {
+        lines += "needle\n";
+    }
+    const fs::path full = dir / "full";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        orva::test::write_file(full / name, lines);
+    }
+    std::size_t found = 0;
+    summary = search_project(
+        full, TextMatcher("needle", {}), [&](ProjectMatch) { ++found; }, cancel);
+    EXPECT_EQ(found, MAX_MATCHING_LINES);
+    EXPECT_EQ(summary.matching_lines, MAX_MATCHING_LINES);
+    EXPECT_TRUE(summary.cut_short);
+}
+
 TEST(ProjectReplace, OnlyTheMatchesChangeAndEachFileIsReplacedWhole) {
     orva::test::TempDir dir;
     const fs::path root = dir / "p";

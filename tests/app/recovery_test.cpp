@@ -114,18 +114,18 @@ TEST_F(RecoveryTest, UnsavedTextIsKeptOwnerOnlyAndGoesWhenSavedOrDiscarded) {
          }},
         {"edited back to what is on disk", [this] { edit_editor("alpha\n"); }},
         // Before the kept copy caught up with the undo: it must not stay as unsaved text.
-        {"undone back to the saved text, then another file opened at once",
+        {"undone back to the saved text, then its tab closed at once",
          [this] {
              while (editor()->document()->isUndoAvailable())
                  editor()->undo();
              ASSERT_EQ(editor_text(), "alpha\n");
-             double_click_row("b.txt");
+             trigger("Close tab");
              EXPECT_TRUE(shown_of("save_discard_cancel").empty());
          }},
-        {"discarded for another file",
+        {"discarded on closing its tab",
          [this] {
              save_answers.push_back(SaveChoice::discard);
-             double_click_row("b.txt");
+             trigger("Close tab");
          }},
     };
     for (const Case& c : cases) {
@@ -206,7 +206,9 @@ TEST_F(RecoveryTest, AfterSigkillTheNextStartOffersTheTextBack) {
                               "Restore it into the editor, or discard it?"))
             << question.toStdString();
         if (answer == RestoreChoice::discard) {
-            EXPECT_FALSE(app->current_file());
+            // The project's session opens the file again, as it is on the disk.
+            EXPECT_EQ(app->current_file(), file);
+            EXPECT_EQ(editor_text(), "alpha\n");
             EXPECT_TRUE(wait_for([&] { return !kept_exists(); }));
             continue;
         }

@@ -1,6 +1,7 @@
 // Edits that were neither saved nor discarded are never dropped without a question.
 
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 #include <filesystem>
 
@@ -19,13 +20,16 @@ protected:
         double_click_row("a.txt");
     }
 
-    // Closes the window or loads b.txt; true when the window closed or b.txt was loaded.
+    // Closes the window or the tab in front; true when it closed.
     bool leave(bool by_closing) {
         if (by_closing) {
             return root->close();
         }
-        double_click_row("b.txt");
-        return app->current_file() == project / "b.txt";
+        const std::optional<fs::path> closing = app->current_file();
+        const int before = tabs()->count();
+        trigger("Close tab");
+        // The last tab closed leaves an empty one in its place.
+        return tabs()->count() < before || (before == 1 && app->current_file() != closing);
     }
 
     fs::path project;
@@ -43,7 +47,7 @@ TEST_F(UnsavedEditsTest, EachAnswerDoesWhatItSays) {
     };
     bool first = true;
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.by_closing ? "closing, answer " : "loading, answer ") +
+        SCOPED_TRACE((c.by_closing ? "closing the window, answer " : "closing the tab, answer ") +
                      std::to_string(static_cast<int>(c.answer)));
         if (!first) {
             TearDown();
@@ -66,17 +70,41 @@ TEST_F(UnsavedEditsTest, EachAnswerDoesWhatItSays) {
             EXPECT_TRUE(root->isVisible());
         }
         if (c.leaves && !c.by_closing) {
-            EXPECT_EQ(editor_text(), "beta\n");
+            EXPECT_EQ(tab_texts(), std::vector<std::string>{"untitled"});
         }
     }
 }
 
 TEST_F(UnsavedEditsTest, UnchangedTextLeavesWithoutAQuestion) {
-    EXPECT_TRUE(leave(false));
+    double_click_row("b.txt");
+    EXPECT_TRUE(leave(false));  // the tab in front, b.txt's
+    double_click_row("a.txt");
     edit_editor("changed\n");
-    edit_editor("beta\n");  // back to what was loaded
+    edit_editor("alpha\n");  // back to what was loaded
     EXPECT_TRUE(leave(true));
     EXPECT_TRUE(shown.empty());
+}
+
+// Opening another file opens it beside the one with unsaved edits, which keeps its text and
+// undo history; closing the window asks once for all.
+TEST_F(UnsavedEditsTest, AnotherFileOpensBesideWithoutAQuestion) {
+    edit_editor("edited a\n");
+    double_click_row("b.txt");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(tab_texts(), (std::vector<std::string>{"a.txt \u25cf", "b.txt"}));
+    edit_editor("edited b\n");
+    double_click_row("a.txt");  // open already: its tab comes to the front
+    EXPECT_EQ(tabs()->count(), 2);
+    EXPECT_EQ(editor_text(), "edited a\n");
+    editor()->undo();
+    EXPECT_EQ(editor_text(), "alpha\n");
+    editor()->redo();
+    save_answers.push_back(SaveChoice::discard);
+    EXPECT_TRUE(root->close());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Save changes to 2 files (a.txt, b.txt)?");
+    EXPECT_EQ(orva::test::read_file(project / "a.txt"), "alpha\n");
+    EXPECT_EQ(orva::test::read_file(project / "b.txt"), "beta\n");
 }
 
 TEST_F(UnsavedEditsTest, SavedTextLeavesWithoutAQuestion) {
@@ -92,14 +120,6 @@ TEST_F(UnsavedEditsTest, UndoBackToTheLoadedTextCountsAsUnchanged) {
     editor()->undo();
     EXPECT_TRUE(leave(false));
     EXPECT_TRUE(shown.empty());
-}
-
-TEST_F(UnsavedEditsTest, ReloadingTheSameFileAsksFirst) {
-    edit_editor("edited\n");
-    save_answers.push_back(SaveChoice::discard);
-    double_click_row("a.txt");
-    EXPECT_EQ(shown.size(), 1u);
-    EXPECT_EQ(editor_text(), "alpha\n");
 }
 
 TEST_F(UnsavedEditsTest, AFailedSaveKeepsTheWindowAndTheText) {

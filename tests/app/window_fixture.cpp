@@ -1,12 +1,16 @@
 #include "tests/app/window_fixture.h"
 
+#include <algorithm>
+
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QTreeView>
 
 #include "app/ui/background_work.h"
 #include "app/ui/text_area.h"
@@ -86,6 +90,16 @@ Dialogs WindowTest::recording_dialogs() {
         yes_no_answers.pop_front();
         return answer;
     };
+    dialogs.ask_number = [this](const QString& title, const QString& text, int, int,
+                                int) -> std::optional<int> {
+        shown.push_back({"number", title, text});
+        if (number_answers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<int> answer = number_answers.front();
+        number_answers.pop_front();
+        return answer;
+    };
     dialogs.ask_save_discard_cancel =
         answered_from(shown, "save_discard_cancel", save_answers, SaveChoice::cancel);
     dialogs.ask_reload_or_keep =
@@ -99,23 +113,71 @@ Dialogs WindowTest::recording_dialogs() {
 void WindowTest::open_project(const std::filesystem::path& folder) {
     folder_answer = folder;
     click("Open project");
+    wait_for_listing();
+}
+
+void WindowTest::wait_for_listing() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !app->listing(); }, 20000)) << "still listing";
+    QCoreApplication::processEvents();
 }
 
 std::vector<std::string> WindowTest::rows() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < tree()->count(); ++i) {
-        texts.push_back(tree()->item(i)->text().toStdString());
+    const QAbstractItemModel* model = tree()->model();
+    if (model == nullptr) {
+        return texts;
+    }
+    const QModelIndex top = tree()->rootIndex();
+    for (int i = 0; i < model->rowCount(top); ++i) {
+        texts.push_back(model->index(i, 0, top).data().toString().toStdString());
     }
     return texts;
 }
 
+namespace {
+
+QModelIndex find_row(const QTreeView* tree, const QModelIndex& parent, const QString& text) {
+    const QAbstractItemModel* model = tree->model();
+    for (int i = 0; i < model->rowCount(parent); ++i) {
+        const QModelIndex index = model->index(i, 0, parent);
+        if (index.data().toString() == text) {
+            return index;
+        }
+        if (tree->isExpanded(index)) {
+            if (QModelIndex inner = find_row(tree, index, text); inner.isValid()) {
+                return inner;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QModelIndex WindowTest::row_index(const std::string& row) const {
+    if (tree()->model() == nullptr) {
+        return {};
+    }
+    return find_row(tree(), tree()->rootIndex(), QString::fromStdString(row));
+}
+
 void WindowTest::double_click_row(const std::string& row) {
-    auto items = tree()->findItems(QString::fromStdString(row), Qt::MatchExactly);
-    ASSERT_EQ(items.size(), 1) << "no single row " << row;
-    tree()->scrollToItem(items.front());
-    QPoint where = tree()->visualItemRect(items.front()).center();
+    const QModelIndex index = row_index(row);
+    ASSERT_TRUE(index.isValid()) << "no row " << row;
+    tree()->scrollTo(index);
+    QPoint where = tree()->visualRect(index).center();
+    // As a mouse gives it: a click, then the second press as a double click.
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, where);
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, where);
     QCoreApplication::processEvents();  // the window loads the file once the click is handled
+}
+
+std::vector<std::string> WindowTest::tab_texts() const {
+    std::vector<std::string> texts;
+    for (int i = 0; i < tabs()->count(); ++i) {
+        texts.push_back(tabs()->tabText(i).toStdString());
+    }
+    return texts;
 }
 
 std::filesystem::path WindowTest::open_two_file_project() {
@@ -129,9 +191,20 @@ std::filesystem::path WindowTest::open_two_file_project() {
 std::filesystem::path WindowTest::load_new_file(const std::string& name, std::string_view bytes) {
     auto project = dir / "project";
     auto file = project / name;
+    const std::vector<std::string> before = tab_texts();
+    const bool was_open = std::any_of(before.begin(), before.end(), [&name](const auto& tab) {
+        return tab == name || tab.rfind(name + " ", 0) == 0;
+    });
     orva::test::write_file(file, bytes);
     open_project(project);
     double_click_row(name);
+    if (was_open) {
+        // Open from before (a test that loads the same name again): its tab comes to the
+        // front with the text it held, so it is closed and the file opened afresh.
+        editor()->document()->setModified(false);
+        trigger("Close tab");
+        double_click_row(name);
+    }
     return file;
 }
 
@@ -156,11 +229,16 @@ Widget* named(const QMainWindow* root, const char* name) {
 
 }  // namespace
 
-QListWidget* WindowTest::tree() const {
-    return named<QListWidget>(root.get(), "tree");
+QTreeView* WindowTest::tree() const {
+    return named<QTreeView>(root.get(), "tree");
+}
+QTabWidget* WindowTest::tabs() const {
+    return named<QTabWidget>(root.get(), "tabs");
 }
 QPlainTextEdit* WindowTest::editor() const {
-    return named<QPlainTextEdit>(root.get(), "editor");
+    auto* front = qobject_cast<QPlainTextEdit*>(tabs()->currentWidget());
+    EXPECT_NE(front, nullptr) << "no editor in front";
+    return front;
 }
 QPlainTextEdit* WindowTest::diff_view() const {
     return named<QPlainTextEdit>(root.get(), "diff_view");
@@ -183,6 +261,18 @@ QLabel* WindowTest::file_note() const {
 }
 QLabel* WindowTest::diff_note() const {
     return named<QLabel>(root.get(), "diff_note");
+}
+
+void WindowTest::trigger(const QString& action_text) {
+    for (QAction* action : root->findChildren<QAction*>()) {
+        // The text before a tab: an entry for keys that the editor takes names them there.
+        if (action->text().section('\t', 0, 0).remove('&') == action_text) {
+            action->trigger();
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << action_text.toStdString();
 }
 
 void WindowTest::press(const QString& button_text) {

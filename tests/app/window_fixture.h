@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QString>
 
 #include <deque>
@@ -20,7 +21,8 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTabWidget;
+class QTreeView;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -48,11 +50,19 @@ protected:
     // The hooks that record every dialog and give the answers queued below.
     Dialogs recording_dialogs();
 
-    // Chooses `folder` in the folder chooser through the "Open project" button.
+    // Chooses `folder` in the folder chooser through the "Open project" button, and waits
+    // until its tree is listed.
     void open_project(const std::filesystem::path& folder);
+    // Lets the window work until the project tree's first level is listed.
+    void wait_for_listing();
+    // The texts of the project tree's first level.
     std::vector<std::string> rows() const;
+    // The row with exactly this text among the rows in view (open folders' rows included).
+    QModelIndex row_index(const std::string& row) const;
     // Double-clicks the row with exactly this text with the left mouse button.
     void double_click_row(const std::string& row);
+    // The tabs' texts, in order, and the file of the tab in front.
+    std::vector<std::string> tab_texts() const;
     // Opens the folder "project", with a.txt ("alpha\n") and b.txt ("beta\n") added to
     // whatever it holds already; returns its path.
     std::filesystem::path open_two_file_project();
@@ -60,11 +70,15 @@ protected:
     std::filesystem::path load_new_file(const std::string& name, std::string_view bytes);
     // Clicks the button, then lets the window work until any request it started has ended.
     void click(const QString& button_text);
+    // Chooses the menu bar's entry with this text (without its mnemonic's "&").
+    void trigger(const QString& action_text);
     // Clicks the button and returns at once.
     void press(const QString& button_text);
     QPushButton* button(const QString& text) const;
     // The window's widgets, found by the object names that its style sheet matches.
-    QListWidget* tree() const;
+    QTreeView* tree() const;
+    QTabWidget* tabs() const;
+    // The editor of the tab in front.
     QPlainTextEdit* editor() const;
     QPlainTextEdit* diff_view() const;
     QLineEdit* ai_entry() const;
@@ -94,6 +108,7 @@ protected:
     std::deque<bool> yes_no_answers;  // "no" once they run out
     std::deque<ReloadChoice> reload_answers;
     std::deque<RestoreChoice> restore_answers;
+    std::deque<std::optional<int>> number_answers;  // cancel once they run out
     std::unique_ptr<QMainWindow> root;
     std::unique_ptr<QuillboxApp> app;
 };

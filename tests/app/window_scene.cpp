@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <QTreeView>
 
 #include <exception>
 #include <filesystem>
@@ -33,14 +35,37 @@ void click_button(QMainWindow& root, const QString& text) {
 }
 
 void load_row(QMainWindow& root, const QString& row) {
-    auto* tree = root.findChild<QListWidget*>("tree");
-    const auto items = tree->findItems(row, Qt::MatchExactly);
-    if (items.size() != 1) {
-        throw std::runtime_error("no single row " + row.toStdString());
+    auto* tree = root.findChild<QTreeView*>("tree");
+    const QAbstractItemModel* rows = tree->model();
+    for (int i = 0; rows != nullptr && i < rows->rowCount(tree->rootIndex()); ++i) {
+        const QModelIndex index = rows->index(i, 0, tree->rootIndex());
+        if (index.data().toString() == row) {
+            const QPoint where = tree->visualRect(index).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+            QCoreApplication::processEvents();
+            return;
+        }
     }
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       tree->visualItemRect(items.front()).center());
-    QCoreApplication::processEvents();
+    throw std::runtime_error("no row " + row.toStdString());
+}
+
+void expand_row(QMainWindow& root, const QString& row) {
+    auto* tree = root.findChild<QTreeView*>("tree");
+    const QAbstractItemModel* rows = tree->model();
+    for (int i = 0; rows != nullptr && i < rows->rowCount(tree->rootIndex()); ++i) {
+        const QModelIndex index = rows->index(i, 0, tree->rootIndex());
+        if (index.data().toString() == row) {
+            tree->expand(index);
+            // The rows are sorted again as the folder is read: a plain index would go stale.
+            const QPersistentModelIndex folder(index);
+            if (!QTest::qWaitFor([rows, folder] { return rows->rowCount(folder) > 0; }, 10000)) {
+                throw std::runtime_error("the folder " + row.toStdString() + " was not listed");
+            }
+            return;
+        }
+    }
+    throw std::runtime_error("no row " + row.toStdString());
 }
 
 }  // namespace
@@ -57,12 +82,19 @@ int main(int argc, char** argv) {
         app.open_project(argv[1]);
         root.show();
         if (!QTest::qWaitForWindowExposed(&root) ||
-            !QTest::qWaitFor([&app] { return app.requests_running() == 0; }, 30000)) {
+            !QTest::qWaitFor([&app] { return app.requests_running() == 0 && !app.listing(); },
+                             30000)) {
             throw std::runtime_error("the window was not shown with its project listed");
         }
+        expand_row(root, QStringLiteral("[dir] tests"));  // the tree shows a folder open
+        load_row(root, QString::fromUtf8("README.md"));   // a tab beside the one edited
         load_row(root, QString::fromUtf8(argv[2]));
-        root.findChild<QPlainTextEdit*>("editor")->setPlainText(
-            QString::fromStdString(orva::text_file::read_text(argv[3])));
+        // Typed over, as a user edits: the tab and the title mark the unsaved edits.
+        auto* editor =
+            qobject_cast<QPlainTextEdit*>(root.findChild<QTabWidget*>("tabs")->currentWidget());
+        QTextCursor all(editor->document());
+        all.select(QTextCursor::Document);
+        all.insertText(QString::fromStdString(orva::text_file::read_text(argv[3])));
         click_button(root, "Preview diff");
         root.findChild<QLineEdit*>("ai_entry")->setText(QString::fromUtf8(argv[4]));
         QTest::qWait(500);  // let the window paint what changed

@@ -3,13 +3,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <set>
@@ -30,8 +30,8 @@ using WindowLayoutTest = WindowTest;
 TEST_F(WindowLayoutTest, OpensEmptyWithTitleAndSize) {
     EXPECT_EQ(root->windowTitle(), "ORVA Quillbox");
     EXPECT_EQ(root->size(), QSize(1280, 760));
-    EXPECT_EQ(root->menuWidget(), nullptr);
-    EXPECT_EQ(tree()->count(), 0);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(tab_texts(), std::vector<std::string>{"untitled"});
     for (QPlainTextEdit* area : {editor(), diff_view(), ai_out(), terminal()}) {
         EXPECT_TRUE(area->toPlainText().isEmpty()) << area->objectName().toStdString();
     }
@@ -74,7 +74,7 @@ TEST_F(WindowLayoutTest, ColoursFollowTheStyle) {
     EXPECT_EQ(colour(terminal(), QPalette::Base), "#020617");
     EXPECT_EQ(colour(terminal(), QPalette::Text), "#e2e8f0");
     EXPECT_EQ(colour(policy_label(), QPalette::WindowText), "#94a3b8");
-    for (QLabel* label : root->findChildren<QLabel*>()) {
+    for (QLabel* label : root->centralWidget()->findChildren<QLabel*>()) {
         if (label != policy_label() && label != file_note() && label != diff_note()) {
             EXPECT_EQ(colour(label, QPalette::WindowText), "#e6edf3");
         }
