@@ -63,7 +63,9 @@ ORVAClientSDK& CliContext::sdk() const {
 }
 
 void print_json(const Json& value) {
-    std::cout << json_text::file_text(value) << '\n';
+    // Straight to the stream: a large record (a vault's graph) is never held as one text.
+    json_text::write_file_text(std::cout, value);
+    std::cout << '\n';
 }
 
 void print_text(const std::string& text) {

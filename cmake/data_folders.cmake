@@ -10,6 +10,15 @@ cmake_path(ABSOLUTE_PATH QUILLBOX_DATA_DIR_FROM_PROGRAMS
            BASE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} NORMALIZE
            OUTPUT_VARIABLE QUILLBOX_BUILD_DATA_DIR)
 
+# The helper libraries that the programs load late (the HTTP transport) lie in the same way
+# in <bindir>/<QUILLBOX_HELPER_DIR_FROM_PROGRAMS>, a private folder of the library directory.
+set(QUILLBOX_INSTALL_HELPER_DIR ${CMAKE_INSTALL_LIBDIR}/${PROJECT_NAME})
+file(RELATIVE_PATH QUILLBOX_HELPER_DIR_FROM_PROGRAMS ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/${PROJECT_NAME})
+cmake_path(ABSOLUTE_PATH QUILLBOX_HELPER_DIR_FROM_PROGRAMS
+           BASE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} NORMALIZE
+           OUTPUT_VARIABLE QUILLBOX_BUILD_HELPER_DIR)
+
 # The generated header with the version and the data folders' place (quillbox_build::).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_info.h.in
                ${CMAKE_BINARY_DIR}/generated/quillbox_build/build_info.h @ONLY)

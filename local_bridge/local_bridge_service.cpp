@@ -132,6 +132,9 @@ LocalBridgeService::LocalBridgeService(ServiceOptions options)
     });
     // An idle client connection holds one of the server's threads while it waits.
     server_->set_keep_alive_timeout(1);
+    // A reply goes out as its header and then its body; without this the body waits for the
+    // client's delayed acknowledgement of the header, about 40 ms on every request.
+    server_->set_tcp_nodelay(true);
     add_routes();
 }
 

@@ -11,6 +11,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in \
   ./usr/bin/orva \
   ./usr/bin/quillbox \
+  ./usr/lib/quillbox/liborva_http.so \
   ./usr/share/quillbox/migrations/001_initial.sql \
   ./usr/share/quillbox/migrations/002_device_aware_vault_sync.sql \
   ./usr/share/applications/quillbox.desktop \

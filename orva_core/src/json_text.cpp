@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "orva_core/path_forms.h"
@@ -58,8 +60,84 @@ void append_float(std::string& out, double value) {
     }
 }
 
-// Strings with invalid UTF-8 are written with U+FFFD rather than throwing.
+// A string as nlohmann writes it with ensure_ascii off: the quote, the backslash and the
+// control characters escaped, everything else as it is. Text that is not valid UTF-8 goes
+// through nlohmann's own writer, which puts U+FFFD where its decoder stops.
+void append_string(std::string& out, std::string_view text) {
+    if (!text_file::is_valid_utf8(text)) {
+        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;  // start of the run not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+        }
+    }
+    out.append(text, plain, text.size() - plain);
+    out += '"';
+}
+
+template <typename Integer>
+void append_integer(std::string& out, Integer value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+// Every scalar is written here; only a float that is not finite goes through nlohmann.
 void append_scalar(std::string& out, const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string:
+            append_string(out, value.get_ref<const std::string&>());
+            return;
+        case Json::value_t::number_integer:
+            append_integer(out, value.get<std::int64_t>());
+            return;
+        case Json::value_t::number_unsigned:
+            append_integer(out, value.get<std::uint64_t>());
+            return;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            return;
+        case Json::value_t::null:
+            out += "null";
+            return;
+        default:
+            break;
+    }
     if (value.is_number_float() && std::isfinite(value.get<double>())) {
         append_float(out, value.get<double>());
         return;
@@ -71,11 +149,15 @@ void append_scalar(std::string& out, const Json& value) {
 // stack. `indent` < 0 gives the one-line column form.
 class Writer {
 public:
-    explicit Writer(int indent) : indent_(indent) {}
+    // With a `sink`, the text goes there in pieces of about flush_bytes as it is made.
+    explicit Writer(int indent, std::ostream* sink = nullptr) : indent_(indent), sink_(sink) {}
 
     std::string write(const Json& root) {
         open_or_scalar(root);
         while (!stack_.empty()) {
+            if (sink_ != nullptr && out_.size() >= flush_bytes) {
+                flush();
+            }
             Frame& frame = stack_.back();
             if (frame.it == frame.container->cend()) {
                 close(frame);
@@ -87,7 +169,7 @@ public:
             frame.first = false;
             separate();
             if (frame.container->is_object()) {
-                append_scalar(out_, Json(it.key()));
+                append_string(out_, it.key());
                 out_ += ": ";
             }
             open_or_scalar(*it);
@@ -96,6 +178,13 @@ public:
     }
 
 private:
+    void flush() {
+        sink_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+        out_.clear();
+    }
+
+    static constexpr std::size_t flush_bytes = std::size_t{1} << 16;
+
     struct Frame {
         const Json* container;
         Json::const_iterator it;
@@ -127,7 +216,7 @@ private:
     void separate() {
         if (indent_ >= 0) {
             newline(stack_.size());
-        } else if (out_.back() == ',') {
+        } else if (!out_.empty() && out_.back() == ',') {
             out_ += ' ';
         }
     }
@@ -138,6 +227,7 @@ private:
     }
 
     int indent_;
+    std::ostream* sink_;
     std::string out_;
     std::vector<Frame> stack_;
 };
@@ -197,6 +287,11 @@ bool try_parse(std::string_view text, Json& out) {
 
 std::string file_text(const Json& value) {
     return Writer(2).write(value);
+}
+
+void write_file_text(std::ostream& out, const Json& value) {
+    const std::string rest = Writer(2, &out).write(value);
+    out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
 }
 
 std::string column_text(const Json& value) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "orva_core/platform.h"
@@ -72,6 +74,47 @@ TEST(JsonTextTest, FormsOfSmallValues) {
     for (const auto& c : cases) {
         EXPECT_EQ(column_text(c.value), c.column);
         EXPECT_EQ(file_text(c.value), c.file);
+    }
+}
+
+// The writer's own forms of strings and integers are nlohmann's, byte for byte.
+TEST(JsonTextTest, ScalarsAreWrittenAsNlohmannWritesThem) {
+    std::string every_ascii;
+    for (int c = 0; c < 0x80; ++c) {
+        every_ascii += static_cast<char>(c);
+    }
+    const Json cases[] = {
+        Json(every_ascii),
+        Json("é ü \xe2\x82\xac \xf0\x9f\x98\x80 \\ \" /"),
+        Json("bad \xff\xfe and \xe2\x82 cut"),
+        Json(std::int64_t{-9223372036854775807} - 1),
+        Json(std::int64_t{9223372036854775807}),
+        Json(std::uint64_t{18446744073709551615u}),
+        Json(0),
+        Json(-7),
+        Json(true),
+        Json(false),
+    };
+    for (const Json& value : cases) {
+        const std::string expected = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        EXPECT_EQ(column_text(value), expected);
+        EXPECT_EQ(
+            file_text(Json::object({{value.is_string() ? value.get<std::string>() : "k", value}})),
+            "{\n  " + (value.is_string() ? expected : std::string("\"k\"")) + ": " + expected +
+                "\n}");
+    }
+}
+
+TEST(JsonTextTest, TheStreamedFileFormIsTheFileForm) {
+    // Well past the pieces in which the text is handed to the stream.
+    Json value = Json::array();
+    for (int i = 0; i < 20000; ++i) {
+        value.push_back({{"page", i}, {"to", "line\n" + std::to_string(i)}, {"seen", nullptr}});
+    }
+    for (const Json& sample : {value, Json::array(), Json("x"), parse(sample_column)}) {
+        std::ostringstream out;
+        write_file_text(out, sample);
+        EXPECT_EQ(out.str(), file_text(sample));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ bool try_parse(std::string_view text, Json& out);
 // inside a string is written as U+FFFD. Both forms are what the suite's other applications
 // write (json.dumps with ensure_ascii off, with indent 2 or on one line).
 std::string file_text(const Json& value);
+
+// Writes file_text(value) to `out` piece by piece, as it is made, so that a large value is
+// never held as one text. The stream's own state tells of a failed write.
+void write_file_text(std::ostream& out, const Json& value);
 
 // Column form: one line, ", " between items, ": " after keys, non-ASCII kept.
 std::string column_text(const Json& value);
