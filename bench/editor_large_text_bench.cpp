@@ -197,7 +197,7 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
         code()->centerCursor();
         code()->setFocus();
         std::vector<QMetaObject::Connection> counting;
-        for (auto* keeper : the_window().app->findChildren<quillbox::RecoveryKeeper*>()) {
+        for (auto* keeper : the_window().root->findChildren<quillbox::RecoveryKeeper*>()) {
             counting.push_back(
                 QObject::connect(keeper, &quillbox::RecoveryKeeper::written, [&] { ++writes; }));
         }

@@ -37,6 +37,7 @@
 #include "orva_client_sdk/settings/auth.h"
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
 #include "store/sync_event_rows.h"
@@ -125,7 +126,7 @@ orva::Json page_payload(int i) {
 void fill_queue(const orva::SyncEngine& engine, int count) {
     SQLite::Database db = engine.store()->connect();
     SQLite::Transaction transaction(db);
-    const std::string now = orva::timestamp::utc_now();
+    const std::string now = orva::Clock::system().utc_now();
     for (int i = 0; i < count; ++i) {
         orva::SyncEventInput row;
         row.user_id = engine.user_id();
@@ -261,7 +262,7 @@ std::string quoted(const std::string& text) {
 // The rows that the pull of `count` page events leaves, inserted as plainly as SQL allows.
 void write_anchor_sql(int count, const fs::path& path) {
     std::ofstream out(path, std::ios::binary);
-    const std::string now = quoted(orva::timestamp::utc_now());
+    const std::string now = quoted(orva::Clock::system().utc_now());
     out << "BEGIN IMMEDIATE;\n";
     for (int i = 0; i < count; ++i) {
         const orva::Json payload = page_payload(i);

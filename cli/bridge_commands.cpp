@@ -6,11 +6,10 @@
 #include <stdexcept>
 
 #include "cli/cli_context.h"
-#include "local_bridge/local_bridge_service.h"
 #include "orva_client_sdk/bridge/bridge_client.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_core/path_forms.h"
-#include "orva_core/stop_watch.h"
+#include "orva_core/program_handover.h"
 
 namespace orva::cli {
 
@@ -57,21 +56,12 @@ int port_of(const std::string& url) {
 }
 
 void serve(const CliContext& context, std::optional<int> port_option) {
-    local_bridge_service::ServiceOptions options;
-    context.config_dir();  // created when missing
-    options.paths = context.paths();
-    options.port = port_option ? *port_option : port_of(context.local_bridge_url());
-    options.log = &std::cerr;
-    local_bridge_service::LocalBridgeService service(options);
-    // Before the service's threads start, so that they leave the stop signals to it.
-    const StopWatch stop_watch([&service] { service.stop(); });
-    service.bind();
-    std::cerr << "Local Bridge listening on http://127.0.0.1:" << service.port() << " (token in "
-              << paths::utf8(options.paths.config_dir / local_bridge::token_file_name)
-              << "); Ctrl+C stops it\n"
-              << std::flush;
-    service.run();
-    std::cerr << "Local Bridge stopped\n";
+    const int port = port_option ? *port_option : port_of(context.local_bridge_url());
+    // The service runs as a helper program, which alone links the HTTP server and its
+    // libraries: every other command starts without them.
+    hand_over_to(
+        helper_program("orva-bridge-serve"),
+        {"--config-dir", paths::utf8(context.config_dir()), "--port", std::to_string(port)});
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "orva_core/json_value.h"
 #include "orva_core/listen_socket.h"
 #include "orva_core/port_owner.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "summit_module/project_scanner.h"
 
@@ -205,7 +204,7 @@ void LocalBridgeService::add_routes() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        log_line(timestamp::utc_now() + " " + request.method + " " + request.path + " " +
+        log_line(options_.clock.utc_now() + " " + request.method + " " + request.path + " " +
                  std::to_string(response.status));
     });
     server_->Get(local_bridge::health_path,

@@ -18,6 +18,7 @@
 #include "local_bridge/service_tools.h"
 #include "orva_client_sdk/bridge/local_bridge_contract.h"
 #include "orva_client_sdk/settings/paths.h"
+#include "orva_core/clock.h"
 
 namespace httplib {
 class Server;
@@ -38,6 +39,7 @@ struct ServiceOptions {
     int port = 0;  // 0: any free port (tests)
     ToolLimits limits{};
     std::ostream* log = nullptr;  // one line per request; nullptr: none
+    Clock clock{};                // the time at the head of each log line
 };
 
 // The module id under which the service writes its audit rows.

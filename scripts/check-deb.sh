@@ -11,7 +11,8 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in \
   ./usr/bin/orva \
   ./usr/bin/quillbox \
-  ./usr/lib/quillbox/liborva_http.so \
+  ./usr/libexec/quillbox/liborva_http.so \
+  ./usr/libexec/quillbox/orva-bridge-serve \
   ./usr/share/quillbox/migrations/001_initial.sql \
   ./usr/share/quillbox/migrations/002_device_aware_vault_sync.sql \
   ./usr/share/applications/quillbox.desktop \

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the sources' layout, builds everything with warnings as
 # errors, checks that the sources compile for Windows, runs every test, then builds the Debian
-# package from the same build and checks what it holds. Then runs the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target for a few seconds;
-# with QUILLBOX_TEST_THREADS=1 under ThreadSanitizer too (it takes long: see the README).
+# package from the same build and checks what it holds. Beside all that, the Windows build
+# (scripts/windows-test.sh) cross-builds the SDK and orva and runs their tests under wine.
+# Then runs the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# every fuzz target for a few seconds; with QUILLBOX_TEST_THREADS=1 under ThreadSanitizer too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,16 @@ cd "$(dirname "$0")/.."
 # Every C++ source of the tree as the repository's .clang-format lays it out.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 build=${QUILLBOX_TEST_BUILD_DIR:-build/ci}
+windows_build=${QUILLBOX_WINDOWS_BUILD_DIR:-build/windows}
+
+# The Windows run goes on in a session of its own, so that an early failure here ends it as a
+# whole; its output is shown when it is waited for.
+mkdir -p "$windows_build"
+windows_log=$windows_build/windows-test.log
+setsid ./scripts/windows-test.sh "$windows_build" >"$windows_log" 2>&1 &
+windows_run=$!
+trap 'kill -- -"$windows_run" 2>/dev/null || true' EXIT
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 # The Windows halves of the platform rules, compiled (not linked) with MinGW-w64.
@@ -26,3 +37,11 @@ QUILLBOX_FUZZ_BUILD_DIR=${QUILLBOX_FUZZ_BUILD_DIR:-$build-fuzz} ./scripts/fuzz.s
 if [ "${QUILLBOX_TEST_THREADS:-0}" = 1 ]; then
   ./scripts/sanitize.sh --thread "$build-tsan"
 fi
+
+if ! wait "$windows_run"; then
+  tail -n 150 "$windows_log" >&2
+  echo "test: the Windows build or its tests under wine failed (the whole log: $windows_log)" >&2
+  exit 1
+fi
+trap - EXIT
+tail -n 3 "$windows_log"

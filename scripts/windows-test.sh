@@ -25,12 +25,14 @@ jobs=${QUILLBOX_WINDOWS_JOBS:-8}
 source ./scripts/windows-third-party.sh
 windows_third_party "$deps"
 
+# One wine prefix inside the build folder, made once; wine's own messages off; no window.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+wineserver=/usr/lib/wine/wineserver
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "windows-test: making the wine prefix $WINEPREFIX"
     /usr/lib/wine/wine64 wineboot --init >"$build/wineboot.log" 2>&1
-    /usr/lib/wine/wineserver -w
+    "$wineserver" -w
 fi
 
 cmake -S . -B "$build/quillbox" -G Ninja --toolchain "$toolchain" \
@@ -38,4 +40,15 @@ cmake -S . -B "$build/quillbox" -G Ninja --toolchain "$toolchain" \
     -DQUILLBOX_BUILD_APP=OFF -DQUILLBOX_BUILD_BENCH=OFF \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER}
 nice -n 5 cmake --build "$build/quillbox" --parallel "$jobs"
-ctest --test-dir "$build/quillbox" --output-on-failure --parallel "$jobs" --timeout 300
+
+# One wine server for the whole run, rather than one started and stopped again between the
+# test programs; it ends with the script (or half a minute after its last program, should the
+# script be killed). One that is already running serves as well.
+"$wineserver" --persistent=30 2>/dev/null || true
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# A test that ran into its time-out runs once more: under wine on a busy machine the start of
+# each program is slow, and a second time-out fails the run. A failure is never repeated.
+junit=$build/quillbox/windows-tests.xml
+ctest --test-dir "$build/quillbox" --output-on-failure --parallel "$jobs" \
+    --timeout 300 --repeat after-timeout:2 --output-junit "$junit"
+./scripts/check-skip-reasons.py "$junit" README.md

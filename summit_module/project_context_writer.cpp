@@ -149,8 +149,8 @@ void write_walked(RecordWriter& writer, const WalkedFiles& walked) {
 }  // namespace
 
 void write_project_context(const std::string& project_path, const ScanLimits& limits,
-                           std::ostream& out) {
-    orva::Json record = initial_project_record(project_path, limits);
+                           std::ostream& out, const orva::Clock& clock) {
+    orva::Json record = initial_project_record(project_path, limits, clock);
     if (!is_existing_directory(project_path)) {
         record["error"] = directory_not_found(project_path);
         out << orva::json_text::file_text(record);

@@ -17,6 +17,6 @@ namespace summit_module {
 // file list has begun (memory exhausted), the records written stay and the other file keys
 // keep their initial values. Errors of `out` are left in its state.
 void write_project_context(const std::string& project_path, const ScanLimits& limits,
-                           std::ostream& out);
+                           std::ostream& out, const orva::Clock& clock = orva::Clock::system());
 
 }  // namespace summit_module

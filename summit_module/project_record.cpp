@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "orva_core/clock.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "summit_module/json_object.h"
 #include "summit_module/project_type.h"
 
@@ -21,7 +21,8 @@ std::string shown(const std::string& project_path) {
 
 }  // namespace
 
-orva::Json initial_project_record(const std::string& project_path, const ScanLimits& limits) {
+orva::Json initial_project_record(const std::string& project_path, const ScanLimits& limits,
+                                  const orva::Clock& clock) {
     orva::Json record = object_with_room(18);
     record["project_path"] = shown(project_path);
     record["project_name"] = shown(project_name_of(project_path));
@@ -39,7 +40,7 @@ orva::Json initial_project_record(const std::string& project_path, const ScanLim
     record["total_size_bytes"] = 0;
     record["git_info"] = nullptr;
     try {
-        record["scan_time"] = orva::timestamp::local_now();
+        record["scan_time"] = clock.local_now();
     } catch (const std::exception&) {
         record["scan_time"] = "";
     }

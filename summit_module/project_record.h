@@ -18,8 +18,10 @@ inline constexpr const char* WALK_KEYS[] = {
     "project_files", "project_tree", "file_contents", "file_previews", "binary_files",    "images",
     "audio_files",   "video_files",  "fonts",         "total_files",   "total_size_bytes"};
 
-// The record with its initial values, keys in their fixed order.
-orva::Json initial_project_record(const std::string& project_path, const ScanLimits& limits);
+// The record with its initial values, keys in their fixed order; `scan_time` is `clock`'s
+// local time.
+orva::Json initial_project_record(const std::string& project_path, const ScanLimits& limits,
+                                  const orva::Clock& clock);
 
 // True when `project_path` names an existing directory. Never throws.
 bool is_existing_directory(const std::string& project_path);

@@ -18,8 +18,9 @@ std::string project_name_of(std::string_view project_path) {
                                                       : project_path.substr(last + 1));
 }
 
-orva::Json collect_project_context(const std::string& project_path, const ScanLimits& limits) {
-    orva::Json record = initial_project_record(project_path, limits);
+orva::Json collect_project_context(const std::string& project_path, const ScanLimits& limits,
+                                   const orva::Clock& clock) {
+    orva::Json record = initial_project_record(project_path, limits, clock);
     if (!is_existing_directory(project_path)) {
         record["error"] = directory_not_found(project_path);
         return record;

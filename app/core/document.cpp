@@ -40,7 +40,7 @@ std::string read_only_note_for(const fs::path& file) {
 
 std::string Document::load(const fs::path& file) {
     current_file_.reset();
-    last_saved_text_ = std::make_shared<std::string>();
+    set_saved({});
     save_note_.clear();
     read_only_note_.clear();
     check_loadable_size(file);
@@ -53,13 +53,13 @@ std::string Document::load(const fs::path& file) {
         save_changes_note(orva::paths::utf8(file.filename()), bytes, orva::platform::line_end);
     read_only_note_ = read_only_note_for(file);
     current_file_ = file;
-    last_saved_text_ = std::make_shared<const std::string>(text);
+    set_saved(text);
     return text;
 }
 
 void Document::open_absent(const fs::path& file) {
     current_file_ = file;
-    last_saved_text_ = std::make_shared<std::string>();
+    set_saved({});
     save_note_.clear();
     read_only_note_.clear();
 }
@@ -74,10 +74,23 @@ void Document::save(std::string text) {
         throw std::logic_error("no file is open to save");
     }
     orva::text_file::write_text(*current_file_, text);
-    last_saved_text_ = std::make_shared<const std::string>(std::move(text));
+    set_saved(std::move(text));
     save_note_.clear();
     // The save keeps the file's permission bits: it is as read-only as it was.
     read_only_note_ = read_only_note_for(*current_file_);
+}
+
+void Document::set_saved(std::string text) {
+    // Valid UTF-8 (the load decodes what is not): one unit for each character, two for one
+    // past U+FFFF, which starts with a byte of 0xF0 or more.
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
+    }
+    saved_utf16_size_ = units;
+    last_saved_text_ = std::make_shared<const std::string>(std::move(text));
 }
 
 bool Document::has_unsaved_edits(std::string_view editor_text) const {

@@ -52,11 +52,18 @@ public:
     // a later save replaces it here.
     std::shared_ptr<const std::string> saved_text() const { return last_saved_text_; }
 
+    // The length of that text in UTF-16 units, as a text widget counts it: a text of another
+    // length is unsaved without a comparison.
+    std::size_t saved_utf16_size() const { return saved_utf16_size_; }
+
 private:
     std::optional<std::filesystem::path> current_file_;
     std::shared_ptr<const std::string> last_saved_text_ = std::make_shared<std::string>();
+    std::size_t saved_utf16_size_ = 0;
     std::string save_note_;
     std::string read_only_note_;
+
+    void set_saved(std::string text);
 };
 
 }  // namespace quillbox

@@ -9,7 +9,6 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/private_file.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +43,7 @@ fs::path RecoveryStore::path_for(const fs::path& file) const {
 
 void RecoveryStore::write(const fs::path& file, std::string_view text) const {
     make_owner_only_folder(folder_);
-    const std::string header = recovery_header(file, orva::timestamp::utc_now(), text.size());
+    const std::string header = recovery_header(file, clock_.utc_now(), text.size());
     const std::string_view pieces[] = {header, text};
     orva::private_file::write(path_for(file), pieces);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/recovery_file.h"
+#include "orva_core/clock.h"
 
 namespace quillbox {
 
@@ -32,7 +33,9 @@ struct FoundRecoveries {
 
 class RecoveryStore {
 public:
-    explicit RecoveryStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    // Keeps its files in `folder`; the time in each file's header is read from `clock`.
+    explicit RecoveryStore(std::filesystem::path folder, orva::Clock clock = orva::Clock::system())
+        : folder_(std::move(folder)), clock_(std::move(clock)) {}
 
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -62,6 +65,7 @@ private:
     void read_into(const std::filesystem::path& recovery_file, FoundRecoveries& found) const;
 
     std::filesystem::path folder_;
+    orva::Clock clock_;
 };
 
 }  // namespace quillbox

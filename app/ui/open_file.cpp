@@ -125,8 +125,18 @@ bool OpenFile::load(const fs::path& file) {
 }
 
 bool OpenFile::unsaved_since_load() const {
-    // The document's own flag rules out most cases without copying a large text.
-    return editor_->document()->isModified() && document_.has_unsaved_edits(text());
+    // The document's own flag rules out most cases without copying a large text, and a text
+    // of another length most of the rest: the first key typed in a large text asks this for
+    // the title and the tab, and a copy there would stall that key.
+    const QTextDocument* document = editor_->document();
+    if (!document->isModified()) {
+        return false;
+    }
+    if (SlicedLoad::running_in(editor_) == nullptr &&
+        static_cast<std::size_t>(document->characterCount() - 1) != document_.saved_utf16_size()) {
+        return true;
+    }
+    return document_.has_unsaved_edits(text());
 }
 
 bool OpenFile::has_unsaved_edits() const {

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -42,6 +41,7 @@
 #include "app/ui/project_search_pane.h"
 #include "app/ui/project_tree.h"
 #include "app/ui/recent_projects.h"
+#include "app/ui/tabs_session.h"
 #include "app/ui/text_area.h"
 #include "app/ui/tool_requests.h"
 #include "app/ui/window_icon.h"
@@ -149,11 +149,11 @@ void QuillboxApp::_build() {
     menus_ = build_window_menus(root);
     w_ = build_window_layout(root);
     busy_ = std::make_unique<BusyNote>(root->statusBar());
-    session_ = std::make_unique<SessionStore>(SessionStore::path_in(config_dir));
     project_ = new Project(*sdk, this);
     tree_ = new ProjectTree(w_.tree, dialogs, this);
     tabs_ = new EditorTabs(w_.tabs, dialogs, recovery_folder(config_dir), timers_, QColor(fg),
                            QColor(bg), this);
+    session_ = new TabsSession(*tabs_, SessionStore::path_in(config_dir), this);
     // The split measured its panes when the tabs held no editor yet, and the tabs do not
     // measure their editor until shown: shared by the rows that the editor and the preview
     // ask for.
@@ -370,9 +370,9 @@ void QuillboxApp::_connect_files() {
             QStringLiteral("Saved %1").arg(QString::fromStdString(utf8_name(*file->file()))),
             SAVED_NOTE_MS);
     });
-    connect(tabs_, &EditorTabs::opened, this, [this] { _save_session(); });
+    connect(tabs_, &EditorTabs::opened, this, [this] { session_->save(project_->root()); });
     connect(tabs_, &EditorTabs::closed, this, [this](const fs::path& file) {
-        _save_session();
+        session_->save(project_->root());
         if (std::erase(waited_files_, file) > 0 && waited_files_.empty()) {
             emit waited_files_closed();
         }
@@ -441,13 +441,9 @@ void QuillboxApp::_name_controls() {
 // --- the project and its files ----------------------------------------------------------------
 
 bool QuillboxApp::_close_files(const std::optional<fs::path>& keeping) {
-    _save_session();
-    // The files stay in the session though their tabs close.
-    const bool keeps = keeps_session_;
-    keeps_session_ = false;
-    const bool closed = keeping ? tabs_->close_outside(*keeping) : tabs_->close_all();
-    keeps_session_ = keeps;
-    return closed;
+    return session_->closing(project_->root(), [this, &keeping] {
+        return keeping ? tabs_->close_outside(*keeping) : tabs_->close_all();
+    });
 }
 
 bool QuillboxApp::open_project(const fs::path& folder, const std::vector<fs::path>& files) {
@@ -457,7 +453,7 @@ bool QuillboxApp::open_project(const fs::path& folder, const std::vector<fs::pat
     }
     project_->open(folder);
     if (files.empty()) {
-        _restore_session();
+        session_->restore(folder);
     }
     for (const fs::path& file : files) {
         open_file(file);
@@ -478,6 +474,10 @@ void QuillboxApp::open_file(const fs::path& file) {
     tabs_->open(file);
 }
 
+void QuillboxApp::set_keeps_session(bool keeps) {
+    session_->set_keeping(keeps);
+}
+
 void QuillboxApp::wait_for(const std::vector<fs::path>& files) {
     waited_files_ = files;
 }
@@ -491,60 +491,6 @@ void QuillboxApp::_open_project() {
         return;
     }
     open_project(*chosen);
-}
-
-void QuillboxApp::_save_session() {
-    if (!keeps_session_ || !project_->root()) {
-        return;
-    }
-    ProjectSession session;
-    for (OpenFile* file : tabs_->files()) {
-        if (!file->file()) {
-            continue;
-        }
-        if (file == tabs_->front()) {
-            session.front = static_cast<int>(session.files.size());
-        }
-        session.files.push_back({*file->file(), file->editor()->textCursor().position(),
-                                 file->editor()->verticalScrollBar()->value()});
-    }
-    try {
-        session_->save(*project_->root(), session);
-    } catch (const std::exception& error) {
-        // The session is a convenience: the editor goes on without it.
-        std::cerr << "quillbox: the session cannot be kept: " << error.what() << std::endl;
-    }
-}
-
-void QuillboxApp::_restore_session() {
-    const ProjectSession session = session_->project(*project_->root());
-    // Written once all are open: opening each one would write the session half restored.
-    const bool keeps = keeps_session_;
-    keeps_session_ = false;
-    OpenFile* front = nullptr;
-    for (std::size_t i = 0; i < session.files.size(); ++i) {
-        const SessionFile& kept = session.files[i];
-        std::error_code error;
-        if (!fs::is_regular_file(kept.path, error)) {
-            continue;  // gone since: nothing to say
-        }
-        OpenFile* file = tabs_->open(kept.path);
-        if (file == nullptr) {
-            continue;
-        }
-        QTextCursor cursor(file->editor()->document());
-        cursor.setPosition(std::min(kept.cursor, file->editor()->document()->characterCount() - 1));
-        file->editor()->setTextCursor(cursor);
-        file->editor()->verticalScrollBar()->setValue(kept.scroll);
-        if (static_cast<int>(i) == session.front) {
-            front = file;
-        }
-    }
-    if (front != nullptr) {
-        tabs_->show(front);
-    }
-    keeps_session_ = keeps;
-    _save_session();
 }
 
 const std::optional<fs::path>& QuillboxApp::project_root() const {

@@ -42,7 +42,7 @@ class Project;
 class ProjectSearchPane;
 class ProjectTree;
 class RecentProjects;
-class SessionStore;
+class TabsSession;
 class ToolRequests;
 struct ViewSettings;
 
@@ -74,7 +74,7 @@ public:
     void open_file(const std::filesystem::path& file);
     // Whether the window writes its session (the open files) when it closes or changes
     // project; a window started to edit one file for another program does not.
-    void set_keeps_session(bool keeps) { keeps_session_ = keeps; }
+    void set_keeps_session(bool keeps);
 
     // The open project folder and the file in front; none until chosen.
     const std::optional<std::filesystem::path>& project_root() const;
@@ -128,8 +128,6 @@ private:
     // Closes every tab but those of files within `keeping`, with one question for all unsaved
     // edits, keeping them in the session; true when all were closed.
     bool _close_files(const std::optional<std::filesystem::path>& keeping);
-    void _save_session();
-    void _restore_session();
 
     QMainWindow* root;
     Dialogs dialogs;
@@ -142,7 +140,7 @@ private:
     WindowWidgets w_{};
     WindowMenus menus_{};
     std::unique_ptr<BusyNote> busy_;
-    std::unique_ptr<SessionStore> session_;
+    TabsSession* session_ = nullptr;
     Project* project_ = nullptr;
     ProjectTree* tree_ = nullptr;
     EditorTabs* tabs_ = nullptr;
@@ -155,7 +153,6 @@ private:
     QDockWidget* search_dock_ = nullptr;
     ProjectSearchPane* project_search_ = nullptr;
     std::filesystem::path view_settings_file_;
-    bool keeps_session_ = true;
     std::vector<std::filesystem::path> waited_files_;
 };
 

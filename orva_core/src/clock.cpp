@@ -18,6 +18,10 @@ std::string Clock::utc_now() const {
     return timestamp::format_utc(now());
 }
 
+std::string Clock::local_now() const {
+    return timestamp::format_local(now());
+}
+
 std::string Clock::compact_utc_now() const {
     return timestamp::format_compact_utc(now());
 }

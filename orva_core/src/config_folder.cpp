@@ -18,12 +18,13 @@ std::optional<std::filesystem::path> path_of(const EnvironmentLookup& lookup, co
     return paths::from_utf8(*value);
 }
 
-// As path_of, for variables that only count as an absolute path: a relative one would make
-// the folder depend on where the program was started, which is the fault this rule avoids.
+// As path_of, for the XDG variables, which only count as an absolute path: a relative one
+// would make the folder depend on where the program was started, which is the fault this rule
+// avoids. They are POSIX paths, absolute when they begin with "/", whatever system asks.
 std::optional<std::filesystem::path> absolute_path_of(const EnvironmentLookup& lookup,
                                                       const char* name) {
     std::optional<std::filesystem::path> path = path_of(lookup, name);
-    if (path && !path->is_absolute()) {
+    if (path && !lookup(name)->starts_with('/')) {
         return std::nullopt;
     }
     return path;

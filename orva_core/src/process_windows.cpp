@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "orva_core/environment.h"
 #include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "orva_core/text_file.h"
 #include "orva_core/wide_text.h"
 
@@ -125,6 +127,55 @@ std::string as_text(const std::string& bytes) {
     return text_file::normalize_newlines(text_file::decode_lossy(bytes));
 }
 
+bool is_file(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The file a program's name stands for, found as the name is or with ".exe" or ".com" added
+// (an extensionless file is no program on Windows); empty when there is none.
+std::filesystem::path program_file(const std::filesystem::path& name) {
+    for (const wchar_t* suffix : {L"", L".exe", L".com"}) {
+        if (*suffix == L'\0' && !name.has_extension()) {
+            continue;
+        }
+        std::filesystem::path candidate = name;
+        candidate += suffix;
+        if (is_file(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+// The program argv[0] names. A bare name is looked up in the folders of PATH alone: left to
+// itself, CreateProcessW would look in our own folder, the current folder (a project's,
+// perhaps, with programs of its own) and the system's folders first.
+std::filesystem::path program_path(const std::vector<std::string>& argv, const Options& options) {
+    const std::filesystem::path name(wide_text::to_wide(argv.front()));
+    if (name.has_parent_path() || name.has_root_name()) {
+        const std::filesystem::path found = program_file(name);
+        return found.empty() ? name : found;  // CreateProcessW then says what is wrong
+    }
+    const std::string path = environment::get("PATH").value_or("");
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end =
+            std::min(path.find(platform::path_list_separator, start), path.size());
+        std::string folder = path.substr(start, end - start);
+        start = end + 1;
+        folder.erase(std::remove(folder.begin(), folder.end(), '"'), folder.end());
+        if (folder.empty()) {
+            continue;
+        }
+        const std::filesystem::path found =
+            program_file(std::filesystem::path(wide_text::to_wide(folder)) / name);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    throw ProcessError("cannot start " + describe(argv, options) + ": no such program on PATH");
+}
+
 DWORD remaining_ms(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<DWORD>(std::clamp<long long>(left.count(), 0, 0x7fffffff));
@@ -166,11 +217,12 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
     startup.StartupInfo.hStdError = err_write.get();
     startup.lpAttributeList = attributes;
 
+    const std::wstring program = program_path(argv, options).wstring();
     std::wstring line = command_line(argv);
     std::wstring dir = options.working_dir ? options.working_dir->wstring() : std::wstring();
     PROCESS_INFORMATION info{};
     const BOOL started =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+        CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                        dir.empty() ? nullptr : dir.c_str(), &startup.StartupInfo, &info);
     const DWORD start_error = GetLastError();

@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "local_time.h"
-#include "orva_core/clock.h"
 
 namespace orva::timestamp {
 
@@ -118,14 +117,6 @@ std::string format_local(Micros t) {
                          static_cast<long>((t - whole).count()));
 }
 
-std::string utc_now() {
-    return orva::Clock::system().utc_now();
-}
-
-std::string local_now() {
-    return format_local(orva::Clock::system().now());
-}
-
 std::string format_compact_utc(Micros t) {
     const auto whole = floor<seconds>(t);
     const auto day = floor<days>(whole);
@@ -136,10 +127,6 @@ std::string format_compact_utc(Micros t) {
                   unsigned(date.month()), unsigned(date.day()), long(clock.hours().count()),
                   long(clock.minutes().count()), long(clock.seconds().count()));
     return buffer;
-}
-
-std::string compact_utc_now() {
-    return orva::Clock::system().compact_utc_now();
 }
 
 std::optional<IsoTime> parse_iso(std::string_view text) {

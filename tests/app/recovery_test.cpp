@@ -17,6 +17,8 @@
 #include "app/core/recovery_file.h"
 #include "app/core/recovery_store.h"
 #include "tests/app/window_fixture.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,22 @@ TEST(RecoveryFile, WhatIsWrittenReadsBack) {
         EXPECT_EQ(back.saved_at, kept.saved_at);
         EXPECT_EQ(back.text, text);
     }
+}
+
+TEST(RecoveryFile, TheStoreStampsFromItsClockAndOffersTheNewestFirst) {
+    const orva::test::TempDir dir;
+    orva::test::ManualClock clock;
+    const RecoveryStore store(dir / "recovery", clock.clock());
+    store.write(dir / "a.txt", "older");
+    clock.advance(std::chrono::seconds(5));
+    store.write(dir / "b.txt", "newer");
+
+    const FoundRecoveries found = store.find_all();
+    ASSERT_EQ(found.texts.size(), 2u);
+    EXPECT_EQ(found.texts[0].file, dir / "b.txt");
+    EXPECT_EQ(found.texts[0].saved_at, "2026-03-01T09:30:05");
+    EXPECT_EQ(found.texts[1].file, dir / "a.txt");
+    EXPECT_EQ(found.texts[1].saved_at, "2026-03-01T09:30:00");
 }
 
 TEST(RecoveryFile, AnythingButAWholeFileIsDamaged) {

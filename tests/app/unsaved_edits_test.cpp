@@ -85,6 +85,21 @@ TEST_F(UnsavedEditsTest, UnchangedTextLeavesWithoutAQuestion) {
     EXPECT_TRUE(shown.empty());
 }
 
+// A text of another length than the saved one counts as unsaved without a comparison; the
+// length is counted as the text widget counts it, so that characters of two, three and four
+// bytes (the last two UTF-16 units) never make a text edited back to the saved one look
+// changed.
+TEST_F(UnsavedEditsTest, TextEditedBackToTheSavedOneLeavesWithoutAQuestion) {
+    const std::string texts[] = {"plain\n", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n"};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        load_new_file("back" + std::to_string(i) + ".txt", texts[i]);
+        edit_editor("changed\n");
+        edit_editor(texts[i]);
+        EXPECT_TRUE(leave(false)) << texts[i];
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
 // Opening another file opens it beside the one with unsaved edits, which keeps its text and
 // undo history; closing the window asks once for all.
 TEST_F(UnsavedEditsTest, AnotherFileOpensBesideWithoutAQuestion) {

@@ -162,6 +162,8 @@ QModelIndex WindowTest::row_index(const std::string& row) const {
 }
 
 void WindowTest::double_click_row(const std::string& row) {
+    // A file written into a folder the tree has listed shows once the model sees it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row_index(row).isValid(); }, 10000));
     const QModelIndex index = row_index(row);
     ASSERT_TRUE(index.isValid()) << "no row " << row;
     tree()->scrollTo(index);

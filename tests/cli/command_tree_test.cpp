@@ -8,7 +8,10 @@
 #include <set>
 #include <sstream>
 
+#include "orva_core/executable_path.h"
+#include "orva_core/platform.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/skips.h"
 #include "tests/support/temp_dir.h"
 
 namespace orva {
@@ -35,6 +38,14 @@ std::set<std::string> subcommands_of_help(const std::string& help) {
     return names;
 }
 
+// The completion scripts are made for the Linux package, and their shells are Linux programs.
+#define QUILLBOX_SKIP_WITHOUT_COMPLETION_SCRIPTS()                                       \
+    do {                                                                                 \
+        if constexpr (orva::platform::is_windows) {                                      \
+            GTEST_SKIP() << "bash, zsh and fish completion belong to the Linux package"; \
+        }                                                                                \
+    } while (false)
+
 std::string help_of(const Words& command) {
     Words call = command;
     call.push_back("--help");
@@ -44,8 +55,7 @@ std::string help_of(const Words& command) {
 }
 
 std::filesystem::path built(const std::string& relative_path) {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../share" /
-           relative_path;
+    return executable_path().parent_path() / "../share" / relative_path;
 }
 
 Words lines_of(const std::string& text) {
@@ -133,6 +143,7 @@ std::vector<Words> every_command() {
 }
 
 TEST(Completion, OffersTheCommandsThatTheHelpLists) {
+    QUILLBOX_SKIP_WITHOUT_COMPLETION_SCRIPTS();
     const std::vector<Words> commands = every_command();
     ASSERT_GT(commands.size(), 10u);  // the walk went down the tree
     for (const Words& command : commands) {
@@ -148,6 +159,7 @@ TEST(Completion, OffersTheCommandsThatTheHelpLists) {
 }
 
 TEST(Completion, OffersOptionsAndTheCommandsAfterHelp) {
+    QUILLBOX_SKIP_WITHOUT_COMPLETION_SCRIPTS();
     const Words top = completion_after({});
     for (const char* option : {"--config-dir", "--version", "--help"}) {
         EXPECT_NE(std::find(top.begin(), top.end(), option), top.end()) << option;
@@ -164,6 +176,7 @@ TEST(Completion, OffersOptionsAndTheCommandsAfterHelp) {
 }
 
 TEST(Completion, ZshAndFishOfferWhatBashOffers) {
+    QUILLBOX_SKIP_WITHOUT_COMPLETION_SCRIPTS();
     for (const Words& command : std::vector<Words>{
              {}, {"db"}, {"vault"}, {"vault", "ingest"}, {"help"}, {"--quiet", "sync"}}) {
         SCOPED_TRACE("orva " + testing::PrintToString(command));
@@ -206,6 +219,9 @@ TEST(ManPage, DescribesEveryCommandAndReadsCleanly) {
     for (const char* section : {"EXIT STATUS", "CONFIGURATION FOLDER", "FILES", "ENVIRONMENT"}) {
         EXPECT_NE(page.output.find(std::string(".SH \"") + section + "\"\n"), std::string::npos)
             << section;
+    }
+    if (!test::program_runs("sh")) {
+        GTEST_SKIP() << test::no_shell;  // man reads the page, through sh
     }
     test::TempDir temp;
     test::write_file(temp / "orva.1", page.output);

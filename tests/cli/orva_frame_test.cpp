@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "orva_core/path_forms.h"
+#include "tests/support/config_home.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/orva_cli.h"
@@ -68,20 +69,19 @@ TEST_F(OrvaFrame, ConfigShowSaysWhichFolderAndWhy) {
                                      " (given by --config-dir)\n"),
               std::string::npos);
 
-    // Without APPDATA the settings, the policy and the audit log all go to the XDG folder.
-    test::EnvGuard appdata("APPDATA", std::nullopt);
-    test::EnvGuard config_home("XDG_CONFIG_HOME", (dir / "xdg").string());
+    // Without --config-dir the settings, the policy and the audit log all go to the folder
+    // of the system's rule (the XDG one where APPDATA is not set).
+    const test::ConfigHome config_home(dir / "xdg");
     const std::filesystem::path folder = dir / "xdg" / "ORVA";
     const auto shown = run_orva({"config", "show"});
     ASSERT_EQ(shown.exit_code, 0) << shown.error_output;
-    EXPECT_NE(shown.error_output.find("configuration folder: " + folder.string() +
-                                      " (APPDATA "
-                                      "is not set and XDG_CONFIG_HOME is an absolute path)"),
+    EXPECT_NE(shown.error_output.find("configuration folder: " + paths::utf8(folder) + " (" +
+                                      config_folder_reason(test::ConfigHome::source()) + ")"),
               std::string::npos)
         << shown.error_output;
     EXPECT_TRUE(std::filesystem::exists(folder / "sdk_config.json"));
     const Json policy = json_text::parse(run_orva({"policy", "show"}).output);
-    EXPECT_EQ(policy["policy_file"], (folder / "execution_policy.json").string());
+    EXPECT_EQ(policy["policy_file"], paths::utf8(folder / "execution_policy.json"));
 }
 
 TEST_F(OrvaFrame, BrokenSettingsAreReportedOnStandardError) {

@@ -49,7 +49,7 @@ TEST(AtomicFile, ReplacesTheContentAndKeepsThePermissionBits) {
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"kept.txt"});
     }
     // A new file gets the usual default, as the umask narrows it.
-    const mode_t mask = ::umask(027);
+    const auto mask = ::umask(027);  // an int in the C runtime of Windows
     text_file::write_bytes(dir / "fresh.txt", "x");
     ::umask(mask);
     EXPECT_EQ(mode_of(dir / "fresh.txt"), 0640u);

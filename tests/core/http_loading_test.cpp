@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orva_core/http.h"
+#include "orva_core/platform.h"
 #include "tests/support/loopback_server.h"
 
 namespace {
@@ -25,6 +26,9 @@ bool mapped(const std::string& library) {
 }
 
 TEST(HttpLoading, LibcurlComesWithTheFirstRequest) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << "libcurl is linked into the Windows programs";
+    }
     if (!std::filesystem::exists("/proc/self/maps")) {
         GTEST_SKIP() << "the system does not list a process's libraries in /proc/self/maps";
     }

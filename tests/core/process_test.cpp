@@ -5,10 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_platform.h"
 
@@ -149,6 +151,41 @@ TEST_F(ProcessTest, ProgramThatCannotStart) {
     EXPECT_THROW(run({}), ProcessError);
 }
 
+// A bare name means the first program of that name in a folder of PATH, never one that
+// merely lies in the current folder or beside us (Windows looks there first by default).
+TEST_F(ProcessTest, ABareNameIsLookedUpOnPathAlone) {
+    const fs::path built = orva::test::built_program("stand_in");
+    const fs::path current = dir_ / "current";
+    fs::create_directory(current);
+    fs::copy_file(built, current / ("copied" + std::string(orva::platform::executable_suffix)));
+    const fs::path empty = dir_ / "empty";
+    fs::create_directory(empty);
+
+    const fs::path before = fs::current_path();
+    fs::current_path(current);
+    struct Case {
+        const char* name;
+        fs::path path_folder;
+        std::optional<int> exit_code;  // std::nullopt: not found
+    };
+    const Case cases[] = {
+        {"stand_in", empty, std::nullopt},
+        {"copied", empty, std::nullopt},
+        {"stand_in", built.parent_path(), 7},
+        {"copied", current, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with PATH " + orva::paths::utf8(c.path_folder));
+        orva::test::EnvGuard path("PATH", orva::paths::utf8(c.path_folder));
+        if (c.exit_code) {
+            EXPECT_EQ(run({c.name, "exit", "7"}).exit_code, *c.exit_code);
+        } else {
+            EXPECT_THROW(run({c.name, "exit", "7"}), ProcessError);
+        }
+    }
+    fs::current_path(before);
+}
+
 // A child that starts a grandchild, which writes its process id to `pid_file` and sleeps,
 // holding the child's standard output where the system lets a child share it.
 std::vector<std::string> grandchild_holding_the_pipe(const std::string& pid_file) {
@@ -163,19 +200,20 @@ TEST_F(ProcessTest, TimeOutKillsTheChildAndWhatItStarted) {
     struct Case {
         std::string name;
         std::vector<std::string> argv;
+        std::chrono::milliseconds timeout;  // long enough for the grandchild to start
     };
     const Case cases[] = {
-        {"sleeping", stand_in({"sleep", "30000"})},
-        {"closed its output", stand_in({"quiet-sleep", "30000"})},
-        {"grandchild holds the pipe", grandchild_holding_the_pipe(pid_file)},
+        {"sleeping", stand_in({"sleep", "30000"}), 300ms},
+        {"closed its output", stand_in({"quiet-sleep", "30000"}), 300ms},
+        {"grandchild holds the pipe", grandchild_holding_the_pipe(pid_file), 3000ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start = std::chrono::steady_clock::now();
 
-        EXPECT_THROW(run(c.argv, within(300ms)), ProcessTimeout);
+        EXPECT_THROW(run(c.argv, within(c.timeout)), ProcessTimeout);
 
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.timeout + 3s);
         EXPECT_TRUE(orva::test::no_child_left()) << "every child is reaped";
     }
     const std::string pid_text = orva::test::read_file(pid_file);

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "orva_core/clock.h"
 #include "tests/support/env_guard.h"
 
 namespace orva::timestamp {
@@ -53,10 +54,11 @@ TEST(TimestampTest, FormatLocalUsesTheMachinesZone) {
 }
 
 TEST(TimestampTest, NowIsInTheSuitesForm) {
+    const orva::Clock system = orva::Clock::system();
     const std::regex form(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?)");
-    EXPECT_TRUE(std::regex_match(utc_now(), form)) << utc_now();
-    EXPECT_TRUE(std::regex_match(local_now(), form)) << local_now();
-    const auto parsed = parse_iso(utc_now());
+    EXPECT_TRUE(std::regex_match(system.utc_now(), form)) << system.utc_now();
+    EXPECT_TRUE(std::regex_match(system.local_now(), form)) << system.local_now();
+    const auto parsed = parse_iso(system.utc_now());
     ASSERT_TRUE(parsed.has_value());
     EXPECT_LT(abs(floor<seconds>(system_clock::now()) - floor<seconds>(parsed->time)), seconds(5));
 }

@@ -49,6 +49,8 @@ protected:
         local_bridge_service::ServiceOptions options;
         options.paths = paths();
         options.limits = limits;
+        options.log = log;
+        options.clock = clock;
         service = std::make_unique<local_bridge_service::LocalBridgeService>(options);
         service->bind();
         thread = std::thread([this] { service->run(); });
@@ -86,6 +88,8 @@ protected:
 
     TempDir appdata;
     TempDir work;
+    std::ostream* log = nullptr;  // the service's request log, when a test reads it
+    Clock clock;                  // the service's clock
     std::unique_ptr<local_bridge_service::LocalBridgeService> service;
     std::thread thread;
 };

@@ -11,6 +11,7 @@
 #include "orva_client_sdk/tools/tool_manager.h"
 #include "orva_core/process.h"
 #include "tests/local_bridge/bridge_service_fixture.h"
+#include "tests/support/skips.h"
 
 namespace orva {
 namespace {
@@ -19,7 +20,8 @@ using test::BridgeServiceTest;
 
 class EditorActionsTest : public BridgeServiceTest {
 protected:
-    EditorActionsTest() {
+    void SetUp() override {
+        QUILLBOX_SKIP_WITHOUT_GIT();
         SharedStore store(config_dir());
         git({"init", "-q", "-b", "main"});
         git({"config", "user.email", "dev@example.org"});

@@ -6,11 +6,15 @@
 
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orva_core/process.h"
 #include "tests/local_bridge/bridge_service_fixture.h"
+#include "tests/support/manual_clock.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -54,6 +58,19 @@ TEST_F(LocalBridgeServiceTest, OnlyRequestsForThisServiceWithTheTokenAreAnswered
     const auto not_json = client().Post("/tool/run", with_token(), "{oops", "application/json");
     ASSERT_TRUE(not_json);
     EXPECT_EQ(not_json->status, 400);
+}
+
+TEST_F(LocalBridgeServiceTest, EachRequestIsLoggedWithTheServicesTime) {
+    const test::ManualClock manual;
+    std::ostringstream lines;
+    log = &lines;
+    clock = manual.clock();
+    start();
+    // One request: the log line is written after the reply, so that two would be logged in
+    // whichever order the service's threads reach the log.
+    ASSERT_TRUE(client().Get("/tools"));
+    stop();
+    EXPECT_EQ(lines.str(), "2026-03-01T09:30:00 GET /tools 401\n");
 }
 
 TEST_F(LocalBridgeServiceTest, ListsItsFourToolsAndNoModules) {
@@ -133,6 +150,9 @@ TEST_F(LocalBridgeServiceTest, EveryRequestIsJudgedByThePolicyAgainAndAudited) {
 }
 
 TEST_F(LocalBridgeServiceTest, ACommandPastTheTimeOutIsEndedWithItsChildren) {
+    if (!test::program_runs("sh")) {
+        GTEST_SKIP() << test::no_shell;  // the command is a POSIX shell's, its check /proc's
+    }
     write_policy(test::developer_policy(work.path()));
     start({.command_timeout = 1s});
     const auto pid_file = work / "child.pid";
@@ -154,11 +174,11 @@ TEST_F(LocalBridgeServiceTest, ReadsWritesAndListsFiles) {
     const std::string file = paths::utf8(work / "notes.txt");
     Json reply = run_tool("write_file", {{"file_path", file}, {"content", "one\ntwo é\n"}});
     EXPECT_TRUE(reply["success"].get<bool>()) << reply;
-    EXPECT_EQ(test::read_file(work / "notes.txt"), "one\ntwo é\n");
+    EXPECT_EQ(test::read_file(work / "notes.txt"), test::on_disk("one\ntwo é\n"));
 
     reply = run_tool("write_file", {{"file_path", file}, {"content", "replaced"}});
     EXPECT_FALSE(reply["success"].get<bool>());
-    EXPECT_EQ(test::read_file(work / "notes.txt"), "one\ntwo é\n");
+    EXPECT_EQ(test::read_file(work / "notes.txt"), test::on_disk("one\ntwo é\n"));
     reply =
         run_tool("write_file", {{"file_path", file}, {"content", "replaced"}, {"overwrite", true}});
     EXPECT_TRUE(reply["success"].get<bool>()) << reply;
@@ -194,9 +214,11 @@ TEST_F(LocalBridgeServiceTest, EachStartWritesAFreshTokenAndKeepsTheDeviceId) {
     EXPECT_EQ(first["local_bridge_token"], service->token());
     const std::string device = first["device_id"];
     EXPECT_FALSE(device.empty());
-    EXPECT_EQ(std::filesystem::status(config_dir() / "local_bridge_token.json").permissions() &
-                  std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (test::permission_bits_kept()) {
+        EXPECT_EQ(std::filesystem::status(config_dir() / "local_bridge_token.json").permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     stop();
     start();
     const Json second = json_text::read_file(config_dir() / "local_bridge_token.json");
@@ -215,6 +237,9 @@ TEST_F(LocalBridgeServiceTest, TheSuitesBridgeIsTheOneThatWritesAnUnmarkedTokenF
 }
 
 TEST_F(LocalBridgeServiceTest, TwoHundredConcurrentRequestsFromSeveralProcessesAreAllAnswered) {
+    if (!test::program_runs("curl")) {
+        GTEST_SKIP() << test::no_curl;
+    }
     write_policy(test::developer_policy(work.path()));
     start();
     const Json body = {{"tool", "execute_command"},

@@ -8,6 +8,7 @@
 
 #include "orva_client_sdk/settings/auth.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace orva {
@@ -80,6 +81,20 @@ TEST_F(AuthRefresh, NewTokensRewriteTheDataAndTheSession) {
 
     // The new expiry lies in the future: no second request.
     EXPECT_EQ(auth.get_access_token(), "fresh");
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(AuthRefresh, TheExpiryIsJudgedByTheGivenClock) {
+    test::ManualClock clock;
+    const ORVAAuth timed(dir.path(), clock.clock());
+    test::write_file(dir / "auth_tokens.json",
+                     R"({"access_token": "stale", "refresh_token": "r1", "server_url": ")" +
+                         cloud.base_url() + R"(/", "token_expires_at": "2026-03-01T09:30:00.5"})");
+    reply.body = R"({"access_token": "fresh"})";
+    EXPECT_EQ(timed.get_access_token(), "stale") << "half a second before the expiry";
+    EXPECT_EQ(requests, 0);
+    clock.advance(500ms);
+    EXPECT_EQ(timed.get_access_token(), "fresh") << "at the expiry itself";
     EXPECT_EQ(requests, 1);
 }
 

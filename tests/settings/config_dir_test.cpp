@@ -8,6 +8,7 @@
 #include "orva_client_sdk/tools/policy.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
 #include "orva_client_sdk/vault/vault_manager.h"
+#include "tests/support/config_home.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,11 +37,11 @@ TEST(ConfigDir, WithoutAnyFolderVariableTheFolderIsRelative) {
     }
 }
 
-// Every module that finds the folder on its own names the facade's folder, here the XDG one.
+// Every module that finds the folder on its own names the facade's folder, here the XDG one
+// (APPDATA's on Windows).
 TEST(ConfigDir, EveryModuleNamesTheSameFolder) {
     test::TempDir temp;
-    EnvGuard appdata("APPDATA", std::nullopt);
-    EnvGuard config_home("XDG_CONFIG_HOME", (temp / "xdg").string());
+    const test::ConfigHome config_home(temp / "xdg");
     const std::filesystem::path folder = temp / "xdg" / "ORVA";
     // The process-wide store first: once the facade has made one, it would be reused.
     EXPECT_EQ(get_shared_store()->config_dir(), folder);

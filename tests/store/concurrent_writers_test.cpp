@@ -43,7 +43,7 @@ std::vector<std::string> run_workers(const std::function<std::vector<std::string
         argv.insert(argv.begin(), paths::utf8(program));
         running.push_back(std::async(std::launch::async, [argv] {
             process::Options options;
-            options.timeout = 100s;
+            options.timeout = 200s;  // under wine on a busy machine they take over a minute
             options.capture_stderr = true;
             return process::run(argv, options);
         }));

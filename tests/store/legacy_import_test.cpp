@@ -8,6 +8,7 @@
 #include "store/legacy_import.h"
 #include "store/project_uid.h"
 #include "tests/store/temp_store.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/test_platform.h"
 
 namespace orva {
@@ -153,6 +154,24 @@ TEST_F(LegacyImport, OldTextThatIsNotUtf8IsImportedReplaced) {
     EXPECT_EQ(import()["messages"], 1);
     EXPECT_EQ(rows("SELECT title FROM conversations")[0]["title"], "Caf\xEF\xBF\xBD");
     EXPECT_EQ(rows("SELECT content FROM messages")[0]["content"], "hi\xEF\xBF\xBD\nok");
+}
+
+TEST_F(LegacyImport, TimesThatTheOldFilesDoNotBringComeFromTheImportsClock) {
+    test::write_file(dir / "projects.json", R"([{"path": "/work/alpha"}])");
+    old_db("conversations.db", good_conversations);
+    old_db("sync_cache.db",
+           "CREATE TABLE sync_events (id INTEGER PRIMARY KEY, payload TEXT, event_type TEXT);"
+           "INSERT INTO sync_events (payload, event_type) VALUES ('{\"a\": 1}', 'upsert');");
+    test::write_file(dir / "modules_registry.json", R"({"m1": {"v": 1}})");
+    const test::ManualClock clock;
+    EXPECT_EQ(import_legacy_if_needed(dir.path(), clock.clock()), counts(1, 3, 3, 1, 1));
+
+    const std::string now = "2026-03-01T09:30:00";
+    EXPECT_EQ(rows("SELECT created_at FROM projects")[0]["created_at"], now);
+    EXPECT_EQ(rows("SELECT created_at FROM conversations WHERE id = '2'")[0]["created_at"], now);
+    EXPECT_EQ(rows("SELECT created_at FROM sync_events")[0]["created_at"], now);
+    EXPECT_EQ(rows("SELECT updated_at FROM module_registry_entries")[0]["updated_at"], now);
+    EXPECT_EQ(state()["legacy_import_at"], now);
 }
 
 TEST_F(LegacyImport, ExistingRowsAreNotImportedAgain) {

@@ -14,6 +14,7 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_core/timestamp.h"
 #include "store/migrations_folder.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_platform.h"
@@ -80,6 +81,17 @@ TEST_F(MigrationRunner, FirstRunBacksUpAndAppliesBothInstalledFiles) {
     EXPECT_TRUE(name.starts_with("before_v5.2_")) << name;
     EXPECT_EQ(name.size(), std::string("before_v5.2_20261220_233747").size()) << name;
     EXPECT_TRUE(fs::is_empty(folders[0]));
+}
+
+TEST_F(MigrationRunner, TheBackupNameAndTheAppliedTimesComeFromTheRunsClock) {
+    const test::ManualClock clock;
+    ensure_migrated(dir.path(), std::nullopt, clock.clock());
+
+    const auto folders = backups();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].filename().string(), "before_v5.2_20260301_093000");
+    EXPECT_EQ(query_rows(db_path(), "SELECT DISTINCT applied_at FROM schema_migrations"),
+              Json::parse(R"([{"applied_at": "2026-03-01T09:30:00"}])"));
 }
 
 TEST_F(MigrationRunner, TheBackupCopiesTheOldFilesWithTheirTimes) {

@@ -30,7 +30,7 @@ process::Result run_worker(std::vector<std::string> args) {
     const fs::path worker = test::built_program("store_worker");
     args.insert(args.begin(), paths::utf8(worker));
     process::Options options;
-    options.timeout = 100s;
+    options.timeout = 200s;  // under wine on a busy machine they take over a minute
     options.capture_stderr = true;
     return process::run(args, options);
 }
@@ -108,13 +108,14 @@ TEST(MultiProcess, EightProcessesRegisterTheSameAndTheirOwnProjects) {
     EXPECT_EQ(paths.size(), projects.size());
     for (int worker = 0; worker < process_count; ++worker) {
         for (int i = 1; i < registrations; i += 2) {
-            const std::string own =
-                "/worker-" + std::to_string(worker) + "/project-" + std::to_string(i);
+            const std::string own = test::in_platform_form("/worker-" + std::to_string(worker) +
+                                                           "/project-" + std::to_string(i));
             ASSERT_TRUE(paths.contains(own)) << own;
         }
     }
     for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(paths.contains("/shared/project-" + std::to_string(i))) << i;
+        EXPECT_TRUE(paths.contains(test::in_platform_form("/shared/project-" + std::to_string(i))))
+            << i;
     }
 }
 

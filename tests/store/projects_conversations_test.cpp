@@ -47,7 +47,11 @@ TEST_F(Projects, PathsAreRegisteredInTheirNormalForm) {
                                            {"/work/x/../repo", "/work/x/../repo", "repo"},
                                            {"/", "/", ""}}) {
         const Json result = store().register_project(c.given);
-        const std::string path = test::in_platform_form(c.path);
+        // On Windows "\\" is the root of the current drive, which the file system spells with
+        // its letter.
+        const std::string path = platform::is_windows && c.path == "/"
+                                     ? paths::utf8(std::filesystem::current_path().root_path())
+                                     : test::in_platform_form(c.path);
         EXPECT_EQ(result["path"], path) << c.given;
         EXPECT_EQ(result["name"], c.name) << c.given;
         EXPECT_EQ(result["id"], _uid_for_path(path)) << c.given;

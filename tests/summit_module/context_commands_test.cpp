@@ -11,8 +11,10 @@
 #include "orva_core/json_text.h"
 #include "orva_core/platform.h"
 #include "orva_core/process.h"
+#include "summit_module/machine_context.h"
 #include "tests/summit_module/context_fixtures.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -53,6 +55,9 @@ TEST(ContextCommands, MachineAndPrompt) {
     const orva::process::Result prompt = run_orva({"context", "prompt", "--processes"});
     ASSERT_EQ(prompt.exit_code, 0) << prompt.error_output;
     EXPECT_EQ(prompt.output.rfind(std::string("ОС: ") + system_name + " ", 0), 0u) << prompt.output;
+    if (orva::platform::is_windows && summit_module::list_running_processes().empty()) {
+        GTEST_SKIP() << orva::test::no_process_list;
+    }
     EXPECT_NE(prompt.output.find("\nЗапущенные процессы: "), std::string::npos);
 }
 

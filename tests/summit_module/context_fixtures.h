@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/environment.h"
 #include "orva_core/json_text.h"
+#include "orva_core/path_forms.h"
+#include "orva_core/platform.h"
 #include "orva_core/process.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
@@ -39,24 +42,36 @@ inline void write_script(const fs::path& path, const std::string& body) {
                     fs::perm_options::replace);
 }
 
+// What a stand-in program answers: its output after a delay, and its exit code.
+struct Reply {
+    std::string output;
+    int exit_code = 0;
+    std::chrono::milliseconds delay{0};
+};
+
 // A folder of stand-in programs placed first on PATH (or, with `alone`, as all of PATH, so that
-// programs that are not stood in for are missing).
+// programs that are not stood in for are missing). Each is a copy of answering_stand_in, which
+// writes its arguments to the folder's "arguments" file.
 class StandInPrograms {
 public:
     explicit StandInPrograms(bool alone = false)
-        : path_guard_("PATH", alone ? folder_.path().string()
-                                    : folder_.path().string() + ":" + current_path()) {}
+        : path_guard_("PATH", alone ? orva::paths::utf8(folder_.path())
+                                    : orva::paths::utf8(folder_.path()) +
+                                          orva::platform::path_list_separator + current_path()) {}
 
-    void add(const std::string& name, const std::string& body) {
-        write_script(folder_ / name, body);
+    void add(const std::string& name, const Reply& reply) {
+        const fs::path program = folder_ / (name + std::string(orva::platform::executable_suffix));
+        if (!fs::exists(program)) {  // a later reply needs no new copy
+            fs::copy_file(orva::test::built_program("answering_stand_in"), program);
+        }
+        orva::test::write_file(folder_ / (name + ".reply"),
+                               std::to_string(reply.exit_code) + " " +
+                                   std::to_string(reply.delay.count()) + "\n" + reply.output);
     }
     fs::path operator/(const std::string& name) const { return folder_ / name; }
 
 private:
-    static std::string current_path() {
-        const char* path = std::getenv("PATH");
-        return path != nullptr ? path : "/usr/bin:/bin";
-    }
+    static std::string current_path() { return orva::environment::get("PATH").value_or(""); }
 
     orva::test::TempDir folder_;
     orva::test::EnvGuard path_guard_;

@@ -106,7 +106,7 @@ TEST(GitInfo, AHangingGitEndsTheSequenceAtItsTimeOut) {
     QUILLBOX_SKIP_WITHOUT_GIT();
     GitRepository repository;
     StandInPrograms programs;
-    programs.add("git", "exec sleep 60");
+    programs.add("git", {"", 0, std::chrono::seconds(60)});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(_get_git_info(repository.text()), (orva::Json{{"exists", true}}));
     const auto elapsed = std::chrono::steady_clock::now() - start;

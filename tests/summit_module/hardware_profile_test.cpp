@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/platform.h"
+
 #include "tests/summit_module/context_fixtures.h"
 
 namespace summit_module {
@@ -62,31 +64,30 @@ TEST(GpuQueryOutput, OnlyALeadingNumberOfTheFirstCardCounts) {
     }
 }
 
-// The stand-in records its arguments beside itself, then answers with `body`.
 struct GpuCase {
     const char* name;
-    const char* body;
+    test::Reply reply;
     double gpu_vram_gb;
 };
+
+constexpr const char* system_name = orva::platform::is_windows ? "Windows" : "Linux";
 
 class HardwareProfileWithStandIn : public ::testing::Test {
 protected:
     StandInPrograms programs;
 
-    void stand_in(const std::string& body) {
-        programs.add("nvidia-smi", "echo \"$@\" > \"${0%/*}/arguments\"\n" + body);
-    }
+    void stand_in(const test::Reply& reply) { programs.add("nvidia-smi", reply); }
 };
 
 TEST_F(HardwareProfileWithStandIn, ReadsTheGraphicsQuery) {
     const GpuCase cases[] = {
-        {"a number", "echo 24576", 24.0},
-        {"N/A", "echo N/A", 0.0},
-        {"several cards", "printf '8192\\n24576\\n'", 8.0},
-        {"a non-zero exit", "echo 24576; exit 3", 0.0},
+        {"a number", {"24576\n"}, 24.0},
+        {"N/A", {"N/A\n"}, 0.0},
+        {"several cards", {"8192\n24576\n"}, 8.0},
+        {"a non-zero exit", {"24576\n", 3}, 0.0},
     };
     for (const GpuCase& c : cases) {
-        stand_in(c.body);
+        stand_in(c.reply);
         const orva::Json profile = _get_hardware_profile();
         EXPECT_EQ(profile["gpu_vram_gb"].get<double>(), c.gpu_vram_gb) << c.name;
         EXPECT_EQ(orva::test::read_file(programs / "arguments"),
@@ -96,7 +97,7 @@ TEST_F(HardwareProfileWithStandIn, ReadsTheGraphicsQuery) {
 }
 
 TEST_F(HardwareProfileWithStandIn, TwentyFourGiBOfGraphicsMemoryIsHighWhateverTheMemory) {
-    stand_in("echo 24576");
+    stand_in({"24576\n"});
     const orva::Json profile = _get_hardware_profile();
     EXPECT_EQ(profile["gpu_vram_gb"].get<double>(), 24.0);
     EXPECT_EQ(profile["recommended_tier"], "high");
@@ -104,7 +105,7 @@ TEST_F(HardwareProfileWithStandIn, TwentyFourGiBOfGraphicsMemoryIsHighWhateverTh
 }
 
 TEST_F(HardwareProfileWithStandIn, AHangingQueryIsCutOffAtItsTimeOut) {
-    stand_in("exec sleep 60");
+    stand_in({"", 0, std::chrono::seconds(60)});
     const auto start = std::chrono::steady_clock::now();
     const orva::Json profile = _get_hardware_profile();
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -123,7 +124,7 @@ TEST(HardwareProfile, WithoutTheQueryProgramTheTierFollowsMemoryAlone) {
     EXPECT_GT(profile["ram_gb"].get<double>(), 0.0);
     EXPECT_GT(profile["cpu_cores"].get<int>(), 0);
     EXPECT_TRUE(profile["cpu_cores"].is_number_integer());
-    EXPECT_EQ(profile["os"], "Linux");
+    EXPECT_EQ(profile["os"], system_name);
     EXPECT_EQ(profile["recommended_tier"], recommended_tier(profile["ram_gb"].get<double>(), 0.0));
 }
 
@@ -157,10 +158,10 @@ TEST(BuildDescription, NamesTheBuildOfEachTier) {
 }
 
 TEST_F(HardwareProfileWithStandIn, TheRecommendationMeasuresAfresh) {
-    stand_in("echo 24576");
+    stand_in({"24576\n"});
     const std::string text = get_recommended_build_description();
     EXPECT_NE(text.find("  |  GPU VRAM: 24.0 ГБ\nУровень: high\n"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("ОС: Linux  |  RAM: ", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("ОС: " + std::string(system_name) + "  |  RAM: ", 0), 0u) << text;
 }
 
 }  // namespace

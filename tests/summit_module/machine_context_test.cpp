@@ -12,6 +12,7 @@
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/skips.h"
 
 namespace summit_module {
 namespace {
@@ -77,6 +78,9 @@ TEST(MachineContext, WithoutAnyFolderVariableTheOrvaFolderIsEmptyAndNotWritable)
 }
 
 TEST(MachineContext, WithoutAppdataTheOrvaFolderIsTheXdgOne) {
+    if constexpr (orva::platform::is_windows) {
+        GTEST_SKIP() << orva::test::appdata_alone;
+    }
     TempDir config_home;
     EnvGuard appdata("APPDATA", std::nullopt);
     EnvGuard variable("XDG_CONFIG_HOME", config_home.path().string());
@@ -151,25 +155,41 @@ TEST(MachineContext, AnEmptyWorkingDirectoryListsNothing) {
 }
 
 TEST(MachineContext, RunningProcessesOnRequest) {
+    if (orva::platform::is_windows && list_running_processes().empty()) {
+        GTEST_SKIP() << orva::test::no_process_list;
+    }
     const orva::Json processes = collect_pc_context(true)["running_processes"];
     ASSERT_TRUE(processes.is_array());
     EXPECT_GT(processes.size(), 0u);
     EXPECT_LE(processes.size(), 30u);
 }
 
+// The system's own process list: its program, the arguments asked of it, and an answer in its
+// form that names "init" and "bash".
+struct ProcessLister {
+    const char* program;
+    const char* arguments;
+    const char* answer;
+};
+constexpr ProcessLister process_lister =
+    orva::platform::is_windows ? ProcessLister{"tasklist", "/fo csv /nh\n",
+                                               "\"init\",\"1\",\"Services\",\"0\",\"8 K\"\r\n"
+                                               "\"bash\",\"2\",\"Console\",\"1\",\"9 K\"\r\n"}
+                               : ProcessLister{"ps", "-e -o comm=\n", "init\nbash\n"};
+
 TEST(MachineContext, AFailingProcessListGivesAnEmptyList) {
     test::StandInPrograms programs(/*alone=*/true);
     EXPECT_EQ(collect_pc_context(true)["running_processes"], orva::Json::array());
 
-    programs.add("ps", "echo init; exit 1");
+    programs.add(process_lister.program, {process_lister.answer, 1});
     EXPECT_EQ(collect_pc_context(true)["running_processes"], orva::Json::array());
 }
 
-TEST(MachineContext, ThePsListIsAskedForNamesOnly) {
+TEST(MachineContext, TheProcessListIsAskedForNamesOnly) {
     test::StandInPrograms programs(/*alone=*/true);
-    programs.add("ps", "echo \"$@\" > \"${0%/*}/arguments\"\nprintf 'init\\nbash\\n'");
+    programs.add(process_lister.program, {process_lister.answer});
     EXPECT_EQ(collect_pc_context(true)["running_processes"], (orva::Json{"init", "bash"}));
-    EXPECT_EQ(orva::test::read_file(programs / "arguments"), "-e -o comm=\n");
+    EXPECT_EQ(orva::test::read_file(programs / "arguments"), process_lister.arguments);
 }
 
 TEST(ProcessNames, PsLinesAreKeptAsTheyStandUpToThirty) {

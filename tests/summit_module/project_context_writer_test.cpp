@@ -8,6 +8,7 @@
 
 #include "orva_core/json_text.h"
 #include "tests/summit_module/context_fixtures.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/skips.h"
 
 namespace summit_module {
@@ -17,25 +18,18 @@ namespace fs = std::filesystem;
 using orva::test::TempDir;
 using orva::test::write_file;
 
-// The record's text with its scan time blanked: two scans never run at the same instant.
-std::string without_scan_time(std::string text) {
-    const std::string member = "\"scan_time\": \"";
-    const std::size_t start = text.find(member);
-    if (start != std::string::npos) {
-        const std::size_t value = start + member.size();
-        text.erase(value, text.find('"', value) - value);
-    }
-    return text;
-}
+// Both builders read one clock that stands still, so that their records agree to the byte,
+// scan time included.
+const orva::test::ManualClock scan_clock;
 
 std::string written(const std::string& path, const ScanLimits& limits) {
     std::ostringstream out;
-    write_project_context(path, limits, out);
-    return without_scan_time(out.str());
+    write_project_context(path, limits, out, scan_clock.clock());
+    return out.str();
 }
 
 std::string built(const std::string& path, const ScanLimits& limits) {
-    return without_scan_time(orva::json_text::file_text(collect_project_context(path, limits)));
+    return orva::json_text::file_text(collect_project_context(path, limits, scan_clock.clock()));
 }
 
 // Every kind of member: files of all categories, names and texts that need escaping or are

@@ -28,6 +28,12 @@ inline constexpr const char* utf16_only =
     "are not UTF-8";
 inline constexpr const char* no_symlinks = "symbolic links cannot be made here (wine)";
 inline constexpr const char* no_git = "git cannot be run here (no git.exe under wine)";
+inline constexpr const char* no_curl = "curl cannot be run here (no curl.exe under wine)";
+inline constexpr const char* no_shell = "sh cannot be run here (no sh.exe under wine)";
+inline constexpr const char* appdata_alone =
+    "Windows looks for the configuration folder in APPDATA alone";
+inline constexpr const char* no_process_list =
+    "the system's process list is empty here (wine's tasklist lists nothing)";
 
 }  // namespace orva::test
 

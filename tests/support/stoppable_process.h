@@ -5,7 +5,10 @@
 // (SIGKILL; on Windows TerminateProcess). The platform halves are
 // stoppable_process_posix.cpp and stoppable_process_windows.cpp.
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,9 @@ class StoppableProcess {
 public:
     // Starts argv[0] (a path) with the other arguments, with the stop requests at their
     // defaults (a test runner may have started us with them ignored, which a child inherits).
-    explicit StoppableProcess(const std::vector<std::string>& argv);
+    // With `output`, the program's standard output and standard error go to that file.
+    explicit StoppableProcess(const std::vector<std::string>& argv,
+                              const std::filesystem::path& output = {});
     // Ends the program at once when it still runs.
     ~StoppableProcess();
     StoppableProcess(const StoppableProcess&) = delete;
@@ -38,6 +43,9 @@ public:
     void send(Stop stop);
     // True when the program ends within 10 s as `stop` ends a program that does not handle it.
     bool ends_as(Stop stop);
+    // The exit code when the program exits by itself within `time`; std::nullopt when it
+    // still runs then or was ended by a signal.
+    std::optional<int> exit_code_within(std::chrono::milliseconds time);
 
 private:
     struct State;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,7 +38,8 @@ std::vector<Stop> stops_of_this_system() {
     return {Stop::interrupt, Stop::terminate, Stop::kill};
 }
 
-StoppableProcess::StoppableProcess(const std::vector<std::string>& args)
+StoppableProcess::StoppableProcess(const std::vector<std::string>& args,
+                                   const std::filesystem::path& output)
     : state_(std::make_unique<State>()) {
     std::vector<std::string> argv = args;
     std::vector<char*> pointers;
@@ -53,10 +55,18 @@ StoppableProcess::StoppableProcess(const std::vector<std::string>& args)
     sigaddset(&defaults, SIGTERM);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawn(&state_->pid, pointers[0], nullptr, &attributes, pointers.data(), environ) !=
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (posix_spawn(&state_->pid, pointers[0], &actions, &attributes, pointers.data(), environ) !=
         0) {
         state_->pid = -1;
     }
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 }
 
@@ -88,6 +98,20 @@ bool StoppableProcess::ends_as(Stop stop) {
         std::this_thread::sleep_for(10ms);
     }
     return false;
+}
+
+std::optional<int> StoppableProcess::exit_code_within(std::chrono::milliseconds time) {
+    for (auto waited = 0ms; waited < time; waited += 10ms) {
+        if (waitpid(state_->pid, &state_->status, WNOHANG) == state_->pid) {
+            state_->pid = -1;
+            if (!WIFEXITED(state_->status)) {
+                return std::nullopt;
+            }
+            return WEXITSTATUS(state_->status);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
 }
 
 }  // namespace orva::test

@@ -42,6 +42,7 @@ std::wstring quoted(const std::wstring& arg) {
 
 struct StoppableProcess::State {
     PROCESS_INFORMATION process{};
+    std::optional<DWORD> end_within(std::chrono::milliseconds time);
 };
 
 // Nothing sends SIGTERM on Windows: Ctrl+C on the program's console is the request to stop.
@@ -49,7 +50,8 @@ std::vector<Stop> stops_of_this_system() {
     return {Stop::interrupt, Stop::kill};
 }
 
-StoppableProcess::StoppableProcess(const std::vector<std::string>& argv)
+StoppableProcess::StoppableProcess(const std::vector<std::string>& argv,
+                                   const std::filesystem::path& output)
     : state_(std::make_unique<State>()) {
     std::wstring line;
     for (const std::string& arg : argv) {
@@ -57,11 +59,24 @@ StoppableProcess::StoppableProcess(const std::vector<std::string>& argv)
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (!output.empty()) {
+        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+        file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = INVALID_HANDLE_VALUE;
+        startup.hStdOutput = file;
+        startup.hStdError = file;
+    }
     // A console of its own, which the test joins to send Ctrl+C to it alone. (A process group
     // of its own would do for Ctrl+Break, which wine does not deliver to one.)
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                        nullptr, &startup, &state_->process)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, file != INVALID_HANDLE_VALUE,
+                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &state_->process)) {
         state_->process = {};
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
     }
 }
 
@@ -97,16 +112,30 @@ void StoppableProcess::send(Stop stop) {
     }
 }
 
-bool StoppableProcess::ends_as(Stop stop) {
-    if (WaitForSingleObject(state_->process.hProcess, 10000) != WAIT_OBJECT_0) {
-        return false;
+// The exit code of the program once it ends within `time`, and the handles given back.
+std::optional<DWORD> StoppableProcess::State::end_within(std::chrono::milliseconds time) {
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(time.count())) != WAIT_OBJECT_0) {
+        return std::nullopt;
     }
     DWORD code = 0;
-    GetExitCodeProcess(state_->process.hProcess, &code);
-    CloseHandle(state_->process.hProcess);
-    CloseHandle(state_->process.hThread);
-    state_->process = {};
-    return ended_as(code, stop);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = {};
+    return code;
+}
+
+bool StoppableProcess::ends_as(Stop stop) {
+    const std::optional<DWORD> code = state_->end_within(std::chrono::seconds(10));
+    return code && ended_as(*code, stop);
+}
+
+std::optional<int> StoppableProcess::exit_code_within(std::chrono::milliseconds time) {
+    const std::optional<DWORD> code = state_->end_within(time);
+    if (!code || *code == killed_code) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*code);
 }
 
 }  // namespace orva::test

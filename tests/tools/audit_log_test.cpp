@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "orva_client_sdk/tools/audit.h"
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/test_db.h"
 #include "tests/tools/appdata_dir.h"
 
@@ -109,7 +111,7 @@ TEST_F(AuditLog, RowHoldsEveryValueAsGiven) {
     action.parameters = Json{{"command", "echo ünïcode ✓"}, {"cwd", "C:\\ä"}};
     action.conversation_id = "conv-1";
     action.project_id = "proj-1";
-    const std::string before = timestamp::utc_now();
+    const std::string before = Clock::system().utc_now();
     const std::string id = logger.log_action(action);
 
     const Json rows = logger.get_actions();
@@ -139,6 +141,21 @@ TEST_F(AuditLog, RowHoldsEveryValueAsGiven) {
     const auto parsed = timestamp::parse_iso(created_at);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_FALSE(parsed->has_zone);
+}
+
+TEST_F(AuditLog, RowsAreStampedFromTheLoggersClock) {
+    test::ManualClock clock;
+    const AuditLogger logger(env.paths(), std::nullopt, std::nullopt, clock.clock());
+    const std::string first = logger.log_action(blocked("read_file"));
+    clock.advance(std::chrono::seconds(90) + std::chrono::microseconds(250));
+    const std::string second = logger.log_action(blocked("read_file"));
+
+    const Json rows = logger.get_actions();
+    ASSERT_EQ(ids(rows), (std::vector<std::string>{second, first}));
+    EXPECT_EQ(rows[0]["created_at"], "2026-03-01T09:31:30.000250");
+    EXPECT_EQ(rows[1]["created_at"], "2026-03-01T09:30:00");
+    EXPECT_EQ(ids(logger.get_actions({.since = "2026-03-01T09:30:00"})),
+              std::vector<std::string>{second});
 }
 
 TEST_F(AuditLog, TextThatIsNotUtf8IsKeptReplaced) {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "orva_core/json_text.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/orva_cli.h"
 #include "tests/tools/appdata_dir.h"
 
@@ -73,7 +75,9 @@ TEST_F(PolicyChangeTest, EachChangeKeepsWhatItDoesNotTouch) {
         std::filesystem::remove(env.policy_file());
         if (!c.before.empty()) {
             env.write_policy(
-                test::replace_all(test::replace_all(c.before, "PROJ", project), "OTHER", other));
+                // Quoted as JSON text: a Windows path has back slashes.
+                test::replace_all(test::replace_all(c.before, "\"PROJ\"", Json(project).dump()),
+                                  "\"OTHER\"", Json(other).dump()));
         }
         change_policy_file(policy, c.change);
         Json after = file();
@@ -89,6 +93,20 @@ TEST_F(PolicyChangeTest, AFolderThatDoesNotExistIsNotAllowedAndTheFileStays) {
     EXPECT_THROW(change_policy_file(policy, {.allow_roots = {paths::utf8(env.temp / "gone")}}),
                  std::runtime_error);
     EXPECT_EQ(test::read_file(env.policy_file()), R"({"mode": "developer"})");
+}
+
+TEST(PolicyStamp, BothWritersStampTheFileFromThePolicysClock) {
+    test::AppDataDir env;
+    test::ManualClock clock;
+    PolicyManager policy(env.paths(), std::nullopt, std::nullopt, clock.clock());
+    const auto updated_at = [&env] {
+        return json_text::parse(test::read_file(env.policy_file()))["updated_at"];
+    };
+    policy.save();
+    EXPECT_EQ(updated_at(), "2026-03-01T09:30:00");
+    clock.advance(std::chrono::minutes(1) + std::chrono::microseconds(7));
+    change_policy_file(policy, {.mode = ExecutionMode::DEVELOPER});
+    EXPECT_EQ(updated_at(), "2026-03-01T09:31:00.000007");
 }
 
 TEST(PolicyModeNames, AWrongWordNamesNoMode) {

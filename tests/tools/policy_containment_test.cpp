@@ -195,11 +195,14 @@ const RelativeCase RELATIVE_CASES[] = {
 class RelativePaths : public ::testing::TestWithParam<RelativeCase> {
 protected:
     void SetUp() override {
+        previous_cwd = fs::current_path();
         for (const char* dir : {"work/sub", "outside", "proj/src/deep"}) {
             fs::create_directories(env.temp / dir);
         }
-        fs::create_directory_symlink(env.temp / "outside", env.temp / "proj/escape");
-        previous_cwd = fs::current_path();
+        if (std::string(GetParam().name) == "write_through_link") {
+            QUILLBOX_SKIP_WITHOUT_SYMLINKS();
+            fs::create_directory_symlink(env.temp / "outside", env.temp / "proj/escape");
+        }
     }
 
     void TearDown() override { fs::current_path(previous_cwd); }
@@ -208,13 +211,19 @@ protected:
         return test::replace_all(text, "@T@", paths::utf8(env.temp.path()));
     }
 
+    // As at(), inside JSON text, where a Windows path's back slashes are escaped.
+    std::string json_at(std::string_view text) const {
+        const std::string quoted = Json(paths::utf8(env.temp.path())).dump();
+        return test::replace_all(text, "@T@", quoted.substr(1, quoted.size() - 2));
+    }
+
     test::AppDataDir env;
     fs::path previous_cwd;
 };
 
 TEST_P(RelativePaths, CountFromTheRequestNotTheProcess) {
     const RelativeCase& c = GetParam();
-    env.write_policy(at(R"({"mode": "developer", "permissions": {"write_files": true,
+    env.write_policy(json_at(R"({"mode": "developer", "permissions": {"write_files": true,
                            "execute_commands": true}, "allowed_roots": ["@T@/work"]})"));
     const PolicyManager policy(env.paths());
     for (const char* process_cwd : {"proj/src/deep", "work/sub"}) {
@@ -225,7 +234,7 @@ TEST_P(RelativePaths, CountFromTheRequestNotTheProcess) {
             project = at(c.project);
         }
         const PolicyDecision decision =
-            policy.check_tool_allowed(c.tool, json_text::parse(at(c.parameters)), project);
+            policy.check_tool_allowed(c.tool, json_text::parse(json_at(c.parameters)), project);
         EXPECT_EQ(decision.allowed, c.allowed) << decision.reason;
     }
 }

@@ -81,7 +81,14 @@ TEST_F(ToolBadInput, NamesAndIdsThatAreNotUtf8AreRefusedBeforeAnything) {
 
 TEST_F(ToolBadInput, HugeParametersAreSentAndKeptWhole) {
     const Json parameters = {{"content", std::string(10 * 1024 * 1024, 'x')}};
-    EXPECT_EQ(runner().run_tool("write_file", parameters).to_json()["success"], true);
+    // Ten megabytes through the loopback take more than the fixture's second on a busy
+    // machine, under wine most of all.
+    const BridgeTimeouts generous{std::chrono::seconds(30), std::chrono::seconds(30),
+                                  std::chrono::seconds(30)};
+    const Paths paths = env.paths();
+    ToolManager patient(paths, std::make_shared<const ORVAAuth>(paths.config_dir),
+                        bridge.base_url(), generous);
+    EXPECT_EQ(patient.run_tool("write_file", parameters).to_json()["success"], true);
     const std::string whole = text(parameters);
     EXPECT_EQ(bridge.requests().at(0).body,
               text(Json{{"tool", "write_file"}, {"parameters", parameters}}));

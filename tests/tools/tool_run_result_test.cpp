@@ -27,8 +27,8 @@ TEST_F(ToolRunResultTest, EachOutcomeSaysItsKindAndItsFields) {
     EXPECT_FALSE(blocked.succeeded());
 
     env.write_policy(R"({"mode": "developer", "permissions": {"execute_commands": true},
-                        "allowed_roots": [")" +
-                     root + R"("]})");
+                        "allowed_roots": [)" +
+                     Json(root).dump() + "]}");
     const Json command = {{"command", "git status"}, {"cwd", root}};
     const ToolRunResult unconfirmed = runner().run_tool("execute_command", command);
     EXPECT_EQ(unconfirmed.kind(), ToolRunKind::needs_confirmation);

@@ -12,6 +12,7 @@
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/sync/sync_engine.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "orva_core/platform.h"
 #include "orva_core/timestamp.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/manual_clock.h"
@@ -296,15 +297,20 @@ TEST_F(CleanupTest, ADeletionRefusesAFolderItCannotNameBeforeRemovingAnything) {
         {"empty", ""},
         {"not_utf8", project_text() + "\xff"},
     };
-    const fs::path odd = paths::from_utf8(project_text()).native() + "\xff";
-    fs::create_directories(fs::path(odd) / ".orva" / "vault" / "wiki");
+    // Where a folder's name is bytes, a real folder of that name, which must be left alone;
+    // Windows names folders in UTF-16, which cannot hold such a name.
+    const bool odd_folder_made = !platform::is_windows;
+    const fs::path odd(project_text() + "\xff");
+    if (odd_folder_made) {
+        fs::create_directories(odd / ".orva" / "vault" / "wiki");
+    }
     VaultCleanupManager manager = cleanup_with_engine();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_ANY_THROW(manager.delete_local_project(c.folder));
         EXPECT_ANY_THROW(manager.delete_all_devices_project(c.folder));
     }
-    EXPECT_TRUE(fs::is_directory(fs::path(odd) / ".orva" / "vault" / "wiki"));
+    EXPECT_TRUE(!odd_folder_made || fs::is_directory(odd / ".orva" / "vault" / "wiki"));
     EXPECT_TRUE(fs::is_directory(project_vault() / "wiki"));
     EXPECT_TRUE(backups().empty());
     EXPECT_TRUE(sync_events("project").empty());
@@ -486,6 +492,21 @@ TEST_F(CleanupTest, TheCleanupManagersHotPageIsAClearedCacheAndNoRecord) {
     EXPECT_TRUE(text.starts_with(on_disk("---\nupdated: "))) << text;
     EXPECT_TRUE(text.ends_with(on_disk("\n---\n\n# Hot Cache\n\n*Cache cleared*\n"))) << text;
     EXPECT_EQ(rows("SELECT version FROM vault_pages")[0]["version"], 1);
+}
+
+TEST_F(CleanupTest, TheHotPageIsStampedFromTheStoresClock) {
+    const test::ManualClock time;
+    StoreOptions store_options;
+    store_options.clock = time.clock();
+    CleanupManagerOptions options;
+    options.store = std::make_shared<SharedStore>(config_dir(), store_options);
+    options.suite_folder = appdata_orva();
+    fs::create_directories(project_vault());
+
+    EXPECT_TRUE(VaultCleanupManager(std::move(options)).cleanup_hot_cache(project_vault()));
+    EXPECT_EQ(
+        read_file(project_vault() / "wiki" / "hot.md"),
+        on_disk("---\nupdated: 2026-03-01T09:30:00\n---\n\n# Hot Cache\n\n*Cache cleared*\n"));
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // Copying a file into a vault when the copy cannot be made whole: the page that was there
 // stays as it was, nothing torn is left behind, and the message says what went wrong.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,8 @@ protected:
 
 struct RefusedCase {
     const char* name;
-    std::function<fs::path(const fs::path& folder, const fs::path& page)> source;
+    // The file to copy; std::nullopt where this system cannot make such a file.
+    std::function<std::optional<fs::path>(const fs::path& folder, const fs::path& page)> source;
     std::string message;                           // a part of the error
     std::uintmax_t file_size_limit = UINTMAX_MAX;  // no limit: RLIM_INFINITY
 };
@@ -51,24 +53,34 @@ struct RefusedCase {
 TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
     const RefusedCase cases[] = {
         {"disk_full_part_way",
-         [](const fs::path& folder, const fs::path&) {
+         [](const fs::path& folder, const fs::path&) -> std::optional<fs::path> {
+             if (!test::FileSizeLimit::available()) {
+                 return std::nullopt;
+             }
              write_file(folder / "big.md", std::string(64 * 1024, 'n'));
              return folder / "big.md";
          },
          "writing the temporary file", 4096},
-        {"onto_itself", [](const fs::path&, const fs::path& page) { return page; },
+        {"onto_itself",
+         [](const fs::path&, const fs::path& page) -> std::optional<fs::path> { return page; },
          "is already this page"},
         {"size_not_known",
-         [](const fs::path&, const fs::path&) { return fs::path("/proc/self/status"); },
+         [](const fs::path&, const fs::path&) -> std::optional<fs::path> {
+             // A file of the kernel's, which says it is empty and is not.
+             const fs::path status = "/proc/self/status";
+             return fs::exists(status) ? std::optional(status) : std::nullopt;
+         },
          "its size cannot be known"},
         {"pipe",
-         [](const fs::path& folder, const fs::path&) {
-             ::mkfifo((folder / "pipe.md").c_str(), 0600);
+         [](const fs::path& folder, const fs::path&) -> std::optional<fs::path> {
+             if (!test::make_fifo(folder / "pipe.md")) {
+                 return std::nullopt;
+             }
              return folder / "pipe.md";
          },
          "not a regular file"},
         {"over_the_limit",
-         [](const fs::path& folder, const fs::path&) {
+         [](const fs::path& folder, const fs::path&) -> std::optional<fs::path> {
              write_file(folder / "huge.md", "");
              fs::resize_file(folder / "huge.md", VaultManager::INGEST_MAX_BYTES + 1);
              return folder / "huge.md";
@@ -80,10 +92,16 @@ TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
         write_file(temp / "old.md", "old page\n");
         manager().ingest_markdown_file(project_vault(), temp / "old.md", "wiki/page.md");
         const Json record_before = rows("SELECT version, content FROM vault_pages");
-        const fs::path source = c.source(temp.path(), page());
+        const std::optional<fs::path> source = c.source(temp.path(), page());
+        if (!source) {
+            continue;  // a case this system cannot set up
+        }
         try {
-            test::FileSizeLimit limit(c.file_size_limit);
-            manager().ingest_markdown_file(project_vault(), source, "wiki/page.md");
+            std::optional<test::FileSizeLimit> limit;
+            if (c.file_size_limit != UINTMAX_MAX) {
+                limit.emplace(c.file_size_limit);
+            }
+            manager().ingest_markdown_file(project_vault(), *source, "wiki/page.md");
             ADD_FAILURE() << "the copy was made";
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -97,16 +115,21 @@ TEST_F(IngestCopy, ACopyThatCannotBeMadeWholeLeavesTheOldPageAndSaysWhy) {
 TEST_F(IngestCopy, AGoodCopyReplacesThePageWholeWithTheSourcesBitsAndTime) {
     write_file(page(), "old page\n");
     write_file(temp / "new.md", "# new\n");
-    fs::permissions(temp / "new.md", fs::perms(0640));
-    const auto time = fs::last_write_time(temp / "new.md") - std::chrono::hours(5);
-    fs::last_write_time(temp / "new.md", time);
+    const bool bits_kept = test::permission_bits_kept();  // Windows keeps none
+    if (bits_kept) {
+        fs::permissions(temp / "new.md", fs::perms(0640));
+    }
+    const auto time = test::modified(temp / "new.md") - std::chrono::hours(5);
+    test::set_modified(temp / "new.md", time);
 
     const Json result =
         manager().ingest_markdown_file(project_vault(), temp / "new.md", "wiki/page.md");
     EXPECT_EQ(result["status"], "ok");
     EXPECT_EQ(read_file(page()), "# new\n");
-    EXPECT_EQ(fs::status(page()).permissions(), fs::perms(0640));
-    EXPECT_EQ(fs::last_write_time(page()), time);
+    if (bits_kept) {
+        EXPECT_EQ(fs::status(page()).permissions(), fs::perms(0640));
+    }
+    EXPECT_EQ(test::modified(page()), time);
     EXPECT_TRUE(leftovers().empty());
     EXPECT_EQ(rows("SELECT content FROM vault_pages")[0]["content"], "# new\n");
 }

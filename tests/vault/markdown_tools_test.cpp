@@ -1,8 +1,5 @@
 // The Markdown tools: links, graph, timeline, lint and fold, on files written by the test.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -130,29 +127,38 @@ TEST_F(MarkdownTools, GraphAndTimelineLeaveOutWhatIsNoReadablePageAndListIt) {
     const fs::path root = temp / "v";
     write_file(root / "good.md", "[[target]]");
     write_file(root / "wiki" / "also.md", "[[good]]");
+    // Each maker returns false where this system cannot make such a file.
     const struct {
         const char* rel;
-        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> make;
         bool in_timeline;  // a file whose time can be read stays in the timeline
-        bool needs_non_root;
     } cases[] = {
-        {"pipe.md", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, false, false},
+        {"pipe.md", [](const fs::path& p) { return test::make_fifo(p); }, false},
         {"wiki/dangling.md",
-         [this](const fs::path& p) { fs::create_symlink(temp / "nowhere.md", p); }, false, false},
+         [this](const fs::path& p) {
+             if (!test::symlinks_work()) {
+                 return false;
+             }
+             fs::create_symlink(temp / "nowhere.md", p);
+             return true;
+         },
+         false},
         {"wiki/locked.md",
          [](const fs::path& p) {
+             if (!test::permission_bits_bind_this_user()) {
+                 return false;  // root, or Windows, reads it all the same
+             }
              write_file(p, "[[secret]]");
              fs::permissions(p, fs::perms::none);
+             return true;
          },
-         true, true},
+         true},
     };
     std::set<std::string> skipped;
     for (const auto& c : cases) {
-        if (c.needs_non_root && ::geteuid() == 0) {
-            continue;  // the root user reads any file
+        if (c.make(root / c.rel)) {
+            skipped.insert(c.rel);
         }
-        c.make(root / c.rel);
-        skipped.insert(c.rel);
     }
 
     const Json graph = VaultManager::wiki_graph(root);

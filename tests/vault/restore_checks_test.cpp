@@ -10,6 +10,8 @@
 
 #include "orva_client_sdk/store/shared_store.h"
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "tests/support/skips.h"
+#include "tests/support/test_platform.h"
 #include "tests/vault/vault_fixture.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +77,9 @@ TEST_F(RestoreChecks, ABackupThatCannotBePutBackWholeChangesNothing) {
     VaultCleanupManager cleanup = manager().cleanup_manager();
     for (const BadBackup& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "vault_copy_is_a_link" && !test::symlinks_work()) {
+            continue;  // a case this system cannot set up
+        }
         const fs::path folder = backup_with(nullptr);
         c.spoil(folder);
         const Json result = cleanup.restore_from_backup(folder);
@@ -83,7 +88,7 @@ TEST_F(RestoreChecks, ABackupThatCannotBePutBackWholeChangesNothing) {
         EXPECT_FALSE(fs::exists(global_vault() / "wiki" / "restored.md"));
         EXPECT_EQ(read_file(global_vault() / "wiki" / "live.md"), "live");
         EXPECT_EQ(rows("SELECT root_path FROM projects"),
-                  Json::array({{{"root_path", "/live/project"}}}));
+                  Json::array({{{"root_path", test::in_platform_form("/live/project")}}}));
     }
 }
 
@@ -101,10 +106,11 @@ TEST_F(RestoreChecks, TheLiveDatabaseIsKeptBeforeItIsReplacedAndCanBeBroughtBack
 
     EXPECT_EQ(cleanup.restore_from_backup(kept)["status"], "ok");
     EXPECT_EQ(rows("SELECT root_path FROM projects"),
-              Json::array({{{"root_path", "/later/project"}}}));
+              Json::array({{{"root_path", test::in_platform_form("/later/project")}}}));
 }
 
 TEST_F(RestoreChecks, ALinkInTheBackupComesBackOnlyWhenItStaysInsideTheVault) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const fs::path folder = backup_with(nullptr);
     const fs::path vault = folder / "vault_global";
     const struct {

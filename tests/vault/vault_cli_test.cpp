@@ -11,6 +11,7 @@
 #include "orva_core/platform.h"
 #include "tests/support/env_guard.h"
 #include "tests/support/orva_cli.h"
+#include "tests/support/skips.h"
 #include "tests/support/test_platform.h"
 
 namespace fs = std::filesystem;
@@ -155,6 +156,7 @@ TEST_F(VaultCli, NumbersAreDecimalAndANegativeLimitIsRefusedBriefly) {
 }
 
 TEST_F(VaultCli, TheTimelineSaysWhatItLeftOutBesideItsList) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();  // a dangling link is what it leaves out
     const fs::path root = other / "pages";
     test::write_file(root / "good.md", "[[x]]");
     fs::create_symlink(other / "nowhere.md", root / "dangling.md");
@@ -207,6 +209,9 @@ TEST_F(VaultCli, AnEmptyPathIsRefusedAndNeverTakenForTheWorkingDirectory) {
 }
 
 TEST_F(VaultCli, ADeletionOfAFolderThatIsNotUtf8IsAWrongCallThatRemovesNothing) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << test::utf16_only;
+    }
     const std::string odd = paths::utf8(project) + "\xff";
     fs::create_directories(fs::path(odd) / ".orva" / "vault" / "wiki");
     test::write_file(fs::path(odd) / ".orva" / "vault" / "wiki" / "mine.md", "my notes");

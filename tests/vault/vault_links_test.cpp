@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "orva_client_sdk/vault/cleanup_manager.h"
+#include "tests/support/skips.h"
 #include "tests/vault/vault_fixture.h"
 #include "vault/contained_path.h"
 
@@ -25,6 +26,7 @@ protected:
 };
 
 TEST_F(VaultLinks, InitProjectRefusesAVaultThatALinkPutsOutsideAndMakesNothing) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const struct {
         const char* link;  // in the project, leading to outside()
     } cases[] = {{".orva"}, {".orva/vault"}};
@@ -50,6 +52,7 @@ TEST_F(VaultLinks, InitProjectRefusesAVaultThatALinkPutsOutsideAndMakesNothing) 
 }
 
 TEST_F(VaultLinks, DeletingAVaultThatIsALinkRemovesTheLinkAloneAfterBackingItUp) {
+    QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     const struct {
         const char* name;
         fs::path target;  // what .orva/vault leads to

@@ -48,27 +48,26 @@ Json overlay(Json data, const Json& top) {
     return data;
 }
 
-bool expiry_has_passed(const Json& expires_at) {
+bool expiry_has_passed(const Json& expires_at, const Clock& clock) {
     const auto expiry = timestamp::parse_iso(expires_at.get<std::string>());
     if (!expiry || expiry->has_zone) {
         // A zone cannot be compared with the zone-less current time: keep the token.
         throw std::runtime_error("token expiry cannot be compared");
     }
-    const auto now =
-        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-    return expiry->time <= now;
+    return expiry->time <= clock.now();
 }
 
 }  // namespace
 
-ORVAAuth::ORVAAuth(std::filesystem::path dir)
+ORVAAuth::ORVAAuth(std::filesystem::path dir, Clock clock)
     : config_dir_(std::move(dir)),
       auth_path_(config_dir_ / "auth_tokens.json"),
       session_token_path_(config_dir_ / "session.token"),
       session_refresh_path_(config_dir_ / "session.refresh"),
       session_email_path_(config_dir_ / "session.email"),
       legacy_paths_{config_dir_ / "summit_auth.json", config_dir_ / "auth.json",
-                    config_dir_ / "token.json"} {}
+                    config_dir_ / "token.json"},
+      clock_(std::move(clock)) {}
 
 std::string ORVAAuth::_clean_session_secret(const std::optional<std::string>& value) {
     return unicode::trim(remove_byte_order_marks(value.value_or("")));
@@ -205,7 +204,7 @@ std::string ORVAAuth::get_access_token() const {
         return token;
     }
     try {
-        if (!expires->is_string() || !expiry_has_passed(*expires)) {
+        if (!expires->is_string() || !expiry_has_passed(*expires, clock_)) {
             return token;
         }
         return _refresh_token().value_or("");

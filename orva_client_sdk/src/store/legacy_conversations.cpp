@@ -3,7 +3,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_core/identity.h"
-#include "orva_core/timestamp.h"
 #include "store/legacy_database.h"
 #include "store/legacy_import_steps.h"
 #include "store/optional_bind.h"
@@ -14,7 +13,7 @@ namespace {
 constexpr const char* untitled = "Conversation";
 constexpr const char* message_id_prefix = "legacy-msg-";
 
-long long copy_conversations(LegacyDatabase& old_db, SQLite::Database& db) {
+long long copy_conversations(LegacyDatabase& old_db, SQLite::Database& db, const Clock& clock) {
     LegacyQuery rows = old_db.query("SELECT id, title, created_at FROM conversations");
     SQLite::Statement insert(db,
                              "INSERT OR IGNORE INTO conversations (id, user_id, project_id, title, "
@@ -30,7 +29,7 @@ long long copy_conversations(LegacyDatabase& old_db, SQLite::Database& db) {
         insert.bind(1, *id);
         insert.bind(2, local_user);
         insert.bind(3, title && !title->empty() ? *title : untitled);
-        insert.bind(4, created && !created->empty() ? *created : timestamp::utc_now());
+        insert.bind(4, created && !created->empty() ? *created : clock.utc_now());
         inserted += insert.exec();
         insert.reset();
     }
@@ -65,7 +64,7 @@ long long copy_messages(LegacyDatabase& old_db, SQLite::Database& db) {
 }  // namespace
 
 void _import_conversations(const std::filesystem::path& config_dir, SQLite::Database& db,
-                           Json& report) {
+                           Json& report, const Clock& clock) {
     const auto path = config_dir / "conversations.db";
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
@@ -77,7 +76,8 @@ void _import_conversations(const std::filesystem::path& config_dir, SQLite::Data
     } catch (const LegacyReadError&) {
         return;
     }
-    const auto conversations = run_source_part(db, [&] { return copy_conversations(*old_db, db); });
+    const auto conversations =
+        run_source_part(db, [&] { return copy_conversations(*old_db, db, clock); });
     if (!conversations) {
         return;
     }

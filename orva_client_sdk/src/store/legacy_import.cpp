@@ -4,7 +4,6 @@
 
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/store_paths.h"
-#include "orva_core/timestamp.h"
 #include "store/db_connection.h"
 #include "store/legacy_database.h"
 #include "store/legacy_import_steps.h"
@@ -59,7 +58,7 @@ void restore_state(const std::filesystem::path& config_dir, const Json& state) {
 
 }  // namespace
 
-Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
+Json import_legacy_if_needed(const std::filesystem::path& config_dir, const Clock& clock) {
     get_data_dir(config_dir);
     if (already_imported(config_dir)) {
         return skipped("already_imported");
@@ -83,10 +82,10 @@ Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
         return skipped("already_imported");
     }
     try {
-        legacy::_import_projects(config_dir, db, report);
-        legacy::_import_conversations(config_dir, db, report);
-        legacy::_import_sync_cache(config_dir, db, report);
-        legacy::_import_modules_registry(config_dir, db, report);
+        legacy::_import_projects(config_dir, db, report, clock);
+        legacy::_import_conversations(config_dir, db, report, clock);
+        legacy::_import_sync_cache(config_dir, db, report, clock);
+        legacy::_import_modules_registry(config_dir, db, report, clock);
     } catch (const legacy::LegacyDatabaseBusy& e) {
         // Another process holds an old database: nothing is recorded, so that the next run
         // imports everything, that file included. The transaction rolls back on return.
@@ -97,7 +96,7 @@ Json import_legacy_if_needed(const std::filesystem::path& config_dir) {
 
     Json marked = state;
     marked[imported_flag] = true;
-    marked[imported_at] = timestamp::utc_now();
+    marked[imported_at] = clock.utc_now();
     write_migration_state(config_dir, marked);
     try {
         transaction.commit();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -21,7 +22,9 @@ namespace orva {
 // and the flag in the migration state file (legacy_import_v1, legacy_import_at) land together: the
 // flag is written while the import's one transaction holds the write lock, just before the commit.
 // A failed write to the shared database or to the state file rolls the whole import back, leaves
-// the state as it was, and throws.
-Json import_legacy_if_needed(const std::filesystem::path& config_dir);
+// the state as it was, and throws. The times of rows that bring none, and legacy_import_at, are
+// read from `clock`.
+Json import_legacy_if_needed(const std::filesystem::path& config_dir,
+                             const Clock& clock = Clock::system());
 
 }  // namespace orva

@@ -2,8 +2,9 @@
 
 // The four sources of the legacy import. Each reads one old file of `config_dir`, writes into
 // the shared database through `db` (inside the import's one transaction) and raises its counts
-// in `report`. A missing, unreadable or wrong-kind file contributes nothing; a failed write to
-// the shared database throws and ends the whole import.
+// in `report`; a time that a row does not bring is read from `clock`. A missing, unreadable or
+// wrong-kind file contributes nothing; a failed write to the shared database throws and ends the
+// whole import.
 //
 // Rows that must not be doubled (projects, conversations, messages) are written with a one-row
 // INSERT OR IGNORE on their primary key, the only key of those tables: the existence test and
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 
 namespace SQLite {
@@ -20,13 +22,14 @@ class Database;
 
 namespace orva::legacy {
 
-void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report);
+void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report,
+                      const Clock& clock);
 void _import_conversations(const std::filesystem::path& config_dir, SQLite::Database& db,
-                           Json& report);
-void _import_sync_cache(const std::filesystem::path& config_dir, SQLite::Database& db,
-                        Json& report);
+                           Json& report, const Clock& clock);
+void _import_sync_cache(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report,
+                        const Clock& clock);
 void _import_modules_registry(const std::filesystem::path& config_dir, SQLite::Database& db,
-                              Json& report);
+                              Json& report, const Clock& clock);
 
 // Raises the integer member `key` of `report` by `amount`.
 void add_count(Json& report, const char* key, long long amount = 1);

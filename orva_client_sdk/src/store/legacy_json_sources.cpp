@@ -8,7 +8,6 @@
 #include "orva_core/json_text.h"
 #include "orva_core/optional_json_file.h"
 #include "orva_core/path_forms.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "store/legacy_import_steps.h"
 #include "store/project_uid.h"
@@ -37,12 +36,13 @@ void add_count(Json& report, const char* key, long long amount) {
     report[key] = report.value(key, 0LL) + amount;
 }
 
-void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report) {
+void _import_projects(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report,
+                      const Clock& clock) {
     const auto projects = json_text::read_optional_file(config_dir / "projects.json");
     if (!projects || !projects->is_array()) {
         return;
     }
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock.utc_now();
     SQLite::Statement insert(
         db,
         "INSERT OR IGNORE INTO projects (id, user_id, name, root_path, created_at, "
@@ -63,12 +63,12 @@ void _import_projects(const std::filesystem::path& config_dir, SQLite::Database&
 }
 
 void _import_modules_registry(const std::filesystem::path& config_dir, SQLite::Database& db,
-                              Json& report) {
+                              Json& report, const Clock& clock) {
     const auto registry = json_text::read_optional_file(config_dir / "modules_registry.json");
     if (!registry || !registry->is_object()) {
         return;
     }
-    const std::string now = timestamp::utc_now();
+    const std::string now = clock.utc_now();
     SQLite::Statement write(db,
                             "INSERT OR REPLACE INTO module_registry_entries "
                             "(module_id, json, updated_at) VALUES (?1, ?2, ?3)");

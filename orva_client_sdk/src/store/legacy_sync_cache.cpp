@@ -6,7 +6,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "orva_core/identity.h"
-#include "orva_core/timestamp.h"
 #include "store/legacy_database.h"
 #include "store/legacy_import_steps.h"
 #include "store/optional_bind.h"
@@ -83,7 +82,7 @@ std::optional<std::string> text_or(const LegacyQuery& rows, int index,
     return index >= 0 ? text_form(rows.column(index)) : absent;
 }
 
-long long copy_events(LegacyDatabase& old_db, SQLite::Database& db) {
+long long copy_events(LegacyDatabase& old_db, SQLite::Database& db, const Clock& clock) {
     LegacyQuery rows = old_db.query("SELECT * FROM sync_events");
     const OldColumns columns = find_columns(rows);
     SQLite::Statement insert(db,
@@ -97,7 +96,7 @@ long long copy_events(LegacyDatabase& old_db, SQLite::Database& db) {
         bind_optional(insert, 3, text_or(rows, columns.entity_type, unknown_kind));
         bind_optional(insert, 4, text_or(rows, columns.entity_id, std::string()));
         insert.bind(5, payload_text(rows, columns).value_or(empty_payload));
-        bind_optional(insert, 6, text_or(rows, columns.created_at, timestamp::utc_now()));
+        bind_optional(insert, 6, text_or(rows, columns.created_at, clock.utc_now()));
         insert.bind(7, static_cast<int64_t>(
                            columns.pushed >= 0 ? pushed_value(rows.column(columns.pushed)) : 0));
         inserted += insert.exec();
@@ -108,8 +107,8 @@ long long copy_events(LegacyDatabase& old_db, SQLite::Database& db) {
 
 }  // namespace
 
-void _import_sync_cache(const std::filesystem::path& config_dir, SQLite::Database& db,
-                        Json& report) {
+void _import_sync_cache(const std::filesystem::path& config_dir, SQLite::Database& db, Json& report,
+                        const Clock& clock) {
     const auto path = config_dir / "sync_cache.db";
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
@@ -117,7 +116,7 @@ void _import_sync_cache(const std::filesystem::path& config_dir, SQLite::Databas
     }
     try {
         LegacyDatabase old_db(path);
-        const auto events = run_source_part(db, [&] { return copy_events(old_db, db); });
+        const auto events = run_source_part(db, [&] { return copy_events(old_db, db, clock); });
         add_count(report, "sync_events", events.value_or(0));
     } catch (const LegacyReadError&) {
         // An old file that does not open contributes nothing.

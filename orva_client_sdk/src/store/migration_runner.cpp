@@ -20,7 +20,6 @@
 #include "orva_core/process_id.h"
 #include "orva_core/stop_signals.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/uuid.h"
 #include "store/db_connection.h"
 #include "store/migration_script.h"
@@ -44,8 +43,8 @@ std::string lock_owner_text() {
     return std::to_string(current_process_id()) + "-" + hex.substr(0, 8);
 }
 
-fs::path _backup_legacy_files(const fs::path& config_dir) {
-    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + timestamp::compact_utc_now());
+fs::path _backup_legacy_files(const fs::path& config_dir, const Clock& clock) {
+    const fs::path folder = config_dir / "backup" / ("before_v5.2_" + clock.compact_utc_now());
     fs::create_directories(folder);
     for (const char* name : legacy_file_names) {
         const fs::path source = config_dir / name;
@@ -95,13 +94,13 @@ bool in_transaction(const SQLite::Database& db) {
 }
 
 // Takes the lock row; false when another run holds it.
-bool _acquire_lock(SQLite::Database& db) {
+bool _acquire_lock(SQLite::Database& db, const Clock& clock) {
     db.exec(
         "CREATE TABLE IF NOT EXISTS migration_lock ("
         "id TEXT PRIMARY KEY, locked_by_process TEXT, locked_at TEXT)");
     SQLite::Statement insert(
         db, "INSERT INTO migration_lock (id, locked_by_process, locked_at) VALUES (?, ?, ?)");
-    SQLite::bind(insert, "singleton", lock_owner_text(), timestamp::utc_now());
+    SQLite::bind(insert, "singleton", lock_owner_text(), clock.utc_now());
     try {
         insert.exec();
     } catch (const SQLite::Exception& e) {
@@ -173,31 +172,33 @@ bool _is_applied(SQLite::Database& db, const std::string& version) {
     }
 }
 
-void _mark_applied(SQLite::Database& db, const std::string& version) {
+void _mark_applied(SQLite::Database& db, const std::string& version, const Clock& clock) {
     SQLite::Statement insert(
         db, "INSERT OR REPLACE INTO schema_migrations (version, applied_at) VALUES (?, ?)");
     insert.bind(1, version);
-    insert.bind(2, timestamp::utc_now());
+    insert.bind(2, clock.utc_now());
     insert.exec();
 }
 
 // A file's own transaction also records its version (unless the script did) before its
 // COMMIT, so that the record costs no commit of its own.
-void record_in_script_transaction(SQLite::Database& db, const std::string& version) {
+void record_in_script_transaction(SQLite::Database& db, const std::string& version,
+                                  const Clock& clock) {
     if (!_is_applied(db, version)) {
-        _mark_applied(db, version);
+        _mark_applied(db, version, clock);
     }
 }
 
 // Runs the whole script as SQLite's multi-statement execution does. The script decides
 // about its own transactions; one that it leaves open after a failure is rolled back.
-void _apply_sql_file(SQLite::Database& db, const fs::path& file, const std::string& version) {
+void _apply_sql_file(SQLite::Database& db, const fs::path& file, const std::string& version,
+                     const Clock& clock) {
     const std::string script = text_file::read_text_strict(file);
     if (in_transaction(db)) {
         db.exec("COMMIT");
     }
     try {
-        run_migration_script(db, script, [&] { record_in_script_transaction(db, version); });
+        run_migration_script(db, script, [&] { record_in_script_transaction(db, version, clock); });
     } catch (const SQLite::Exception& e) {
         if (in_transaction(db)) {
             db.exec("ROLLBACK");
@@ -206,7 +207,8 @@ void _apply_sql_file(SQLite::Database& db, const fs::path& file, const std::stri
     }
 }
 
-void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) {
+void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied,
+                   const Clock& clock) {
     for (const std::string& name : _list_pending_migrations(folder)) {
         if (stop_requested()) {
             throw std::runtime_error("the migration run was stopped by a signal");
@@ -220,9 +222,9 @@ void apply_pending(SQLite::Database& db, const fs::path& folder, Json& applied) 
         if (!fs::is_regular_file(file, error)) {
             continue;
         }
-        _apply_sql_file(db, file, version);
+        _apply_sql_file(db, file, version, clock);
         if (!_is_applied(db, version)) {
-            _mark_applied(db, version);
+            _mark_applied(db, version, clock);
         }
         if (in_transaction(db)) {
             db.exec("COMMIT");
@@ -254,7 +256,8 @@ FirstLook first_look(const fs::path& db_path, const fs::path& folder) {
 
 }  // namespace
 
-Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& migrations_dir) {
+Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& migrations_dir,
+                     const Clock& clock) {
     const fs::path db_path = get_db_path(config_dir);
     Json report = Json::object();
     report["db_path"] = paths::utf8(db_path);
@@ -266,7 +269,7 @@ Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& 
     if (!existed) {
         // Before the file is opened, so that a failed backup leaves no database behind and
         // the next run tries again.
-        _backup_legacy_files(config_dir);
+        _backup_legacy_files(config_dir, clock);
         report["backup"] = "created";
     }
 
@@ -287,15 +290,15 @@ Json ensure_migrated(const fs::path& config_dir, const std::optional<fs::path>& 
         if (_needs_bootstrap(db)) {
             // Nothing to serialise against yet: the files are idempotent and the first one
             // creates the tables that the lock and the records need.
-            apply_pending(db, folder, applied);
+            apply_pending(db, folder, applied, clock);
         } else {
             // SIGINT or SIGTERM waits until the lock is given back; a lock left by a killed
             // process stays until it is removed by hand.
             const StopSignalDeferral stop_signals;
-            if (_acquire_lock(db)) {
+            if (_acquire_lock(db, clock)) {
                 const LockHold hold(db);
                 const InterruptOnStop interrupt(db);
-                apply_pending(db, folder, applied);
+                apply_pending(db, folder, applied, clock);
             } else {
                 report["skipped"] = "lock_held";
             }

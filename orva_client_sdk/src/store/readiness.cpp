@@ -28,11 +28,12 @@ std::string key_of(const std::filesystem::path& config_dir) {
 }  // namespace
 
 Json ensure_shared_store_ready(const std::filesystem::path& config_dir,
-                               const std::optional<std::filesystem::path>& migrations_dir) {
+                               const std::optional<std::filesystem::path>& migrations_dir,
+                               const Clock& clock) {
     Json result = Json::object();
-    result["migrate"] = ensure_migrated(config_dir, migrations_dir);
+    result["migrate"] = ensure_migrated(config_dir, migrations_dir, clock);
     // Also after a run skipped for the lock: the import has its own once-only flag.
-    result["legacy_import"] = import_legacy_if_needed(config_dir);
+    result["legacy_import"] = import_legacy_if_needed(config_dir, clock);
     if (!migrations_dir) {
         ReadyFolders& folders = ready_folders();
         const std::lock_guard<std::mutex> guard(folders.lock);

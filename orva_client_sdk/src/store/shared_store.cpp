@@ -92,11 +92,11 @@ void SharedStore::ensure_db_exists() {
     try {
         // The facade has usually just run it; the check of the tables below still runs.
         if (options_.migrations_dir || !made_ready_in_this_process(config_dir_)) {
-            ensure_shared_store_ready(config_dir_, options_.migrations_dir);
+            ensure_shared_store_ready(config_dir_, options_.migrations_dir, clock());
         }
         std::vector<std::string> missing = missing_tables(*this);
         if (!missing.empty()) {
-            ensure_shared_store_ready(config_dir_, options_.migrations_dir);
+            ensure_shared_store_ready(config_dir_, options_.migrations_dir, clock());
             missing = missing_tables(*this);
         }
         if (missing.empty()) {
@@ -107,7 +107,7 @@ void SharedStore::ensure_db_exists() {
         // Only the recovery attempt's outcome is reported.
     }
     try {
-        ensure_shared_store_ready(config_dir_, options_.migrations_dir);
+        ensure_shared_store_ready(config_dir_, options_.migrations_dir, clock());
         const std::vector<std::string> missing = missing_tables(*this);
         if (!missing.empty()) {
             fail_incomplete(missing);

@@ -9,7 +9,6 @@
 #include "orva_core/identity.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/text_file.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "orva_core/uuid.h"
 #include "store/audit_rows.h"
@@ -70,18 +69,19 @@ audit_rows::AuditRow row_of(const AuditLogger& logger, const AuditAction& action
         unicode::cut(json_text::column_text(action.result), AuditLogger::RESULT_MAX_CHARS);
     row.success = action.success;
     row.approval_id = utf8(action.approval_id);
-    row.created_at = timestamp::utc_now();
+    row.created_at = logger.clock().utc_now();
     return row;
 }
 
 }  // namespace
 
 AuditLogger::AuditLogger(const Paths& paths, const std::optional<std::string>& user_id,
-                         const std::optional<std::string>& device_id)
+                         const std::optional<std::string>& device_id, Clock clock)
     : user_id_(or_default(user_id, local_user)),
       device_id_(or_default(device_id, unknown_device)),
       config_dir_(paths.suite_folder),
-      db_path_(db_path_in(config_dir_)) {
+      db_path_(db_path_in(config_dir_)),
+      clock_(std::move(clock)) {
     _ensure_schema();
 }
 

@@ -9,7 +9,6 @@
 #include "orva_core/json_value.h"
 #include "orva_core/optional_json_file.h"
 #include "orva_core/path_forms.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "tools/policy_mode.h"
 #include "tools/policy_tools.h"
@@ -105,11 +104,12 @@ std::string_view mode_text(ExecutionMode mode) {
 }
 
 PolicyManager::PolicyManager(const Paths& paths, std::optional<std::string> user_id,
-                             std::optional<std::string> device_id)
+                             std::optional<std::string> device_id, Clock clock)
     : user_id_(std::move(user_id)),
       device_id_(std::move(device_id)),
       config_dir_(paths.suite_folder),
-      policy_file_(config_dir_ / POLICY_FILE_NAME) {
+      policy_file_(config_dir_ / POLICY_FILE_NAME),
+      clock_(std::move(clock)) {
     _load_policy();
 }
 
@@ -185,7 +185,7 @@ void PolicyManager::save() const {
                                  paths::utf8(config_dir_) + ": " + error.message());
     }
     Json policy = to_json();
-    policy["updated_at"] = timestamp::utc_now();
+    policy["updated_at"] = clock_.utc_now();
     json_text::write_file(policy_file_, policy);
 }
 

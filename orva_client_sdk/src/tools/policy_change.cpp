@@ -8,7 +8,6 @@
 #include "orva_core/atomic_file.h"
 #include "orva_core/json_text.h"
 #include "orva_core/path_forms.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "tools/policy_mode.h"
 
@@ -116,7 +115,7 @@ void change_policy_file(PolicyManager& policy, const PolicyChange& change) {
     for (const std::string& root : change.disallow_roots) {
         disallow(file, root);
     }
-    file["updated_at"] = timestamp::utc_now();
+    file["updated_at"] = policy.clock().utc_now();
     std::error_code error;
     fs::create_directories(policy.config_dir(), error);
     atomic_file::replace(policy.policy_file(), json_text::file_text(file));

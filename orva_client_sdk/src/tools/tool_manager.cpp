@@ -12,7 +12,6 @@
 #include "orva_client_sdk/tools/policy.h"
 #include "orva_core/identity.h"
 #include "orva_core/json_value.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "store/tool_result_rows.h"
 #include "store/utf8_fields.h"
@@ -179,7 +178,8 @@ std::optional<ToolResultRow> ToolManager::result_row(const std::string& tool,
     }
     try {
         ToolResultRow row;
-        row.timestamp = timestamp::utc_now();
+        // The audit row of the same request is stamped from this clock too.
+        row.timestamp = audit_logger_.clock().utc_now();
         row.user_id = user_id();
         row.conversation_id = options.conversation_id;
         row.project_id = options.project_id;

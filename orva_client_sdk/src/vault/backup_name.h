@@ -20,7 +20,7 @@ inline constexpr const char* database_copy = "orva_shared.db";
 std::string slug(std::string_view entity_id);
 
 // "<scope>_<slug>_<second>", or "<scope>_<second>" without an entity id; `second` is the
-// compact UTC form (timestamp::compact_utc_now).
+// compact UTC form (Clock::compact_utc_now).
 std::string folder_name(std::string_view scope, const std::optional<std::string>& entity_id,
                         std::string_view second);
 

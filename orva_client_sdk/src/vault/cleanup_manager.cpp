@@ -92,7 +92,8 @@ bool VaultCleanupManager::cleanup_hot_cache(const fs::path& vault_root) const {
     fs::create_directories(contained::resolve_inside(vault_root, "wiki"));
     const fs::path hot =
         contained::resolve_inside(vault_root, paths::from_utf8(vault_layout::hot_page));
-    text_file::write_text(hot, vault_layout::hot_page_text("# Hot Cache\n\n*Cache cleared*"));
+    text_file::write_text(
+        hot, vault_layout::hot_page_text("# Hot Cache\n\n*Cache cleared*", store_->clock()));
     return true;
 }
 

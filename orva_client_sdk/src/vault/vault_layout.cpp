@@ -1,7 +1,6 @@
 #include "vault/vault_layout.h"
 
 #include "orva_core/json_text.h"
-#include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 
 namespace orva::vault_layout {
@@ -97,8 +96,8 @@ std::vector<SeedFile> seed_files(std::string_view title) {
     };
 }
 
-std::string hot_page_text(std::string_view body) {
-    return "---\nupdated: " + timestamp::utc_now() + "\n---\n\n" + unicode::trim(body) + "\n";
+std::string hot_page_text(std::string_view body, const Clock& clock) {
+    return "---\nupdated: " + clock.utc_now() + "\n---\n\n" + unicode::trim(body) + "\n";
 }
 
 }  // namespace orva::vault_layout

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "orva_core/clock.h"
+
 namespace orva::vault_layout {
 
 inline constexpr std::string_view default_title = "ORVA Vault";
@@ -27,8 +29,8 @@ struct SeedFile {
 // The seed files in the order they are written; the index page names `title`.
 std::vector<SeedFile> seed_files(std::string_view title);
 
-// The text of the hot page as it is rewritten: front matter with the current UTC time as
+// The text of the hot page as it is rewritten: front matter with `clock`'s UTC time as
 // `updated`, then `body` trimmed and one line break.
-std::string hot_page_text(std::string_view body);
+std::string hot_page_text(std::string_view body, const Clock& clock);
 
 }  // namespace orva::vault_layout

@@ -67,7 +67,7 @@ Json VaultManager::update_hot(const fs::path& root, std::string_view summary) {
     const fs::path rel = paths::from_utf8(vault_layout::hot_page);
     fs::create_directories(contained::resolve_inside(root, "wiki"));
     text_file::write_text(contained::resolve_inside(root, rel),
-                          vault_layout::hot_page_text(summary));
+                          vault_layout::hot_page_text(summary, store_->clock()));
     _touch_page_record(root, vault_layout::hot_page);
     return Json{{"status", "ok"}, {"path", paths::utf8(root / rel)}};
 }

@@ -24,8 +24,10 @@ public:
     // The current instant, to the microsecond.
     timestamp::Micros now() const;
 
-    // now() in the suite's UTC form, and in the compact form of backup folder names.
+    // now() in the suite's UTC form, as this machine's local time in the same form (the
+    // project scanner's times), and in the compact form of backup folder names.
     std::string utc_now() const;
+    std::string local_now() const;
     std::string compact_utc_now() const;
 
 private:

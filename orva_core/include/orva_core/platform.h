@@ -25,6 +25,9 @@ inline constexpr std::string_view line_end = is_windows ? "\r\n" : "\n";
 // The preferred separator of the native path form.
 inline constexpr char path_separator = is_windows ? '\\' : '/';
 
+// What separates the folders of PATH.
+inline constexpr char path_list_separator = is_windows ? ';' : ':';
+
 // The file name suffix of programs.
 inline constexpr std::string_view executable_suffix = is_windows ? ".exe" : "";
 

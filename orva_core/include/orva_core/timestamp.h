@@ -12,20 +12,12 @@ namespace orva::timestamp {
 
 using Micros = std::chrono::sys_time<std::chrono::microseconds>;
 
-// Current UTC time in the suite's form.
-std::string utc_now();
-
-// Current local time in the same form (the project scanner's times).
-std::string local_now();
-
 // `t` as UTC text, or as the local time of this machine.
 std::string format_utc(Micros t);
 std::string format_local(Micros t);
 
-// `t` in the compact form of backup folder names, "YYYYMMDD_HHMMSS" (UTC, whole seconds),
-// and the current time in that form.
+// `t` in the compact form of backup folder names, "YYYYMMDD_HHMMSS" (UTC, whole seconds).
 std::string format_compact_utc(Micros t);
-std::string compact_utc_now();
 
 struct IsoTime {
     Micros time;    // the instant, when the text had a zone; else the wall-clock value as given

@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
 
 class ORVAAuth {
 public:
-    // Touches no file.
-    explicit ORVAAuth(std::filesystem::path config_dir);
+    // Touches no file. Whether a stored expiry has passed is judged by `clock`.
+    explicit ORVAAuth(std::filesystem::path config_dir, Clock clock = Clock::system());
 
     // The access token, refreshed when its stored expiry has passed; the empty text when no
     // usable token exists. Throws when the token data is JSON but not an object.
@@ -62,6 +63,7 @@ private:
     std::filesystem::path session_refresh_path_;
     std::filesystem::path session_email_path_;
     std::vector<std::filesystem::path> legacy_paths_;
+    Clock clock_;
 };
 
 }  // namespace orva

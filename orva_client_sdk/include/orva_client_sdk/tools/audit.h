@@ -11,6 +11,7 @@
 #include <string>
 
 #include "orva_client_sdk/settings/paths.h"
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -42,12 +43,13 @@ public:
     static constexpr std::size_t RESULT_MAX_CHARS = 5000;  // code points of result_json
     static constexpr int BUSY_TIMEOUT_MS = 30000;          // wait for other processes' locks
 
-    // Takes the database of the suite's folder (paths.suite_folder) and ensures the schema.
-    // Throws std::runtime_error naming the folder or the database when either cannot be
-    // created or opened.
+    // Takes the database of the suite's folder (paths.suite_folder) and ensures the schema;
+    // the rows' created_at is read from `clock`. Throws std::runtime_error naming the folder
+    // or the database when either cannot be created or opened.
     explicit AuditLogger(const Paths& paths,
                          const std::optional<std::string>& user_id = std::nullopt,
-                         const std::optional<std::string>& device_id = std::nullopt);
+                         const std::optional<std::string>& device_id = std::nullopt,
+                         Clock clock = Clock::system());
 
     // Inserts one row and returns its id. Throws std::runtime_error naming the database;
     // a failed insert leaves no row.
@@ -64,6 +66,7 @@ public:
     const std::string& device_id() const { return device_id_; }
     const std::filesystem::path& config_dir() const { return config_dir_; }
     const std::filesystem::path& db_path() const { return db_path_; }
+    const Clock& clock() const { return clock_; }
 
 private:
     void _ensure_schema() const;
@@ -72,11 +75,12 @@ private:
     std::string device_id_;
     std::filesystem::path config_dir_;
     std::filesystem::path db_path_;
+    Clock clock_;
 };
 
-// The process-wide logger, created by the first call with its paths and ids; later calls
-// return the same object and ignore their arguments. Without paths, the first call takes this
-// process's (resolve_paths).
+// The process-wide logger, created by the first call with its paths and ids on the system
+// clock; later calls return the same object and ignore their arguments. Without paths, the first
+// call takes this process's (resolve_paths).
 AuditLogger& get_audit_logger(const Paths& paths,
                               const std::optional<std::string>& user_id = std::nullopt,
                               const std::optional<std::string>& device_id = std::nullopt);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "orva_client_sdk/settings/paths.h"
+#include "orva_core/clock.h"
 #include "orva_core/json_text.h"
 
 namespace orva {
@@ -40,10 +41,12 @@ class PolicyManager {
 public:
     static constexpr std::string_view POLICY_FILE_NAME = "execution_policy.json";
 
-    // Loads execution_policy.json of the suite's folder (paths.suite_folder) at once.
-    // Never throws for the policy file: a missing or broken one yields the defaults.
+    // Loads execution_policy.json of the suite's folder (paths.suite_folder) at once; the
+    // file's `updated_at` is read from `clock` when it is written. Never throws for the policy
+    // file: a missing or broken one yields the defaults.
     explicit PolicyManager(const Paths& paths, std::optional<std::string> user_id = std::nullopt,
-                           std::optional<std::string> device_id = std::nullopt);
+                           std::optional<std::string> device_id = std::nullopt,
+                           Clock clock = Clock::system());
 
     // Loads the policy file again, exactly as at construction; every field is replaced.
     void reload();
@@ -69,6 +72,7 @@ public:
     const std::optional<std::string>& device_id() const { return device_id_; }
     const std::filesystem::path& config_dir() const { return config_dir_; }
     const std::filesystem::path& policy_file() const { return policy_file_; }
+    const Clock& clock() const { return clock_; }
 
     ExecutionMode mode() const { return mode_; }
     // Permission name to JSON value; a permission is granted when its value is truthy.
@@ -106,11 +110,12 @@ private:
     Json permissions_ = Json::object();
     std::vector<std::string> allowed_roots_;
     std::vector<std::string> blocked_commands_;
+    Clock clock_;
 };
 
-// The process-wide policy, created by the first call with its paths and ids; later calls
-// return the same object and ignore their arguments. Without paths, the first call takes this
-// process's (resolve_paths).
+// The process-wide policy, created by the first call with its paths and ids on the system
+// clock; later calls return the same object and ignore their arguments. Without paths, the
+// first call takes this process's (resolve_paths).
 PolicyManager& get_policy_manager(const Paths& paths,
                                   const std::optional<std::string>& user_id = std::nullopt,
                                   const std::optional<std::string>& device_id = std::nullopt);
