@@ -30,10 +30,13 @@ ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 30
 deb=$(./scripts/build-deb.sh "$build")
 ./scripts/check-deb.sh "$deb" "$build"
 
-# The sanitizer and fuzzing builds keep folders of their own beside the main build, so that a
-# second run rebuilds only what changed (and ccache, where installed, serves a fresh clone).
-./scripts/sanitize.sh "$build-asan"
-QUILLBOX_FUZZ_BUILD_DIR=${QUILLBOX_FUZZ_BUILD_DIR:-$build-fuzz} ./scripts/fuzz.sh 3
+# One build under AddressSanitizer and UndefinedBehaviorSanitizer serves the whole suite and
+# the fuzz targets alike (scripts/address-build.sh). It starts once the package is checked:
+# by then the Windows run is at its tests under wine, which mostly wait on process starts and
+# leave the processors free. The folders are kept, so a second run rebuilds only what changed.
+asan_build=${QUILLBOX_ASAN_BUILD_DIR:-$build-asan}
+./scripts/sanitize.sh "$asan_build"
+QUILLBOX_FUZZ_BUILD_DIR=$asan_build ./scripts/fuzz.sh 3
 if [ "${QUILLBOX_TEST_THREADS:-0}" = 1 ]; then
   ./scripts/sanitize.sh --thread "$build-tsan"
 fi
