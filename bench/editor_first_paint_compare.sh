@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The editor's start until its window is first on screen, beside a Qt hello world (one label
 # in a window of the same size), in the same run: min and median of RUNS starts each (default
-# 15) and the ratio of the medians (target: at most 1.3). The starts share one scratch
-# configuration directory, laid out by a first start that is not counted, as a user's later
-# starts find theirs. On the offscreen platform unless QT_QPA_PLATFORM names another; run
-# it under xvfb-run with QT_QPA_PLATFORM=xcb for an X server.
+# 15) and the ratio of the medians (target: at most 1.3). Both are whole processes started
+# the same way, on the same platform: `editor_first_paint` is the editor's program itself
+# (its command line, its window and what it builds before and after showing it), which ends
+# at its first paint. The starts share one scratch configuration directory, laid out by
+# starts that are not counted, as a user's later starts find theirs.
+#
+# The platform is offscreen, and then X (xcb) under a private Xvfb server when xvfb-run is
+# installed; QT_QPA_PLATFORM names one platform to run alone.
 #
 #   bench/editor_first_paint_compare.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -19,12 +23,13 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} APPDATA="$work/appdata"
+export APPDATA="$work/appdata" RUNS=${RUNS:-15} BIN_DIR="$build/bin"
 
-python3 - "$build/bin" "${RUNS:-15}" <<'PY'
+cat >"$work/compare.py" <<'PY'
 import os, statistics, subprocess, sys, time
 
-bin_dir, runs = sys.argv[1], int(sys.argv[2])
+bin_dir, runs = os.environ["BIN_DIR"], int(os.environ["RUNS"])
+platform = os.environ["QT_QPA_PLATFORM"]
 
 def first_paint_ms(program):
     env = dict(os.environ, FIRST_PAINT_T0=str(time.time_ns()))
@@ -32,14 +37,30 @@ def first_paint_ms(program):
                          capture_output=True, text=True).stdout
     return float(out.strip().splitlines()[-1])
 
-first_paint_ms("editor_first_paint")  # lays out the configuration directory and database
+# The first start lays out the configuration directory and the database, the second finds
+# them new (the migration lock's table is made once); then each program warms the page cache.
+first_paint_ms("editor_first_paint")
+first_paint_ms("editor_first_paint")
 figures = {}
 for program in ("qt_hello_world", "editor_first_paint"):
-    first_paint_ms(program)  # warms the page cache
+    first_paint_ms(program)
     times = [first_paint_ms(program) for _ in range(runs)]
     figures[program] = (min(times), statistics.median(times))
 hello, editor = figures["qt_hello_world"], figures["editor_first_paint"]
-print(f"first paint (min / median ms of {runs}): Qt hello world {hello[0]:.1f} / {hello[1]:.1f}, "
-      f"editor {editor[0]:.1f} / {editor[1]:.1f}")
-print(f"ratio editor / hello world (medians): {editor[1] / hello[1]:.2f} (target: at most 1.3)")
+print(f"{platform}: first paint (min / median ms of {runs}): Qt hello world "
+      f"{hello[0]:.1f} / {hello[1]:.1f}, editor {editor[0]:.1f} / {editor[1]:.1f}")
+print(f"{platform}: ratio editor / hello world: min {editor[0] / hello[0]:.2f}, "
+      f"median {editor[1] / hello[1]:.2f} (target: at most 1.3)")
 PY
+
+if [ -n "${QT_QPA_PLATFORM:-}" ]; then
+    python3 "$work/compare.py"
+    exit
+fi
+QT_QPA_PLATFORM=offscreen python3 "$work/compare.py"
+if command -v xvfb-run >/dev/null; then
+    QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+        python3 "$work/compare.py"
+else
+    echo "xcb: not measured (no xvfb-run)"
+fi

@@ -6,11 +6,12 @@
 
 #include "bench/first_paint.h"
 
+FIRST_PAINT_WATCH
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QLabel label(QStringLiteral("Hello, world"));
     label.resize(1280, 760);
-    quillbox::bench::FirstPaint first(&label);
     label.show();
     return application.exec();
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 namespace quillbox {
@@ -29,8 +30,10 @@ public:
           b_(b),
           a_deleted_(a_deleted),
           b_inserted_(b_inserted),
-          forward_(a.size() + b.size() + 3),
-          backward_(a.size() + b.size() + 3),
+          // Left unset: the search writes each diagonal before it reads it, and a text whose
+          // changes are all lines of one side only never searches, nor touches these pages.
+          forward_(std::make_unique_for_overwrite<int[]>(a.size() + b.size() + 3)),
+          backward_(std::make_unique_for_overwrite<int[]>(a.size() + b.size() + 3)),
           offset_(static_cast<int>(b.size()) + 1),
           limit_(cost_limit(a.size() + b.size())) {}
 
@@ -83,8 +86,8 @@ private:
     // fd[k] is the furthest x that the forward search reached on it, bd[k] the smallest x
     // that the backward search reached.
     Point middle_point(const Range& r) {
-        int* fd = forward_.data() + offset_;
-        int* bd = backward_.data() + offset_;
+        int* fd = forward_.get() + offset_;
+        int* bd = backward_.get() + offset_;
         const int dmin = r.xoff - r.ylim;
         const int dmax = r.xlim - r.yoff;
         const int fmid = r.xoff - r.yoff;
@@ -149,8 +152,8 @@ private:
     // The point that either search has pushed furthest towards its goal; splitting there
     // gives a correct, if not always shortest, script in bounded time.
     Point furthest_point(const Range& r, int fmin, int fmax, int bmin, int bmax) const {
-        const int* fd = forward_.data() + offset_;
-        const int* bd = backward_.data() + offset_;
+        const int* fd = forward_.get() + offset_;
+        const int* bd = backward_.get() + offset_;
         int forward_best = -1;
         int forward_x = r.xoff;
         for (int d = fmax; d >= fmin; d -= 2) {
@@ -191,19 +194,28 @@ private:
     std::span<const int> b_;
     char* a_deleted_;
     char* b_inserted_;
-    std::vector<int> forward_;
-    std::vector<int> backward_;
+    std::unique_ptr<int[]> forward_;
+    std::unique_ptr<int[]> backward_;
     int offset_;
     int limit_;
 };
 
-// The lines of `ids` whose id occurs in the other sequence, as (id, position) pairs. A line
-// that occurs only on one side can never be kept, so leaving it out of the search keeps the
-// script as short and makes wholly rewritten texts cheap.
-void keep_shared(std::span<const int> ids, const std::vector<int>& other_counts,
-                 std::vector<int>& kept_ids, std::vector<int>& positions, char* changed) {
+// Which sides an id occurs on, one byte per id: enough to tell the lines that occur on one
+// side only, in an eighth of the memory that counts would take.
+constexpr unsigned char ON_OLD_SIDE = 1;
+constexpr unsigned char ON_NEW_SIDE = 2;
+
+// The lines of `ids` whose id occurs on `other_side` too, as (id, position) pairs. A line that
+// occurs only on one side can never be kept, so leaving it out of the search keeps the script
+// as short and makes wholly rewritten texts cheap.
+void keep_shared(std::span<const int> ids, const std::vector<unsigned char>& sides,
+                 unsigned char other_side, std::vector<int>& kept_ids, std::vector<int>& positions,
+                 char* changed) {
+    // Room for every line: what is not kept is never written and costs no memory pages.
+    kept_ids.reserve(ids.size());
+    positions.reserve(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (other_counts[ids[i]] > 0) {
+        if ((sides[ids[i]] & other_side) != 0) {
             kept_ids.push_back(ids[i]);
             positions.push_back(static_cast<int>(i));
         } else {
@@ -223,15 +235,15 @@ LineChanges diff_line_ids(std::span<const int> old_ids, std::span<const int> new
         id_count = std::max(id_count, id + 1);
     for (int id : new_ids)
         id_count = std::max(id_count, id + 1);
-    std::vector<int> old_counts(id_count, 0), new_counts(id_count, 0);
+    std::vector<unsigned char> sides(id_count, 0);
     for (int id : old_ids)
-        ++old_counts[id];
+        sides[id] |= ON_OLD_SIDE;
     for (int id : new_ids)
-        ++new_counts[id];
+        sides[id] |= ON_NEW_SIDE;
 
     std::vector<int> a, a_positions, b, b_positions;
-    keep_shared(old_ids, new_counts, a, a_positions, changes.deleted.data());
-    keep_shared(new_ids, old_counts, b, b_positions, changes.inserted.data());
+    keep_shared(old_ids, sides, ON_NEW_SIDE, a, a_positions, changes.deleted.data());
+    keep_shared(new_ids, sides, ON_OLD_SIDE, b, b_positions, changes.inserted.data());
 
     std::vector<char> a_deleted(a.size(), 0), b_inserted(b.size(), 0);
     MyersSearch(a, b, a_deleted.data(), b_inserted.data()).run();

@@ -20,16 +20,15 @@ struct Change {
     int new_end() const { return new_start + new_count; }
 };
 
-// Equal lines get equal ids, so the search compares integers.
+// Equal lines get equal ids, so the search compares integers. The table is made for the
+// longer side's lines: most lines of two versions of a text are shared.
 void assign_ids(const Lines& old_lines, const Lines& new_lines, std::vector<int>& old_ids,
                 std::vector<int>& new_ids) {
-    LineIds ids(old_lines.size() + new_lines.size());
+    LineIds ids(std::max(old_lines.size(), new_lines.size()));
     old_ids.reserve(old_lines.size());
     new_ids.reserve(new_lines.size());
-    for (std::string_view line : old_lines)
-        old_ids.push_back(ids.id_of(line));
-    for (std::string_view line : new_lines)
-        new_ids.push_back(ids.id_of(line));
+    ids.append_ids(old_lines, old_ids);
+    ids.append_ids(new_lines, new_ids);
 }
 
 std::vector<Change> collect_changes(const LineChanges& flags) {
@@ -118,7 +117,10 @@ private:
 }  // namespace
 
 std::vector<std::string_view> split_lines_keeping_ends(std::string_view text) {
+    // Room for lines of 16 bytes on average, so that the list of a large text is not grown by
+    // copies; pages of the room that are never written cost no memory.
     std::vector<std::string_view> lines;
+    lines.reserve(text.size() / 16 + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

@@ -128,12 +128,13 @@ bool OpenFile::unsaved_since_load() const {
     // The document's own flag rules out most cases without copying a large text, and a text
     // of another length most of the rest: the first key typed in a large text asks this for
     // the title and the tab, and a copy there would stall that key.
+    // A text still going in slices takes no edit: every slice asks this, and a comparison
+    // of the whole text there made a 20 MB load take seconds.
     const QTextDocument* document = editor_->document();
-    if (!document->isModified()) {
+    if (!document->isModified() || SlicedLoad::running_in(editor_) != nullptr) {
         return false;
     }
-    if (SlicedLoad::running_in(editor_) == nullptr &&
-        static_cast<std::size_t>(document->characterCount() - 1) != document_.saved_utf16_size()) {
+    if (static_cast<std::size_t>(document->characterCount() - 1) != document_.saved_utf16_size()) {
         return true;
     }
     return document_.has_unsaved_edits(text());

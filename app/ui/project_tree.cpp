@@ -73,21 +73,22 @@ std::string listing_error(const fs::path& folder) {
 }  // namespace
 
 ProjectTree::ProjectTree(QTreeView* view, const Dialogs& dialogs, QObject* parent)
-    : QObject(parent),
-      view_(view),
-      dialogs_(dialogs),
-      model_(new QFileSystemModel(this)),
-      rows_(new ProjectRows(this)) {
-    model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    model_->setReadOnly(true);
-    model_->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
-    rows_->setSourceModel(model_);
-    rows_->sort(0);
+    : QObject(parent), view_(view), dialogs_(dialogs) {
     // Activation does the expanding, so that a double click and Enter do the same.
     view_->setExpandsOnDoubleClick(false);
     connect(view_, &QTreeView::activated, this, [this](const QModelIndex& index) {
         run_handler("_on_open_file", [this, &index] { activate(index); });
     });
+}
+
+void ProjectTree::make_model() {
+    model_ = new QFileSystemModel(this);
+    rows_ = new ProjectRows(this);
+    model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    model_->setReadOnly(true);
+    model_->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    rows_->setSourceModel(model_);
+    rows_->sort(0);
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
         loaded_.insert(QDir::cleanPath(folder));
         say_what_is_left_out(folder);
@@ -111,6 +112,11 @@ void ProjectTree::say_what_is_left_out(const QString& folder) {
 
 void ProjectTree::attach() {
     // Without a project the view has no model: an invalid root would show the disk's own.
+    // Made with the first project: the model starts a thread of its own and a watch on the
+    // disk, which a window without a project need not wait for.
+    if (model_ == nullptr) {
+        make_model();
+    }
     if (view_->model() != rows_) {
         view_->setModel(rows_);
         for (int column = 1; column < model_->columnCount(); ++column) {
@@ -187,6 +193,9 @@ void ProjectTree::activate(const QModelIndex& index) {
 }
 
 void ProjectTree::select(const std::optional<fs::path>& file) {
+    if (model_ == nullptr) {
+        return;  // no project shown yet, so no row to select
+    }
     const QModelIndex source = file && project_ ? model_->index(qt_path(*file)) : QModelIndex();
     const QModelIndex row = rows_->mapFromSource(source);
     if (!row.isValid() || !orva::paths::is_within(*file, *project_)) {

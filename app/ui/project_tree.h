@@ -40,6 +40,7 @@ signals:
     void file_chosen(const std::filesystem::path& file);
 
 private:
+    void make_model();
     void attach();
     // A warning naming the entries of `folder` that the model passes over, if there are any.
     void say_what_is_left_out(const QString& folder);
@@ -48,8 +49,8 @@ private:
 
     QTreeView* view_;
     Dialogs dialogs_;
-    QFileSystemModel* model_;
-    QSortFilterProxyModel* rows_;
+    QFileSystemModel* model_ = nullptr;  // made with the first project shown
+    QSortFilterProxyModel* rows_ = nullptr;
     std::optional<std::filesystem::path> project_;
     bool listing_ = false;
     QSet<QString> loaded_;  // the folders the model has read

@@ -27,6 +27,7 @@
 #include "app/core/session.h"
 #include "app/core/view_settings.h"
 #include "app/core/window_title.h"
+#include "app/ui/after_first_paint.h"
 #include "app/ui/ai_question.h"
 #include "app/ui/busy_note.h"
 #include "app/ui/code_editor.h"
@@ -93,7 +94,6 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
       dialogs(with_standard_dialogs(std::move(dialog_hooks), root_window)),
       timers_(timers) {
     root->setWindowTitle(QString::fromUtf8(APPLICATION_TITLE.data(), APPLICATION_TITLE.size()));
-    root->setWindowIcon(quillbox_icon());
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
@@ -119,6 +119,7 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
     _name_controls();
     root->installEventFilter(this);
     recent_->refresh();
+    after_first_paint(root, this, [this] { _build_after_first_paint(); });
     // Once the event loop runs: the window is on screen, and a folder given at the start is
     // open.
     QTimer::singleShot(
@@ -167,16 +168,34 @@ void QuillboxApp::_build() {
     diff_ = new DiffPane(w_.diff_view, w_.diff_note, dialogs, this);
     policy_status_ = new PolicyStatus(w_.policy_label, *policy, sdk->config_dir(), dialogs,
                                       timers_.policy_refresh, this);
-    go_to_file_ = new GoToFile(root);
     recent_ = new RecentProjects(menus_.recent_projects, *sdk, this);
     view_settings_file_ = view_settings_path(config_dir);
     tabs_->set_view(
         read_view_settings(view_settings_file_, CodeEditor::MIN_ZOOM, CodeEditor::MAX_ZOOM));
     menus_.show_white_space->setChecked(tabs_->view().show_white_space);
-    _build_project_search();
 }
 
-void QuillboxApp::_build_project_search() {
+void QuillboxApp::_build_after_first_paint() {
+    // Decoding the icon's images takes longer than building most of the window.
+    root->setWindowIcon(quillbox_icon());
+    _go_to_file();
+    _project_search();
+}
+
+GoToFile* QuillboxApp::_go_to_file() {
+    if (go_to_file_ == nullptr) {
+        go_to_file_ = new GoToFile(root);
+        connect(go_to_file_, &GoToFile::file_chosen, this,
+                guarded("go to file", [this](const fs::path& file) { open_file(file); }));
+        go_to_file_->set_project(project_->root());
+    }
+    return go_to_file_;
+}
+
+ProjectSearchPane* QuillboxApp::_project_search() {
+    if (project_search_ != nullptr) {
+        return project_search_;
+    }
     search_dock_ = new QDockWidget(QStringLiteral("Search the project"), root);
     search_dock_->setObjectName(QStringLiteral("project_search_dock"));
     project_search_ = new ProjectSearchPane([this](const QString& title, const QString& text) {
@@ -193,13 +212,16 @@ void QuillboxApp::_build_project_search() {
             [this](const fs::path& file, int line, int column) {
                 run_handler("opening a match", [&] { _open_match(file, line, column); });
             });
+    project_search_->set_root(project_->root());
+    return project_search_;
 }
 
 void QuillboxApp::_show_project_search() {
-    project_search_->set_root(project_->root());
+    ProjectSearchPane* pane = _project_search();
+    pane->set_root(project_->root());
     search_dock_->show();
     search_dock_->raise();
-    project_search_->focus_query();
+    pane->focus_query();
 }
 
 void QuillboxApp::_open_match(const fs::path& file, int line, int column) {
@@ -261,7 +283,7 @@ void QuillboxApp::_connect_menus() {
     auto on = [this](QAction* action, const char* name, auto handler) {
         connect(action, &QAction::triggered, this, guarded(name, std::move(handler)));
     };
-    on(menus_.go_to_file, "go to file", [this] { go_to_file_->open_list(); });
+    on(menus_.go_to_file, "go to file", [this] { _go_to_file()->open_list(); });
     on(menus_.search_project, "_show_project_search", [this] { _show_project_search(); });
     on(menus_.allow_commands, "allow commands",
        [this] { policy_status_->allow_commands(project_->root()); });
@@ -287,8 +309,6 @@ void QuillboxApp::_connect_menus() {
     on(menus_.show_editor, "editor", [this] { tabs_->front()->editor()->setFocus(); });
     connect(recent_, &RecentProjects::chosen, this,
             guarded("_open_project", [this](const fs::path& folder) { open_project(folder); }));
-    connect(go_to_file_, &GoToFile::file_chosen, this,
-            guarded("go to file", [this](const fs::path& file) { open_file(file); }));
 }
 
 void QuillboxApp::_connect_view() {
@@ -333,8 +353,15 @@ void QuillboxApp::_keep_view(const ViewSettings& view) {
 void QuillboxApp::_connect_files() {
     connect(project_, &Project::chosen, this, [this](const fs::path& folder) {
         tools_->set_project_path(orva::paths::utf8(folder));
-        go_to_file_->set_project(folder);
-        project_search_->set_root(folder);
+        // Its files are listed from now on, before the project's vault is laid out in it.
+        if (go_to_file_ != nullptr) {
+            go_to_file_->set_project(folder);
+        } else {
+            _go_to_file();  // which takes the project as it is built
+        }
+        if (project_search_ != nullptr) {  // else it takes the project when it is built
+            project_search_->set_root(folder);
+        }
         _update_title();
     });
     connect(project_, &Project::registered, this,
@@ -394,8 +421,17 @@ void QuillboxApp::_connect_requests() {
     says_busy(tools_);
     says_busy(ai_);
     says_busy(diff_);
-    connect(diff_, &DiffPane::busy_changed, w_.preview_diff,
-            [this](bool busy) { w_.preview_diff->setEnabled(!busy); });
+    // "Apply patch" sends the text its preview compared: while a preview is still being
+    // worked out it waits, as it does while another request runs.
+    auto enable_patch = [this] {
+        const bool free = tools_->running() == 0 && diff_->running() == 0;
+        w_.apply_patch->setEnabled(free);
+        menus_.apply_patch->setEnabled(free);
+    };
+    connect(diff_, &DiffPane::busy_changed, this, [this, enable_patch](bool busy) {
+        w_.preview_diff->setEnabled(!busy);
+        enable_patch();
+    });
     connect(tabs_, &EditorTabs::work_started, this,
             [this](const QString& what) { busy_->begin(what); });
     connect(tabs_, &EditorTabs::work_ended, this,
@@ -405,14 +441,15 @@ void QuillboxApp::_connect_requests() {
         menus_.open_project->setEnabled(!busy);
         menus_.recent_projects->menuAction()->setEnabled(!busy);
     });
-    connect(tools_, &ToolRequests::busy_changed, this, [this](bool busy) {
-        for (QPushButton* button : {w_.git_status, w_.git_diff, w_.apply_patch, w_.run_tests}) {
+    connect(tools_, &ToolRequests::busy_changed, this, [this, enable_patch](bool busy) {
+        for (QPushButton* button : {w_.git_status, w_.git_diff, w_.run_tests}) {
             button->setEnabled(!busy);
         }
-        for (QAction* action : {menus_.git_status, menus_.git_diff, menus_.apply_patch,
-                                menus_.run_tests, menus_.allow_commands}) {
+        for (QAction* action :
+             {menus_.git_status, menus_.git_diff, menus_.run_tests, menus_.allow_commands}) {
             action->setEnabled(!busy);
         }
+        enable_patch();
         policy_status_->set_policy_in_use(busy);
     });
     connect(tools_, &ToolRequests::git_diff_output, diff_, &DiffPane::show_text);

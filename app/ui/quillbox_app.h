@@ -110,9 +110,14 @@ private:
     void _connect_requests();
     void _name_controls();
 
-    // The project search pane (Ctrl+Shift+F) in a dock under the window, and opening the
-    // file of a match at its line.
-    void _build_project_search();
+    // What the first frame does not show, built once it is on screen: the window's icon,
+    // "Go to file" (which starts listing the project's files) and the project search pane.
+    void _build_after_first_paint();
+    // "Go to file", built on its first use unless it was built after the first paint.
+    GoToFile* _go_to_file();
+    // The project search pane (Ctrl+Shift+F) in a dock under the window, built as "Go to
+    // file" is; and opening the file of a match at its line.
+    ProjectSearchPane* _project_search();
     void _show_project_search();
     void _open_match(const std::filesystem::path& file, int line, int column);
 

@@ -9,14 +9,26 @@ static void start_icon_resources() {
 
 namespace quillbox {
 
-QIcon quillbox_icon() {
+namespace {
+
+QIcon decoded_icon() {
     start_icon_resources();
     QIcon icon;
+    // Qt decodes each image as it is added.
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/icons/%1x%1/apps/quillbox.png").arg(size),
                      QSize(size, size));
     }
     return icon;
+}
+
+}  // namespace
+
+QIcon quillbox_icon() {
+    // Decoded once for the process. Never destroyed: its pixmaps must not outlive the
+    // application object, which ends before a static would.
+    static const QIcon* const icon = new QIcon(decoded_icon());
+    return *icon;
 }
 
 }  // namespace quillbox

@@ -7,7 +7,8 @@
 namespace quillbox {
 
 // The icon in every size that the build rendered from the SVG (16 to 256 pixels), built into
-// the program so that an uninstalled or moved tree shows it too.
+// the program so that an uninstalled or moved tree shows it too. Its images are decoded on
+// the first call, which takes a millisecond or two; later calls share them.
 QIcon quillbox_icon();
 
 }  // namespace quillbox

@@ -106,8 +106,16 @@ bool is_valid_utf8(std::string_view bytes) {
     std::size_t pos = 0;
     bool valid = true;
     while (pos < bytes.size()) {
-        // Eight ASCII bytes at a time: most text is ASCII, and a byte-wise loop over a large
-        // page costs more than reading it.
+        // 32 and then eight ASCII bytes at a time: most text is ASCII, and a byte-wise loop
+        // over a large page costs more than reading it.
+        std::uint64_t words[4];
+        if (pos + sizeof words <= bytes.size()) {
+            std::memcpy(words, bytes.data() + pos, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+                pos += sizeof words;
+                continue;
+            }
+        }
         std::uint64_t word = 0;
         if (pos + sizeof word <= bytes.size()) {
             std::memcpy(&word, bytes.data() + pos, sizeof word);

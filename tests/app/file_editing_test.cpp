@@ -1,6 +1,7 @@
 // Loading, saving and previewing files through the window, with the text-file rules.
 
 #include <unistd.h>
+#include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -210,7 +211,8 @@ TEST_F(FileEditingTest, AFileTheEditorWouldChangeIsRefusedAndStaysAsItIs) {
 }
 
 // The preview of a large text took seconds on the GUI thread; it runs on a worker, the
-// status bar says so, and the preview shows when it is ready.
+// status bar says so, and the preview shows when it is ready. Meanwhile "Apply patch" waits
+// too, for it would send the text of a preview that is not done.
 TEST_F(FileEditingTest, ALargePreviewIsComparedInTheBackground) {
     std::string text;
     for (int i = 0; text.size() < DiffPane::BACKGROUND_BYTES + 1000; ++i) {
@@ -222,7 +224,11 @@ TEST_F(FileEditingTest, ALargePreviewIsComparedInTheBackground) {
     press("Preview diff");
     EXPECT_NE(root->statusBar()->currentMessage().indexOf("Comparing big.txt"), -1);
     EXPECT_FALSE(button("Preview diff")->isEnabled());
+    EXPECT_FALSE(button("Apply patch (confirm)")->isEnabled());
+    EXPECT_FALSE(action("Apply patch (confirm)\u2026")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return button("Preview diff")->isEnabled(); }, 60000));
+    EXPECT_TRUE(button("Apply patch (confirm)")->isEnabled());
+    EXPECT_TRUE(action("Apply patch (confirm)\u2026")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !diff_text().empty(); }, 30000));
     EXPECT_NE(diff_text().find("@@ -1,3 +1,4 @@\n+new first line\n line 0\n"), std::string::npos)
         << diff_text().substr(0, 200);

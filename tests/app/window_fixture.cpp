@@ -265,16 +265,22 @@ QLabel* WindowTest::diff_note() const {
     return named<QLabel>(root.get(), "diff_note");
 }
 
-void WindowTest::trigger(const QString& action_text) {
+QAction* WindowTest::action(const QString& action_text) const {
     for (QAction* action : root->findChildren<QAction*>()) {
         // The text before a tab: an entry for keys that the editor takes names them there.
         if (action->text().section('\t', 0, 0).remove('&') == action_text) {
-            action->trigger();
-            QCoreApplication::processEvents();
-            return;
+            return action;
         }
     }
     ADD_FAILURE() << "no menu entry " << action_text.toStdString();
+    return nullptr;
+}
+
+void WindowTest::trigger(const QString& action_text) {
+    if (QAction* entry = action(action_text)) {
+        entry->trigger();
+        QCoreApplication::processEvents();
+    }
 }
 
 void WindowTest::press(const QString& button_text) {

@@ -19,6 +19,7 @@
 #include "tests/support/env_guard.h"
 #include "tests/support/temp_dir.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -72,6 +73,8 @@ protected:
     void click(const QString& button_text);
     // Chooses the menu bar's entry with this text (without its mnemonic's "&").
     void trigger(const QString& action_text);
+    // The menu bar's entry with this text (without its mnemonic's "&"), or null.
+    QAction* action(const QString& action_text) const;
     // Clicks the button and returns at once.
     void press(const QString& button_text);
     QPushButton* button(const QString& text) const;

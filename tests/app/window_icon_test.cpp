@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <QTest>
 
 #include "app/ui/window_icon.h"
 #include "tests/app/window_fixture.h"
@@ -14,8 +15,9 @@ namespace {
 using WindowIconTest = WindowTest;
 
 TEST_F(WindowIconTest, TheWindowHasTheIconInEverySize) {
+    // Set once the window's first frame is on screen.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !root->windowIcon().isNull(); }));
     const QIcon icon = root->windowIcon();
-    ASSERT_FALSE(icon.isNull());
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));

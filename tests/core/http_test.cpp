@@ -398,6 +398,11 @@ TEST(HttpTest, RedirectWithoutLocationIsTheAnswer) {
 // Serves, under each path, a reply of a given size: announced with its length, or streamed
 // without one (chunked), or streamed without end.
 void serve_sized(httplib::Server& server) {
+    // 32 MB bodies: under wine on a busy machine a write can wait longer than the server's
+    // default five seconds for the client to read, and the server would cut the reply short. (Not
+    // longer: wine lets a write to a client that has gone wait until then, and the server's end
+    // waits for it.)
+    server.set_write_timeout(15s);
     const auto sized = [](std::size_t bytes) {
         return [bytes](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(bytes, 'x'), "application/json");
@@ -418,7 +423,7 @@ void serve_sized(httplib::Server& server) {
 TEST(HttpTest, ReplyPastTheSizeLimitFailsNamingTheLimit) {
     LoopbackServer server(serve_sized);
     const std::string base = server.base_url();
-    EXPECT_EQ(orva::http::get(base + "/under", {}, 10000ms).body.size(),
+    EXPECT_EQ(orva::http::get(base + "/under", {}, 30000ms).body.size(),
               orva::http::max_reply_bytes - 4096);
 
     struct Case {
@@ -427,10 +432,10 @@ TEST(HttpTest, ReplyPastTheSizeLimitFailsNamingTheLimit) {
     };
     orva::http::Session session;
     const Case cases[] = {
-        {"a GET with its length", [&] { return orva::http::get(base + "/over", {}, 10000ms); }},
+        {"a GET with its length", [&] { return orva::http::get(base + "/over", {}, 30000ms); }},
         {"a POST with its length",
-         [&] { return orva::http::post_json(base + "/over", {}, {}, 10000ms); }},
-        {"a POST in a session", [&] { return session.post_json(base + "/over", {}, {}, 10000ms); }},
+         [&] { return orva::http::post_json(base + "/over", {}, {}, 30000ms); }},
+        {"a POST in a session", [&] { return session.post_json(base + "/over", {}, {}, 30000ms); }},
         {"a reply without end", [&] { return orva::http::get(base + "/endless", {}, 30000ms); }},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,11 +11,10 @@
 
 #include "orva_client_sdk/store/migration_state.h"
 #include "orva_client_sdk/store/shared_store.h"
-#include "orva_core/path_forms.h"
 #include "orva_core/process.h"
+#include "tests/support/store_workers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
-#include "tests/support/test_platform.h"
 
 namespace orva {
 namespace {
@@ -24,44 +22,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int process_count = 8;
-
-// A moment shortly ahead, so that processes started one after another begin together.
-std::string start_soon() {
-    const auto at = std::chrono::system_clock::now() + 1500ms;
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
-}
-
 // Runs one store_worker per index at once, with the arguments `args_of(index)`, and returns
 // their standard outputs; every worker must succeed.
 std::vector<std::string> run_workers(const std::function<std::vector<std::string>(int)>& args_of) {
-    const fs::path program = test::built_program("store_worker");
-    std::vector<std::future<process::Result>> running;
-    for (int worker = 0; worker < process_count; ++worker) {
-        std::vector<std::string> argv = args_of(worker);
-        argv.insert(argv.begin(), paths::utf8(program));
-        running.push_back(std::async(std::launch::async, [argv] {
-            process::Options options;
-            options.timeout = 200s;  // under wine on a busy machine they take over a minute
-            options.capture_stderr = true;
-            return process::run(argv, options);
-        }));
-    }
     std::vector<std::string> outputs;
-    for (int worker = 0; worker < process_count; ++worker) {
-        const process::Result result = running[worker].get();
-        EXPECT_EQ(result.exit_code, 0) << "worker " << worker << ": " << result.error_output;
+    int worker = 0;
+    for (const process::Result& result : test::run_store_workers(test::racing_workers, args_of)) {
+        EXPECT_EQ(result.exit_code, 0) << "worker " << worker++ << ": " << result.error_output;
         outputs.push_back(result.output);
     }
     return outputs;
 }
 
 TEST(ConcurrentWriters, EightProcessesEnqueueWithoutLosingOrDoublingEvents) {
-    constexpr int events_per_process = 500;
+    const int events_per_process = test::writes_per_racing_worker();
     test::TempDir dir;
     SharedStore store(dir.path());
-    const std::string start = start_soon();
+    const std::string start = test::start_soon();
 
     const auto outputs = run_workers([&](int worker) {
         return std::vector<std::string>{"enqueue", dir.path().string(), start,
@@ -80,7 +57,8 @@ TEST(ConcurrentWriters, EightProcessesEnqueueWithoutLosingOrDoublingEvents) {
         handles.insert(event["id"].get<std::int64_t>());
     }
     // Each worker's own half, and the shared half once.
-    const std::size_t expected = process_count * events_per_process / 2 + events_per_process / 2;
+    const auto expected = static_cast<std::size_t>(test::racing_workers * events_per_process / 2 +
+                                                   events_per_process / 2);
     EXPECT_EQ(queued.size(), expected);
     EXPECT_EQ(event_ids.size(), expected);
     EXPECT_EQ(handles.size(), expected);
@@ -110,7 +88,7 @@ TEST(ConcurrentWriters, EightProcessesStartingOnAnOldLayoutImportItOnce) {
         "CREATE TABLE sync_events (id INTEGER PRIMARY KEY, payload TEXT, event_type TEXT);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)"
         "  INSERT INTO sync_events (payload, event_type) SELECT '{}', 'upsert' FROM n;");
-    const std::string start = start_soon();
+    const std::string start = test::start_soon();
 
     run_workers([&](int) { return std::vector<std::string>{"ready", dir.path().string(), start}; });
 

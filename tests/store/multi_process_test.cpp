@@ -12,8 +12,8 @@
 
 #include "orva_client_sdk/store/migration_runner.h"
 #include "orva_client_sdk/store/shared_store.h"
-#include "orva_core/path_forms.h"
 #include "orva_core/process.h"
+#include "tests/support/store_workers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_db.h"
 #include "tests/support/test_platform.h"
@@ -24,36 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int process_count = 8;
-
 process::Result run_worker(std::vector<std::string> args) {
-    const fs::path worker = test::built_program("store_worker");
-    args.insert(args.begin(), paths::utf8(worker));
-    process::Options options;
-    options.timeout = 200s;  // under wine on a busy machine they take over a minute
-    options.capture_stderr = true;
-    return process::run(args, options);
-}
-
-// A moment shortly ahead, so that processes started one after another begin together.
-std::string start_soon() {
-    const auto at = std::chrono::system_clock::now() + 1500ms;
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
-}
-
-// Starts `count` workers at once, the arguments of each from `args_of(index)`, and waits.
-std::vector<process::Result> run_workers(
-    int count, const std::function<std::vector<std::string>(int)>& args_of) {
-    std::vector<std::future<process::Result>> running;
-    for (int i = 0; i < count; ++i) {
-        running.push_back(std::async(std::launch::async, run_worker, args_of(i)));
-    }
-    std::vector<process::Result> results;
-    for (auto& result : running) {
-        results.push_back(result.get());
-    }
-    return results;
+    return test::run_store_workers(1, [&](int) { return args; }).front();
 }
 
 void expect_all_succeeded(const std::vector<process::Result>& results) {
@@ -64,9 +36,9 @@ void expect_all_succeeded(const std::vector<process::Result>& results) {
 
 TEST(MultiProcess, EightProcessesStartTogetherOnAnEmptyDirectory) {
     test::TempDir dir;
-    const std::string start = start_soon();
+    const std::string start = test::start_soon();
 
-    expect_all_succeeded(run_workers(process_count, [&](int) {
+    expect_all_succeeded(test::run_store_workers(test::racing_workers, [&](int) {
         return std::vector<std::string>{"ready", dir.path().string(), start};
     }));
 
@@ -90,10 +62,10 @@ TEST(MultiProcess, EightProcessesStartTogetherOnAnEmptyDirectory) {
 TEST(MultiProcess, EightProcessesRegisterTheSameAndTheirOwnProjects) {
     test::TempDir dir;
     SharedStore store(dir.path());
-    constexpr int registrations = 500;
-    const std::string start = start_soon();
+    const int registrations = test::writes_per_racing_worker();
+    const std::string start = test::start_soon();
 
-    expect_all_succeeded(run_workers(process_count, [&](int worker) {
+    expect_all_succeeded(test::run_store_workers(test::racing_workers, [&](int worker) {
         return std::vector<std::string>{"register", dir.path().string(), start,
                                         std::to_string(worker), std::to_string(registrations)};
     }));
@@ -104,9 +76,10 @@ TEST(MultiProcess, EightProcessesRegisterTheSameAndTheirOwnProjects) {
         paths.insert(project["root_path"].get<std::string>());
     }
     // Ten folders that every worker registers, and half of each worker's registrations its own.
-    EXPECT_EQ(projects.size(), 10u + process_count * registrations / 2);
+    EXPECT_EQ(projects.size(),
+              static_cast<std::size_t>(10 + test::racing_workers * registrations / 2));
     EXPECT_EQ(paths.size(), projects.size());
-    for (int worker = 0; worker < process_count; ++worker) {
+    for (int worker = 0; worker < test::racing_workers; ++worker) {
         for (int i = 1; i < registrations; i += 2) {
             const std::string own = test::in_platform_form("/worker-" + std::to_string(worker) +
                                                            "/project-" + std::to_string(i));
