@@ -1,10 +1,9 @@
 #include "app/core/session.h"
 
-#include <exception>
 #include <string>
-#include <system_error>
 
 #include "orva_core/json_text.h"
+#include "orva_core/optional_json_file.h"
 #include "orva_core/path_forms.h"
 
 namespace fs = std::filesystem;
@@ -15,19 +14,7 @@ namespace {
 
 // The file's JSON object, or an empty one when it is missing, unreadable or not an object.
 orva::Json read_sessions(const fs::path& file) {
-    std::error_code error;
-    if (!fs::exists(file, error)) {
-        return orva::Json::object();
-    }
-    try {
-        orva::Json value = orva::json_text::read_file(file);
-        if (value.is_object()) {
-            return value;
-        }
-    } catch (const std::exception&) {
-        // Read as no session: the next save replaces it.
-    }
-    return orva::Json::object();
+    return orva::json_text::read_optional_object(file).value_or(orva::Json::object());
 }
 
 int int_member(const orva::Json& object, const char* key, int fallback) {

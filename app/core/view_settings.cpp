@@ -1,9 +1,7 @@
 #include "app/core/view_settings.h"
 
-#include <exception>
-#include <system_error>
-
 #include "orva_core/json_text.h"
+#include "orva_core/optional_json_file.h"
 
 namespace fs = std::filesystem;
 
@@ -11,20 +9,10 @@ namespace quillbox {
 
 namespace {
 
+// The file's JSON object, or an empty one when it is missing, unreadable or not an object
+// (the next change replaces it).
 orva::Json read_object(const fs::path& file) {
-    std::error_code error;
-    if (!fs::exists(file, error)) {
-        return orva::Json::object();
-    }
-    try {
-        orva::Json value = orva::json_text::read_file(file);
-        if (value.is_object()) {
-            return value;
-        }
-    } catch (const std::exception&) {
-        // Read as no settings: the next change replaces the file.
-    }
-    return orva::Json::object();
+    return orva::json_text::read_optional_object(file).value_or(orva::Json::object());
 }
 
 int int_in(const orva::Json& object, const char* key, int low, int high, int fallback) {

@@ -11,6 +11,48 @@
 
 namespace orva::command_line {
 
+namespace {
+
+// Quoted so that the child's C runtime (CommandLineToArgvW rules) splits it back into argv.
+void append_quoted(std::wstring& line, const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    for (auto it = arg.begin();; ++it) {
+        size_t backslashes = 0;
+        while (it != arg.end() && *it == L'\\') {
+            ++it;
+            ++backslashes;
+        }
+        if (it == arg.end()) {
+            line.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (*it == L'"') {
+            line.append(backslashes * 2 + 1, L'\\');
+        } else {
+            line.append(backslashes, L'\\');
+        }
+        line += *it;
+    }
+    line += L'"';
+}
+
+}  // namespace
+
+std::wstring windows_command_line(const std::vector<std::string>& argv) {
+    std::wstring line;
+    for (const auto& arg : argv) {
+        if (!line.empty()) {
+            line += L' ';
+        }
+        append_quoted(line, wide_text::to_wide(arg));
+    }
+    return line;
+}
+
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

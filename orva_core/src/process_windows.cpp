@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "orva_core/command_line.h"
 #include "orva_core/environment.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/platform.h"
@@ -53,45 +54,6 @@ std::string describe(const std::vector<std::string>& argv, const Options& option
 
 std::string error_text(DWORD code) {
     return std::system_category().message(int(code));
-}
-
-// Quoted so that the child's C runtime (CommandLineToArgvW rules) splits it back into argv.
-void append_quoted(std::wstring& line, const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        line += arg;
-        return;
-    }
-    line += L'"';
-    for (auto it = arg.begin();; ++it) {
-        size_t backslashes = 0;
-        while (it != arg.end() && *it == L'\\') {
-            ++it;
-            ++backslashes;
-        }
-        if (it == arg.end()) {
-            line.append(backslashes * 2, L'\\');
-            break;
-        }
-        if (*it == L'"') {
-            line.append(backslashes * 2 + 1, L'\\');
-        } else {
-            line.append(backslashes, L'\\');
-        }
-        line += *it;
-    }
-    line += L'"';
-}
-
-std::wstring command_line(const std::vector<std::string>& argv) {
-    std::wstring line;
-    for (const auto& arg : argv) {
-        if (!line.empty()) {
-            line += L' ';
-        }
-        // Lossy where an argument is not UTF-8: a path conversion would throw instead.
-        append_quoted(line, wide_text::to_wide(arg));
-    }
-    return line;
 }
 
 // Our end is not inheritable; the child's end is, but only through the explicit handle list.
@@ -218,7 +180,7 @@ Result run(const std::vector<std::string>& argv, const Options& options) {
     startup.lpAttributeList = attributes;
 
     const std::wstring program = program_path(argv, options).wstring();
-    std::wstring line = command_line(argv);
+    std::wstring line = command_line::windows_command_line(argv);
     std::wstring dir = options.working_dir ? options.working_dir->wstring() : std::wstring();
     PROCESS_INFORMATION info{};
     const BOOL started =

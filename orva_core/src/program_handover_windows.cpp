@@ -7,32 +7,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "orva_core/command_line.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/program_handover.h"
-#include "orva_core/wide_text.h"
 
 namespace orva {
 
 namespace {
-
-// A word as the C runtime's argument parser reads it back: in quotes, with the backslashes
-// before a quote doubled and the quote escaped.
-std::wstring quoted(const std::wstring& word) {
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : word) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
 
 BOOL WINAPI keep_waiting(DWORD event) {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
@@ -57,10 +38,9 @@ HANDLE helper_job() {
 }  // namespace
 
 void hand_over_to(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
-    std::wstring line = quoted(program.wstring());
-    for (const std::string& argument : arguments) {
-        line += L" " + quoted(wide_text::to_wide(argument));
-    }
+    std::vector<std::string> argv = {paths::utf8(program)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::wstring line = command_line::windows_command_line(argv);
     // Ctrl+C reaches every process on the console: the helper stops on it, this one keeps
     // waiting. A handler routine, unlike ignoring the event, is not inherited by the helper.
     SetConsoleCtrlHandler(keep_waiting, TRUE);

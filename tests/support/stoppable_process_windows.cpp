@@ -3,7 +3,7 @@
 #endif
 #include <windows.h>
 
-#include "orva_core/wide_text.h"
+#include "orva_core/command_line.h"
 #include "tests/support/stoppable_process.h"
 
 namespace orva::test {
@@ -21,23 +21,6 @@ bool ended_as(DWORD code, Stop stop) {
     return code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT) || code == 0;
 }
 
-// Quoted as CommandLineToArgvW splits it again.
-std::wstring quoted(const std::wstring& arg) {
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
-
 }  // namespace
 
 struct StoppableProcess::State {
@@ -53,10 +36,7 @@ std::vector<Stop> stops_of_this_system() {
 StoppableProcess::StoppableProcess(const std::vector<std::string>& argv,
                                    const std::filesystem::path& output)
     : state_(std::make_unique<State>()) {
-    std::wstring line;
-    for (const std::string& arg : argv) {
-        line += (line.empty() ? L"" : L" ") + quoted(wide_text::to_wide(arg));
-    }
+    std::wstring line = command_line::windows_command_line(argv);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     HANDLE file = INVALID_HANDLE_VALUE;

@@ -16,4 +16,11 @@ std::vector<std::string> utf8_arguments(int argc, char** argv);
 // elsewhere does nothing.
 void use_utf8_console();
 
+#ifdef _WIN32
+// The command line, as UTF-16, that a program's C runtime on Windows splits back into `argv`:
+// each argument quoted where it needs it, by the rules of CommandLineToArgvW. An argument
+// that is not UTF-8 is converted with replacement characters.
+std::wstring windows_command_line(const std::vector<std::string>& argv);
+#endif
+
 }  // namespace orva::command_line
