@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs each for SECONDS (default 10) on its seed corpus. The
-# build is the address mode's of scripts/sanitize.sh (scripts/address-build.sh): on a folder that
+# build is the address mode's of scripts/sanitize.sh (scripts/sanitized-builds.sh): on a folder that
 # it has built, nothing is built anew.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -13,8 +13,8 @@
 # fuzzer finds go to the run folder's corpus, never into the seed corpus in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/address-build.sh
-source ./scripts/address-build.sh
+# shellcheck source=scripts/sanitized-builds.sh
+source ./scripts/sanitized-builds.sh
 
 seconds=${1:-10}
 shift || true

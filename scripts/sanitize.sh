@@ -5,7 +5,7 @@
 #
 # Default mode: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer, every
 # undefined-behaviour report fatal, over the whole suite; build folder build/asan. The build is
-# the one scripts/fuzz.sh uses (scripts/address-build.sh), so the fuzz targets are built and
+# the one scripts/fuzz.sh uses (scripts/sanitized-builds.sh), so the fuzz targets are built and
 # their seeds replayed as tests here too, and fuzz.sh on the same folder builds nothing anew.
 # --thread: ThreadSanitizer, over the whole suite too (nearly every test program holds tests
 # that run work on threads of their own, serve HTTP on loopback or start other processes);
@@ -14,8 +14,8 @@
 # The suppressions in .ci/sanitizers name system libraries only, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=scripts/address-build.sh
-source ./scripts/address-build.sh
+# shellcheck source=scripts/sanitized-builds.sh
+source ./scripts/sanitized-builds.sh
 
 mode=address
 if [ "${1:-}" = "--thread" ]; then
@@ -26,10 +26,7 @@ jobs=${QUILLBOX_SANITIZE_JOBS:-$(nproc)}
 
 if [ "$mode" = thread ]; then
   build=${1:-build/tsan}
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_BUILD_BENCH=OFF \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" "${launcher[@]}"
+  configure_thread_build "$build"
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/.ci/sanitizers/tsan.supp"
 else
   build=${1:-build/asan}

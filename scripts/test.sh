@@ -31,7 +31,7 @@ deb=$(./scripts/build-deb.sh "$build")
 ./scripts/check-deb.sh "$deb" "$build"
 
 # One build under AddressSanitizer and UndefinedBehaviorSanitizer serves the whole suite and
-# the fuzz targets alike (scripts/address-build.sh). It starts once the package is checked:
+# the fuzz targets alike (scripts/sanitized-builds.sh). It starts once the package is checked:
 # by then the Windows run is at its tests under wine, which mostly wait on process starts and
 # leave the processors free. The folders are kept, so a second run rebuilds only what changed.
 asan_build=${QUILLBOX_ASAN_BUILD_DIR:-$build-asan}
