@@ -16,17 +16,13 @@
 
 #include "app/core/file_filter.h"
 #include "app/core/project_file_names.h"
+#include "bench/min_and_median.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int FILES = 100'000;
-
-// The fastest of the repetitions, reported beside their median.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
 
 // 100,000 paths as a source tree names them: a few levels of folders, then a file.
 const std::vector<std::string>& names() {
@@ -54,10 +50,7 @@ void BM_filter_per_keystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_filter_per_keystroke)
     ->DenseRange(1, 12)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+    ->Apply(quillbox::bench::min_and_median_of_five);
 
 void BM_list_project_files(benchmark::State& state) {
     const fs::path project =

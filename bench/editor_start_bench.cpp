@@ -18,6 +18,7 @@
 #include "app/core/session.h"
 #include "app/ui/quillbox_app.h"
 #include "bench/editor_window.h"
+#include "bench/min_and_median.h"
 #include "orva_core/text_file.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int SESSION_FILES = 20;
-
-// The fastest of the repetitions, reported beside their median.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
 
 fs::path base() {
     static const fs::path dir =
@@ -108,23 +104,17 @@ void BM_start_with_a_session_of_20_files(benchmark::State& state) {
     start_window(state, SESSION_FILES);
 }
 BENCHMARK(BM_start_with_a_session_of_20_files)
-    ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+    ->Apply(quillbox::bench::min_and_median_of_five);
 
 void BM_start_with_no_session(benchmark::State& state) {
     start_window(state, 0);
 }
 BENCHMARK(BM_start_with_no_session)
-    ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+    ->Apply(quillbox::bench::min_and_median_of_five);
 
 }  // namespace
 

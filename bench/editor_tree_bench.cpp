@@ -24,6 +24,8 @@
 
 #include "app/ui/dialogs.h"
 #include "app/ui/project_tree.h"
+#include "bench/editor_window.h"
+#include "bench/min_and_median.h"
 
 namespace fs = std::filesystem;
 
@@ -31,11 +33,6 @@ namespace {
 
 constexpr int WIDE = 20'000;
 constexpr int HUGE_FOLDER = 100'000;
-
-// The fastest of the repetitions, reported beside their median.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
 
 fs::path bench_dir() {
     const char* given = std::getenv("PROJECT_TREE_BENCH_DIR");
@@ -85,12 +82,9 @@ void BM_list_20000_entries(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_list_20000_entries)
-    ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+    ->Apply(quillbox::bench::min_and_median_of_five);
 
 void BM_expand_100000_files(benchmark::State& state) {
     const fs::path project = bench_dir() / "deep";
@@ -106,12 +100,9 @@ void BM_expand_100000_files(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_expand_100000_files)
-    ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+    ->Apply(quillbox::bench::min_and_median_of_five);
 
 // One page down through the listed 20,000 rows, painted: what a user sees of scrolling.
 void BM_scroll_a_page_of_20000_rows(benchmark::State& state) {
@@ -127,24 +118,15 @@ void BM_scroll_a_page_of_20000_rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_scroll_a_page_of_20000_rows)
-    ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(5)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+    ->Apply(quillbox::bench::min_and_median_of_five);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (std::getenv("PROJECT_TREE_BENCH_DIR") == nullptr) {
-        fs::remove_all(bench_dir());
-    }
-    return 0;
+    return quillbox::bench::run_window_benchmarks(argc, argv, [] {
+        if (std::getenv("PROJECT_TREE_BENCH_DIR") == nullptr) {
+            fs::remove_all(bench_dir());
+        }
+    });
 }

@@ -1,7 +1,6 @@
 #include "orva_core/http.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "http_transport.h"
@@ -9,16 +8,8 @@
 namespace orva::http {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return lower(a) == lower(b);
-}
+using transport::lower;
+using transport::same_name;
 
 Response sent(void* connection, const transport::Request& request,
               std::chrono::milliseconds timeout) {

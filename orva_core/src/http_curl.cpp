@@ -7,29 +7,19 @@
 #include "http_transport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 
 namespace orva::http {
 namespace {
 
+using transport::lower;
 using transport::Outcome;
 using transport::Request;
+using transport::same_name;
 
 // A chain longer than this is a loop or an attack; browsers stop at about the same length.
 constexpr int max_redirects = 30;
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return lower(a) == lower(b);
-}
 
 // curl_global_init is not thread-safe itself; every request goes through here first.
 void ensure_global_init() {

@@ -6,13 +6,29 @@
 // loads libcurl and the few dozen libraries it brings (http_transport_posix.cpp); elsewhere it
 // is linked in (http_transport_windows.cpp).
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "orva_core/http.h"
 
 namespace orva::http::transport {
+
+// `text` in ASCII lower case: header names and URL schemes and hosts compare so.
+inline std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// Whether two header names are the same name (they ignore ASCII case).
+inline bool same_name(std::string_view a, std::string_view b) {
+    return lower(a) == lower(b);
+}
 
 // Raised whenever the table changes, so that a helper library of another build is refused.
 inline constexpr int interface_version = 1;

@@ -77,7 +77,13 @@ TEST_F(NeverPaintedWindowTest, GoToFileListsTheProjectOpenedBeforeIt) {
         listed.insert(list->item(i)->text().toStdString());
     }
     EXPECT_TRUE(listed.contains("src/main.cpp"));
-    QTest::keyClick(root->findChild<QLineEdit*>("go_to_file_filter"), Qt::Key_Return);
+    // The list is made afresh when it opens (the vault may have come meanwhile): the file is
+    // chosen by its name once the fresh list shows it alone.
+    auto* filter = root->findChild<QLineEdit*>("go_to_file_filter");
+    QTest::keyClicks(filter, "src/main.cpp");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->count() == 1 && list->item(0)->text() == "src/main.cpp"; }, 10000));
+    QTest::keyClick(filter, Qt::Key_Return);
     EXPECT_EQ(app->current_file(), project / "src" / "main.cpp");
 }
 

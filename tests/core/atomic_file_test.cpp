@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -127,51 +128,66 @@ TEST(AtomicFile, AFileHeldOpenThroughoutIsLeftAsItWasOnWindows) {
 }
 
 // Each failure names the path and its step, and leaves every byte and no temporary file.
-TEST(AtomicFile, AFailedWriteLeavesTheFileAsItWas) {
+struct FailedWrite {
+    const char* name;
+    fs::path (*target)(const fs::path& folder);  // in the test's folder
+    std::string step;
+    std::size_t limit = 0;  // a file size limit that makes the write fail part way
+};
+
+// Names the case in test output, which otherwise shows its bytes.
+void PrintTo(const FailedWrite& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AFailedWrite : public ::testing::TestWithParam<FailedWrite> {};
+
+TEST_P(AFailedWrite, LeavesTheFileAsItWas) {
+    const FailedWrite& c = GetParam();
+    if (c.limit > 0 && !test::FileSizeLimit::available()) {
+        GTEST_SKIP() << test::no_file_size_limit;
+    }
     test::TempDir dir;
     const std::string original = "the original text, which must survive\n";
     const auto path = dir / "precious.txt";
     test::write_file(path, original);
     std::vector<std::string> names{"folder", "precious.txt"};
-    if (test::symlinks_work()) {
+    if (c.step == "loop") {
+        QUILLBOX_SKIP_WITHOUT_SYMLINKS();
         fs::create_symlink("loop_b", dir / "loop_a");
         fs::create_symlink("loop_a", dir / "loop_b");
         names = {"folder", "loop_a", "loop_b", "precious.txt"};
     }
     fs::create_directories(dir / "folder");
-    struct Case {
-        fs::path path;
-        std::string step;
-        std::size_t limit;  // a file size limit that makes the write fail part way
-    } cases[] = {
-        {path, "writing the temporary file", 10},
-        {dir / "no_such_folder" / "x.txt", "creating a temporary file in", 0},
-        {dir / "loop_a", "loop", 0},
-        {dir / "folder", "it is a folder", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.string());
-        // Only the cases that this system can set up: a full disk needs a file size limit,
-        // a loop of links needs links.
-        if ((c.limit > 0 && !test::FileSizeLimit::available()) ||
-            (c.step == "loop" && !test::symlinks_work())) {
-            continue;
-        }
-        try {
-            std::optional<test::FileSizeLimit> limit;
-            if (c.limit > 0)
-                limit.emplace(c.limit);
-            text_file::write_bytes(c.path, std::string(100000, 'x'));
-            ADD_FAILURE() << "the write succeeded";
-        } catch (const std::runtime_error& error) {
-            const std::string text = error.what();
-            EXPECT_NE(text.find(paths::utf8(c.path)), std::string::npos) << text;
-            EXPECT_NE(text.find(c.step), std::string::npos) << text;
-        }
-        EXPECT_EQ(test::read_file(path), original);
-        EXPECT_EQ(names_in(dir.path()), names);
+    const fs::path target = c.target(dir.path());
+    try {
+        std::optional<test::FileSizeLimit> limit;
+        if (c.limit > 0)
+            limit.emplace(c.limit);
+        text_file::write_bytes(target, std::string(100000, 'x'));
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const std::runtime_error& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find(paths::utf8(target)), std::string::npos) << text;
+        EXPECT_NE(text.find(c.step), std::string::npos) << text;
     }
+    EXPECT_EQ(test::read_file(path), original);
+    EXPECT_EQ(names_in(dir.path()), names);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFailure, AFailedWrite,
+    ::testing::Values(
+        FailedWrite{"disk_full", [](const fs::path& folder) { return folder / "precious.txt"; },
+                    "writing the temporary file", 10},
+        FailedWrite{"no_folder",
+                    [](const fs::path& folder) { return folder / "no_such_folder" / "x.txt"; },
+                    "creating a temporary file in"},
+        FailedWrite{"loop_of_links", [](const fs::path& folder) { return folder / "loop_a"; },
+                    "loop"},
+        FailedWrite{"a_folder", [](const fs::path& folder) { return folder / "folder"; },
+                    "it is a folder"}),
+    [](const ::testing::TestParamInfo<FailedWrite>& each) { return each.param.name; });
 
 }  // namespace
 }  // namespace orva::atomic_file

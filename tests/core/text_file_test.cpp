@@ -172,7 +172,7 @@ TEST(TextFileTest, ReadErrorsNameThePath) {
 TEST(TextFileTest, OnlyRegularFilesAreRead) {
     QUILLBOX_SKIP_WITHOUT_SYMLINKS();
     if constexpr (platform::is_windows) {
-        GTEST_SKIP() << "pipes and devices as files are POSIX";
+        GTEST_SKIP() << test::no_devices_as_files;
     }
     test::TempDir dir;
     ASSERT_TRUE(test::make_fifo(dir / "pipe.md"));

@@ -23,6 +23,7 @@ inline constexpr const char* no_permission_bits =
 inline constexpr const char* permission_bits_do_not_bind =
     "permission bits do not bind this user (root, or Windows, which keeps none)";
 inline constexpr const char* no_fifos = "Windows has no named pipes in folders";
+inline constexpr const char* no_devices_as_files = "pipes and devices as files are POSIX";
 inline constexpr const char* utf16_only =
     "Windows keeps command lines and the environment in UTF-16, which cannot carry bytes that "
     "are not UTF-8";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -42,55 +43,68 @@ protected:
 
 struct BadBackup {
     const char* name;
-    std::function<void(const fs::path& folder)> spoil;
+    std::function<void(const fs::path& folder, const fs::path& temp)> spoil;
     std::string message;  // a part of the error message
+    bool makes_a_link = false;
 };
 
-TEST_F(RestoreChecks, ABackupThatCannotBePutBackWholeChangesNothing) {
+// Names the case in test output, which otherwise shows its bytes.
+void PrintTo(const BadBackup& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadBackupRestore : public RestoreChecks, public ::testing::WithParamInterface<BadBackup> {};
+
+TEST_P(BadBackupRestore, ChangesNothing) {
+    const BadBackup& c = GetParam();
+    if (c.makes_a_link) {
+        QUILLBOX_SKIP_WITHOUT_SYMLINKS();
+    }
     get_shared_store(config_dir())->register_project("/live/project");
     write_file(global_vault() / "wiki" / "live.md", "live");
-    const BadBackup cases[] = {
-        {"database_is_not_sqlite",
-         [](const fs::path& folder) { write_file(folder / "orva_shared.db", "not a database"); },
-         "does not open as a database"},
-        {"database_without_the_stores_tables",
-         [](const fs::path& folder) {
-             SQLite::Database db(paths::utf8(folder / "orva_shared.db"),
-                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-             db.exec("CREATE TABLE notes (x)");
-         },
-         "lacks the store's tables"},
-        {"vault_copy_is_a_file",
-         [](const fs::path& folder) {
-             fs::remove_all(folder / "vault_global");
-             write_file(folder / "vault_global", "a file");
-         },
-         "is not a folder"},
-        {"vault_copy_is_a_link",
-         [this](const fs::path& folder) {
-             fs::remove_all(folder / "vault_global");
-             write_file(temp / "elsewhere" / "wiki" / "restored.md", "not the backup's");
-             fs::create_directory_symlink(temp / "elsewhere", folder / "vault_global");
-         },
-         "is not a folder"},
-    };
     VaultCleanupManager cleanup = manager().cleanup_manager();
-    for (const BadBackup& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "vault_copy_is_a_link" && !test::symlinks_work()) {
-            continue;  // a case this system cannot set up
-        }
-        const fs::path folder = backup_with(nullptr);
-        c.spoil(folder);
-        const Json result = cleanup.restore_from_backup(folder);
-        EXPECT_EQ(result["status"], "error");
-        EXPECT_NE(result.value("message", "").find(c.message), std::string::npos) << result;
-        EXPECT_FALSE(fs::exists(global_vault() / "wiki" / "restored.md"));
-        EXPECT_EQ(read_file(global_vault() / "wiki" / "live.md"), "live");
-        EXPECT_EQ(rows("SELECT root_path FROM projects"),
-                  Json::array({{{"root_path", test::in_platform_form("/live/project")}}}));
-    }
+    const fs::path folder = backup_with(nullptr);
+    c.spoil(folder, temp.path());
+    const Json result = cleanup.restore_from_backup(folder);
+    EXPECT_EQ(result["status"], "error");
+    EXPECT_NE(result.value("message", "").find(c.message), std::string::npos) << result;
+    EXPECT_FALSE(fs::exists(global_vault() / "wiki" / "restored.md"));
+    EXPECT_EQ(read_file(global_vault() / "wiki" / "live.md"), "live");
+    EXPECT_EQ(rows("SELECT root_path FROM projects"),
+              Json::array({{{"root_path", test::in_platform_form("/live/project")}}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSpoiling, BadBackupRestore,
+    ::testing::Values(BadBackup{"database_is_not_sqlite",
+                                [](const fs::path& folder, const fs::path&) {
+                                    write_file(folder / "orva_shared.db", "not a database");
+                                },
+                                "does not open as a database"},
+                      BadBackup{"database_without_the_stores_tables",
+                                [](const fs::path& folder, const fs::path&) {
+                                    SQLite::Database db(
+                                        paths::utf8(folder / "orva_shared.db"),
+                                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                    db.exec("CREATE TABLE notes (x)");
+                                },
+                                "lacks the store's tables"},
+                      BadBackup{"vault_copy_is_a_file",
+                                [](const fs::path& folder, const fs::path&) {
+                                    fs::remove_all(folder / "vault_global");
+                                    write_file(folder / "vault_global", "a file");
+                                },
+                                "is not a folder"},
+                      BadBackup{"vault_copy_is_a_link",
+                                [](const fs::path& folder, const fs::path& temp) {
+                                    fs::remove_all(folder / "vault_global");
+                                    write_file(temp / "elsewhere" / "wiki" / "restored.md",
+                                               "not the backup's");
+                                    fs::create_directory_symlink(temp / "elsewhere",
+                                                                 folder / "vault_global");
+                                },
+                                "is not a folder", true}),
+    [](const ::testing::TestParamInfo<BadBackup>& each) { return each.param.name; });
 
 TEST_F(RestoreChecks, TheLiveDatabaseIsKeptBeforeItIsReplacedAndCanBeBroughtBack) {
     VaultCleanupManager cleanup = manager().cleanup_manager();

@@ -105,17 +105,24 @@ TEST_F(VaultCli, WrongCallsExitWithTwoAndNameWhatIsWrong) {
         {{"vault", "fold", paths::utf8(other / "in.md"), "--max-lines", "99999999999999999999"},
          "--max-lines"},
         {{"vault", "timeline", paths::utf8(vault), "--limit", "99999999999999999999"}, "--limit"},
-        {{"vault", "hot", paths::utf8(vault), "bad \xff summary"}, "summary"},
     };
     for (const Case& c : cases) {
-        // A Windows command line is UTF-16: a byte that is not UTF-8 cannot reach orva there.
-        if (platform::is_windows && c.named == "summary") {
-            continue;
-        }
         const auto result = run(c.arguments);
         EXPECT_EQ(result.exit_code, 2) << c.arguments[1] << ": " << result.output;
         EXPECT_NE(result.error_output.find(c.named), std::string::npos) << result.error_output;
     }
+    EXPECT_EQ(test::read_file(vault / "wiki" / "hot.md"), hot_before);
+}
+
+TEST_F(VaultCli, AHotSummaryThatIsNotUtf8IsAWrongCall) {
+    if constexpr (platform::is_windows) {
+        GTEST_SKIP() << test::utf16_only;  // a byte that is not UTF-8 cannot reach orva there
+    }
+    ok_json({"vault", "init-project", paths::utf8(project)});
+    const std::string hot_before = test::read_file(vault / "wiki" / "hot.md");
+    const auto result = run({"vault", "hot", paths::utf8(vault), "bad \xff summary"});
+    EXPECT_EQ(result.exit_code, 2) << result.output;
+    EXPECT_NE(result.error_output.find("summary"), std::string::npos) << result.error_output;
     EXPECT_EQ(test::read_file(vault / "wiki" / "hot.md"), hot_before);
 }
 
