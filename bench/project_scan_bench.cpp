@@ -1,7 +1,8 @@
 // The project scan on a large generated tree: 200,000 files in folders nested ten levels deep,
 // beside a tree that holds only the part the scan may see (the same folders and files down to
 // the depth limit, nothing further). Equal times show that the scan does not grow with what
-// lies below its limit. bench/project_scan_compare.sh puts `find -maxdepth 5` beside it.
+// lies below its limit. bench/project_scan_compare.sh runs it after the whole-command
+// comparisons.
 //
 // PROJECT_SCAN_BENCH_DIR names a folder for the trees, which are kept there for the next run;
 // without it they go to a temporary folder that is removed afterwards.

@@ -1,9 +1,9 @@
 // The floor under a project scan: the same system calls and nothing else. Lists the folders
 // the scan visits (down to a depth limit, leaving out the scan's skipped names and folder
-// links), examines every file with one stat, opens and reads the files the scan reads (text
-// by extension, up to 32 KiB each) and prints one line per file: path, size, modification
-// time, like `find -printf`. bench/project_scan_compare.sh runs it beside `orva context
-// project`.
+// links), examines every file with one fstatat through its open folder, opens the files the
+// scan reads (text by extension) through the folder too and reads up to 32 KiB of each, and
+// prints one line per file: path, size, modification time, like `find -printf`.
+// bench/project_scan_compare.sh runs it beside `orva context project`.
 //
 // Usage: project_scan_floor DIR MAX_DEPTH
 
@@ -38,9 +38,9 @@ bool is_text(std::string_view name) {
     return false;
 }
 
-void read_file(const std::string& path) {
+void read_file(int folder, const char* name) {
     static char buffer[32 * 1024];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         return;
     }
@@ -50,6 +50,15 @@ void read_file(const std::string& path) {
         total += static_cast<std::size_t>(got);
     }
     ::close(fd);
+}
+
+bool is_skipped(std::string_view name) {
+    for (std::string_view s : skipped) {
+        if (name == s) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void walk(const std::string& folder, int depth, int max_depth) {
@@ -63,25 +72,21 @@ void walk(const std::string& folder, int depth, int max_depth) {
         if (name == "." || name == "..") {
             continue;
         }
-        const std::string path = folder + "/" + entry->d_name;
         if (entry->d_type == DT_DIR) {
-            bool skip = false;
-            for (std::string_view s : skipped) {
-                skip = skip || name == s;
-            }
-            if (!skip) {
-                sub_folders.push_back(path);
+            if (!is_skipped(name)) {
+                sub_folders.push_back(folder + "/" + entry->d_name);
             }
             continue;
         }
         struct stat facts {};
-        if (::stat(path.c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) {
+        if (::fstatat(::dirfd(dir), entry->d_name, &facts, 0) != 0 || S_ISDIR(facts.st_mode)) {
             continue;
         }
-        std::printf("%s %lld %lld.%09ld\n", path.c_str(), static_cast<long long>(facts.st_size),
+        std::printf("%s/%s %lld %lld.%09ld\n", folder.c_str(), entry->d_name,
+                    static_cast<long long>(facts.st_size),
                     static_cast<long long>(facts.st_mtim.tv_sec), facts.st_mtim.tv_nsec);
         if (S_ISREG(facts.st_mode) && is_text(name)) {
-            read_file(path);
+            read_file(::dirfd(dir), entry->d_name);
         }
     }
     ::closedir(dir);

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "orva_core/folder_reader.h"
 #include "orva_core/path_forms.h"
+#include "orva_core/text_file.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
 #include "summit_module/file_categories.h"
-#include "summit_module/file_facts.h"
 #include "summit_module/json_object.h"
-#include "summit_module/path_text.h"
-#include "summit_module/safe_read_text.h"
 
 namespace summit_module {
 
@@ -22,48 +20,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths in the record join their components with the system's separator.
+constexpr char SEPARATOR = static_cast<char>(fs::path::preferred_separator);
+
 struct PendingDirectory {
     fs::path full;
-    fs::path relative;  // empty for the project folder itself
+    std::string relative;  // the record's text; empty for the project folder itself
     int depth;
 };
 
-// The categories that have a list of their own, with the list's key in the record.
-struct CategoryList {
-    std::string_view category;
-    std::string_view key;
-    std::vector<FileRecord> WalkedFiles::*records;
-};
-constexpr CategoryList category_lists[] = {
-    {"binary", "binary_files", &WalkedFiles::binary_files},
-    {"image", "images", &WalkedFiles::images},
-    {"audio", "audio_files", &WalkedFiles::audio_files},
-    {"video", "video_files", &WalkedFiles::video_files},
-    {"font", "fonts", &WalkedFiles::fonts},
+struct SubDirectory {
+    fs::path full;
+    std::string name;  // the record's text
 };
 
-bool is_skipped(const fs::path& name) {
-    return contains(SKIP_DIRS, name_text(name));
+// The UTF-8 text of a name as the system gives it: a name that is not UTF-8 shows U+FFFD
+// instead of making the record unwritable.
+std::string name_text(std::string_view name) {
+    if (orva::text_file::is_valid_utf8(name)) {
+        return std::string(name);
+    }
+    return orva::text_file::decode_lossy(name);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    path += SEPARATOR;
+    path += name;
+    return path;
+}
+
+bool is_skipped(std::string_view name) {
+    return contains(SKIP_DIRS, name);
 }
 
 class FileWalk {
 public:
-    FileWalk(int max_files, int max_file_size_kb,
-             const std::function<void(const FileRecord&)>& on_file)
+    FileWalk(int max_files, int max_file_size_kb, WalkSink& sink)
         : max_files_(max_files),
           size_limit_(static_cast<std::int64_t>(max_file_size_kb) * 1024),
-          on_file_(on_file) {}
+          sink_(sink) {}
 
     void run(const fs::path& root, int max_depth) {
         root_ = orva::paths::canonical_absolute(root);
-        std::vector<PendingDirectory> pending{{root, fs::path(), 0}};
+        std::vector<PendingDirectory> pending{{root, std::string(), 0}};
         while (!pending.empty()) {
             PendingDirectory directory = std::move(pending.back());
             pending.pop_back();
             if (directory.depth > max_depth) {
                 continue;
             }
-            std::vector<fs::path> sub_directories;
+            std::vector<SubDirectory> sub_directories;
             if (!visit(directory, sub_directories)) {
                 return;
             }
@@ -72,79 +84,80 @@ public:
             }
             // Pushed in reverse, so the first listed sub-directory is visited first.
             for (auto it = sub_directories.rbegin(); it != sub_directories.rend(); ++it) {
-                pending.push_back({*it, directory.relative / it->filename(), directory.depth + 1});
+                pending.push_back({std::move(it->full), joined(directory.relative, it->name),
+                                   directory.depth + 1});
             }
         }
     }
 
-    WalkedFiles result() && { return std::move(walked_); }
+    WalkTotals totals() const { return totals_; }
 
 private:
     // Records the directory and its files as they are listed, and collects the sub-directories
     // to visit later; a folder that cannot be opened is left out. False once the file limit is
     // reached: the walk then stops at once, without reading the rest of the folder.
-    bool visit(const PendingDirectory& directory, std::vector<fs::path>& sub_directories) {
-        std::error_code error;
-        fs::directory_iterator entries(directory.full, error);
-        if (error) {
+    bool visit(const PendingDirectory& directory, std::vector<SubDirectory>& sub_directories) {
+        orva::FolderReader entries(directory.full);
+        if (!entries.is_open()) {
             return true;
         }
-        add_directory_record(directory);
-        for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-            if (reached_file_limit()) {
-                return false;
-            }
-            const fs::directory_entry& entry = *entries;
-            std::error_code ignored;
-            if (!entry.is_directory(ignored)) {
-                add_file(entry, directory.relative);
-            } else if (!entry.is_symlink(ignored) && !is_skipped(entry.path().filename())) {
-                sub_directories.push_back(entry.path());
+        sink_.directory({directory.relative, directory.depth});
+        while (!reached_file_limit() && entries.next()) {
+            switch (entries.kind()) {
+                case orva::EntryKind::file:
+                    add_file(entries, directory.relative);
+                    break;
+                case orva::EntryKind::folder:
+                    if (!is_skipped(entries.name())) {
+                        sub_directories.push_back({entries.path(), name_text(entries.name())});
+                    }
+                    break;
+                case orva::EntryKind::folder_link:  // not followed
+                case orva::EntryKind::unexamined:   // skipped without counting
+                    break;
             }
         }
         return !reached_file_limit();
     }
 
-    bool reached_file_limit() const { return walked_.total_files >= max_files_; }
+    bool reached_file_limit() const { return totals_.total_files >= max_files_; }
 
-    void add_directory_record(const PendingDirectory& directory) {
-        walked_.project_tree.push_back({name_text(directory.relative), directory.depth});
-    }
-
-    void add_file(const fs::directory_entry& file, const fs::path& relative_folder) {
-        const std::optional<FileFacts> facts = file_facts(file.path());
-        if (!facts) {
-            return;
-        }
+    void add_file(const orva::FolderReader& file, const std::string& relative_folder) {
+        const orva::FileFacts& facts = file.facts();
         FileRecord record;
-        record.path = name_text(relative_folder / file.path().filename());
-        record.name = name_text(file.path().filename());
+        record.name = name_text(file.name());
+        record.path = joined(relative_folder, record.name);
         record.extension = file_extension(record.name);
         record.type = _classify_file_extension(record.extension);
-        record.size_bytes = facts->size_bytes;
-        record.modified = facts->modified;
-        on_file_(record);
-        ++walked_.total_files;
-        walked_.total_size_bytes += record.size_bytes;
+        record.size_bytes = facts.size_bytes;
+        record.modified = facts.modified;
+        sink_.file(record);
+        ++totals_.total_files;
+        totals_.total_size_bytes += record.size_bytes;
 
         // A pipe or a device is listed like any file but never opened: it would block or
         // never end. Nor is a link that leads out of the project opened: what lies outside
         // (a private key, a system file) must not reach the record.
-        if (record.type == "text" && facts->regular && !leaves_project(file)) {
-            read_text_parts(file.path(), record.path, record.size_bytes);
-        }
-        if (std::vector<FileRecord>* list = category_list_of(record.type)) {
-            list->push_back(std::move(record));
+        if (record.type == "text" && facts.regular && !leaves_project(file)) {
+            read_text_parts(file, std::move(record.path), record.size_bytes);
         }
     }
 
-    bool leaves_project(const fs::directory_entry& file) const {
-        std::error_code error;
-        return file.is_symlink(error) &&
+    bool leaves_project(const orva::FolderReader& file) const {
+        return file.is_link() &&
                !orva::paths::is_within(orva::paths::canonical_absolute(file.path()), root_);
     }
 
-    void read_text_parts(const fs::path& path, const std::string& relative, std::uintmax_t size) {
+    static std::string read_text(const orva::FolderReader& file, std::size_t max_chars) {
+        try {
+            return file.read_text_prefix(max_chars, orva::text_file::InvalidBytes::drop);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
+    void read_text_parts(const orva::FolderReader& file, std::string relative,
+                         std::uintmax_t size) {
         const bool body_allowed =
             size_limit_ >= 0 && size <= static_cast<std::uintmax_t>(size_limit_) && budget_ > 0;
         const std::size_t body_limit = std::min(BODY_CHARS, budget_);
@@ -152,83 +165,101 @@ private:
         std::string body;
         if (body_allowed && body_limit >= PREVIEW_CHARS) {
             // Both read from the start of the file: one read serves for the two.
-            body = read_regular_file_text(path, body_limit);
+            body = read_text(file, body_limit);
             preview = orva::unicode::cut(body, PREVIEW_CHARS);
         } else {
-            preview = read_regular_file_text(path, PREVIEW_CHARS);
+            preview = read_text(file, PREVIEW_CHARS);
             if (body_allowed) {
-                body = read_regular_file_text(path, body_limit);
+                body = read_text(file, body_limit);
             }
         }
         if (!preview.empty()) {
-            walked_.file_previews.add(relative, std::move(preview));
+            sink_.preview(relative, std::move(preview));
         }
         if (!body.empty()) {
             budget_ -= std::min(budget_, orva::unicode::length(body));
-            walked_.file_contents.add(relative, std::move(body));
+            sink_.body(std::move(relative), std::move(body));
         }
-    }
-
-    std::vector<FileRecord>* category_list_of(const std::string& category) {
-        for (const CategoryList& list : category_lists) {
-            if (category == list.category) {
-                return &(walked_.*list.records);
-            }
-        }
-        return nullptr;
     }
 
     fs::path root_;  // canonical
     std::int64_t max_files_;
     std::int64_t size_limit_;
     std::size_t budget_ = BODY_CHARACTER_BUDGET;
-    const std::function<void(const FileRecord&)>& on_file_;
-    WalkedFiles walked_;
+    WalkSink& sink_;
+    WalkTotals totals_;
+};
+
+// The members as JSON values, for the record built in memory.
+class JsonSink : public WalkSink {
+public:
+    void directory(const DirectoryRecord& record) override {
+        project_tree_.push_back(directory_record_json(record));
+    }
+    void file(const FileRecord& record) override {
+        orva::Json json = file_record_json(record, times_);
+        const int list = category_list_index(record.type);
+        if (list >= 0) {
+            categories_[static_cast<std::size_t>(list)].push_back(json);
+        }
+        project_files_.push_back(std::move(json));
+    }
+    void preview(std::string path, std::string text) override {
+        previews_.add(std::move(path), std::move(text));
+    }
+    void body(std::string path, std::string text) override {
+        contents_.add(std::move(path), std::move(text));
+    }
+
+    orva::Json info(const WalkTotals& totals) && {
+        orva::Json info = object_with_room(11);
+        info["project_files"] = std::move(project_files_);
+        info["project_tree"] = std::move(project_tree_);
+        info["file_contents"] = contents_.json();
+        info["file_previews"] = previews_.json();
+        for (std::size_t i = 0; i < CATEGORY_LISTS.size(); ++i) {
+            info[std::string(CATEGORY_LISTS[i].key)] = std::move(categories_[i]);
+        }
+        info["total_files"] = totals.total_files;
+        info["total_size_bytes"] = totals.total_size_bytes;
+        return info;
+    }
+
+private:
+    orva::Json project_files_ = orva::Json::array();
+    orva::Json project_tree_ = orva::Json::array();
+    std::array<orva::Json, CATEGORY_LISTS.size()> categories_{
+        orva::Json::array(), orva::Json::array(), orva::Json::array(), orva::Json::array(),
+        orva::Json::array()};
+    PathTexts contents_;
+    PathTexts previews_;
+    orva::timestamp::LocalTimeFormatter times_;
 };
 
 }  // namespace
 
-const std::vector<FileRecord>* category_list(const WalkedFiles& walked, std::string_view key) {
-    for (const CategoryList& list : category_lists) {
-        if (key == list.key) {
-            return &(walked.*list.records);
+int category_list_index(std::string_view category) {
+    for (std::size_t i = 0; i < CATEGORY_LISTS.size(); ++i) {
+        if (category == CATEGORY_LISTS[i].category) {
+            return static_cast<int>(i);
         }
     }
-    return nullptr;
+    return -1;
 }
 
-WalkedFiles walk_project_files(const fs::path& root, int max_files, int max_file_size_kb,
-                               int max_depth,
-                               const std::function<void(const FileRecord&)>& on_file) {
-    FileWalk walk(max_files, max_file_size_kb, on_file);
+WalkTotals walk_project_files(const fs::path& root, int max_files, int max_file_size_kb,
+                              int max_depth, WalkSink& sink) {
+    FileWalk walk(max_files, max_file_size_kb, sink);
     walk.run(root, max_depth);
-    return std::move(walk).result();
+    return walk.totals();
 }
 
 orva::Json _collect_files_info(const fs::path& root, int max_files, int max_file_size_kb,
                                int max_depth) {
-    orva::Json project_files = orva::Json::array();
-    WalkedFiles walked = walk_project_files(
-        root, max_files, max_file_size_kb, max_depth,
-        [&](const FileRecord& record) { project_files.push_back(file_record_json(record)); });
-    orva::Json info = object_with_room(11);
-    info["project_files"] = std::move(project_files);
-    info["project_tree"] = orva::Json::array();
-    for (const DirectoryRecord& directory : walked.project_tree) {
-        info["project_tree"].push_back(directory_record_json(directory));
-    }
-    info["file_contents"] = walked.file_contents.json();
-    info["file_previews"] = walked.file_previews.json();
-    for (const CategoryList& category : category_lists) {
-        orva::Json list = orva::Json::array();
-        for (const FileRecord& record : walked.*category.records) {
-            list.push_back(file_record_json(record));
-        }
-        info[std::string(category.key)] = std::move(list);
-    }
-    info["total_files"] = walked.total_files;
-    info["total_size_bytes"] = walked.total_size_bytes;
-    return info;
+    JsonSink sink;
+    const WalkTotals totals =
+        walk_project_files(root, max_files, max_file_size_kb, max_depth, sink);
+    return std::move(sink).info(totals);
 }
 
 }  // namespace summit_module

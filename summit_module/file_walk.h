@@ -7,9 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "orva_core/json_text.h"
 #include "summit_module/scan_records.h"
@@ -24,37 +23,49 @@ inline constexpr std::size_t BODY_CHARACTER_BUDGET = 120000;
 inline constexpr std::size_t PREVIEW_CHARS = 500;
 inline constexpr std::size_t BODY_CHARS = 8000;
 
-// What a walk keeps of a project folder besides its file records, which it hands over one by
-// one as they are found. Every record is kept once: a binary, image, audio, video or font
-// file's record is kept in its category list only.
-struct WalkedFiles {
-    std::vector<DirectoryRecord> project_tree;
-    PathTexts file_contents;
-    PathTexts file_previews;
-    std::vector<FileRecord> binary_files;
-    std::vector<FileRecord> images;
-    std::vector<FileRecord> audio_files;
-    std::vector<FileRecord> video_files;
-    std::vector<FileRecord> fonts;
+// The categories that have a list of their own in the record, with the list's key, in the
+// record's order.
+struct CategoryList {
+    std::string_view category;
+    std::string_view key;
+};
+inline constexpr std::array<CategoryList, 5> CATEGORY_LISTS = {{
+    {"binary", "binary_files"},
+    {"image", "images"},
+    {"audio", "audio_files"},
+    {"video", "video_files"},
+    {"font", "fonts"},
+}};
+
+// The index in CATEGORY_LISTS of the list that holds files of `category`; -1 for none.
+int category_list_index(std::string_view category);
+
+// What a walk hands over as it goes, each kind in walk order.
+class WalkSink {
+public:
+    virtual ~WalkSink() = default;
+    virtual void directory(const DirectoryRecord& record) = 0;
+    // Every file record; the sink puts it in its category's list too.
+    virtual void file(const FileRecord& record) = 0;
+    virtual void preview(std::string path, std::string text) = 0;
+    virtual void body(std::string path, std::string text) = 0;
+};
+
+struct WalkTotals {
     std::int64_t total_files = 0;
     std::uintmax_t total_size_bytes = 0;
 };
-
-// The category list of `walked` named by its key in the record ("binary_files", "images",
-// "audio_files", "video_files", "fonts"); nullptr for another key.
-const std::vector<FileRecord>* category_list(const WalkedFiles& walked, std::string_view key);
 
 // Walks `root` top-down, a directory's own files before its sub-directories, entries in the
 // order the system lists them. Leaves out SKIP_DIRS, symbolic links to directories, folders
 // that cannot be listed and everything deeper than `max_depth`; stops at once when
 // `max_files` files are recorded. Bodies are read only from files of at most
 // `max_file_size_kb` KiB, at most BODY_CHARS each and BODY_CHARACTER_BUDGET in all, and never
-// through a link that leads out of the project. Each file record goes to `on_file` as soon as
-// it is built, in walk order. Files that cannot be examined are skipped; throws only on
-// exhaustion of memory, on what `on_file` throws and the like.
-WalkedFiles walk_project_files(const std::filesystem::path& root, int max_files,
-                               int max_file_size_kb, int max_depth,
-                               const std::function<void(const FileRecord&)>& on_file);
+// through a link that leads out of the project. Everything goes to `sink` as soon as it is
+// found. Files that cannot be examined are skipped; throws only on exhaustion of memory, on
+// what `sink` throws and the like.
+WalkTotals walk_project_files(const std::filesystem::path& root, int max_files,
+                              int max_file_size_kb, int max_depth, WalkSink& sink);
 
 // The walk of walk_project_files as the record's members: `project_files`, `project_tree`,
 // `file_contents`, `file_previews`, `binary_files`, `images`, `audio_files`, `video_files`,

@@ -1,150 +1,254 @@
 #include "summit_module/project_context_writer.h"
 
-#include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "orva_core/json_text.h"
 #include "orva_core/path_forms.h"
 #include "orva_core/timestamp.h"
-#include "summit_module/decimal_round.h"
 #include "summit_module/file_walk.h"
 #include "summit_module/git_info.h"
 #include "summit_module/project_record.h"
+#include "summit_module/spilled_text.h"
 
 namespace summit_module {
 
 namespace {
 
-// Writes the file form of a record, member by member, and lists of its members item by item.
-// A value's own file text is indented to its depth: its line breaks are the only ones in it,
-// since strings hold their line breaks escaped.
+using orva::json_text::append_string_text;
+
+constexpr std::size_t FLUSH_BYTES = 64 * 1024;
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+
+// The record's text on its way to the stream, handed over in pieces of about FLUSH_BYTES: one
+// write per piece instead of one per value.
+class TextOut {
+public:
+    explicit TextOut(std::ostream& out) : out_(out) { text_.reserve(2 * FLUSH_BYTES); }
+
+    std::string& text() { return text_; }
+    void append(std::string_view text) {
+        text_ += text;
+        flush_when_full();
+    }
+    void flush_when_full() {
+        if (text_.size() >= FLUSH_BYTES) {
+            flush();
+        }
+    }
+    void flush() {
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+private:
+    std::ostream& out_;
+    std::string text_;
+};
+
+// A value's own file text indented to `depth`: its line breaks are the only ones in it, since
+// strings hold their line breaks escaped.
+void append_indented(std::string& out, std::string_view text, std::size_t depth) {
+    for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
+        out += text.substr(0, line_end + 1);
+        out += std::string_view("        ", depth);
+        text.remove_prefix(line_end + 1);
+    }
+    out += text;
+}
+
+// The texts of file_record_json, directory_record_json and a path's text as items of a list
+// or an object member of the record, written without building the values: most of a large
+// scan's time would otherwise go to building and dropping them.
+void append_file_item(std::string& out, const FileRecord& record,
+                      orva::timestamp::LocalTimeFormatter& times) {
+    out += "{\n      \"path\": ";
+    append_string_text(out, record.path);
+    out += ",\n      \"name\": ";
+    append_string_text(out, record.name);
+    out += ",\n      \"extension\": ";
+    append_string_text(out, record.extension);
+    out += ",\n      \"type\": ";
+    append_string_text(out, record.type);
+    out += ",\n      \"size_bytes\": ";
+    out += std::to_string(record.size_bytes);
+    out += ",\n      \"size_kb\": ";
+    orva::json_text::append_number_text(out, size_in_kb(record.size_bytes));
+    out += ",\n      \"modified\": \"";
+    times.append(out, record.modified);  // digits and separators alone, nothing to escape
+    out += "\"\n    }";
+}
+
+void append_directory_item(std::string& out, const DirectoryRecord& record) {
+    out += "{\n      \"path\": ";
+    append_string_text(out, record.path);
+    out += ",\n      \"depth\": ";
+    out += std::to_string(record.depth);
+    out += ",\n      \"type\": \"directory\"\n    }";
+}
+
+void append_text_item(std::string& out, std::string_view path, std::string_view text) {
+    append_string_text(out, path);
+    out += ": ";
+    append_string_text(out, text);
+}
+
+// A list or object member that follows the file list: its items wait in a SpilledText until
+// the member's turn comes.
+class LaterMember {
+public:
+    explicit LaterMember(bool object) : object_(object) {}
+
+    void add(std::string_view item) {
+        begin_item();
+        items_.append(item);
+    }
+
+    // For file_contents and file_previews, the rule of PathTexts: a path that holds U+FFFD
+    // (a name that is not UTF-8) may come again, and its later text then takes the earlier
+    // one's place. Such items wait in memory, and the text goes in its place when written.
+    void add_text(std::string path, std::string text) {
+        if (path.find(REPLACEMENT) != std::string::npos) {
+            const auto [found, added] = replaced_.try_emplace(path, std::move(text));
+            if (!added) {
+                found->second = std::move(text);
+                return;
+            }
+            begin_item();
+            places_.emplace_back(items_.size(), std::move(path));
+            return;
+        }
+        item_.clear();
+        append_text_item(item_, path, text);
+        add(item_);
+    }
+
+    void write(TextOut& out) {
+        if (count_ == 0) {
+            out.append(object_ ? "{}" : "[]");
+            return;
+        }
+        out.append(object_ ? "{" : "[");
+        const auto write = [&](std::string_view piece) { out.append(piece); };
+        for (const auto& [offset, path] : places_) {
+            items_.read_up_to(offset, write);
+            append_text_item(out.text(), path, replaced_.at(path));
+            out.flush_when_full();
+        }
+        items_.read_up_to(items_.size(), write);
+        out.append(object_ ? "\n  }" : "\n  ]");
+    }
+
+private:
+    void begin_item() { items_.append(count_++ == 0 ? "\n    " : ",\n    "); }
+
+    bool object_;
+    std::size_t count_ = 0;
+    SpilledText items_;
+    std::string item_;  // the item being made, kept for its room
+    std::map<std::string, std::string> replaced_;
+    std::vector<std::pair<std::size_t, std::string>> places_;  // offset in items_, path
+};
+
+// Writes the file form of a record member by member; the file list's items go out as the walk
+// finds them.
 class RecordWriter {
 public:
-    explicit RecordWriter(std::ostream& out) : out_(out) { out_ << '{'; }
+    explicit RecordWriter(std::ostream& out) : out_(out) { out_.append("{"); }
 
     void member(std::string_view key, const orva::Json& value) {
         begin_member(key);
-        write_indented(orva::json_text::file_text(value), 2);
+        append_indented(out_.text(), orva::json_text::file_text(value), 2);
+        out_.flush_when_full();
     }
-
-    // A list or an object member whose items follow one by one; "[]" or "{}" when none does.
-    void open(std::string_view key, bool object) {
+    void member(std::string_view key, LaterMember& later) {
         begin_member(key);
-        object_ = object;
-        items_ = 0;
-    }
-    void item(const orva::Json& value) {
-        begin_item();
-        write_indented(orva::json_text::file_text(value), 4);
-    }
-    // file_record_json's text, written without building it: most of a large scan's time
-    // would otherwise go to building and dropping those values.
-    void item(const FileRecord& record) {
-        begin_item();
-        out_ << "{\n      \"path\": ";
-        write_string(record.path);
-        out_ << ",\n      \"name\": ";
-        write_string(record.name);
-        out_ << ",\n      \"extension\": ";
-        write_string(record.extension);
-        out_ << ",\n      \"type\": ";
-        write_string(record.type);
-        out_ << ",\n      \"size_bytes\": " << record.size_bytes << ",\n      \"size_kb\": "
-             << orva::json_text::file_text(
-                    round_decimal(static_cast<double>(record.size_bytes) / 1024.0, 2))
-             << ",\n      \"modified\": ";
-        write_string(orva::timestamp::format_local(record.modified));
-        out_ << "\n    }";
-    }
-    void item(std::string_view key, const orva::Json& value) {
-        begin_item();
-        out_ << orva::json_text::file_text(orva::Json(key)) << ": ";
-        write_indented(orva::json_text::file_text(value), 4);
-    }
-    void close() {
-        out_ << (items_ == 0 ? (object_ ? "{}" : "[]") : (object_ ? "\n  }" : "\n  ]"));
+        later.write(out_);
     }
 
-    void finish() { out_ << (members_ == 0 ? "}" : "\n}"); }
+    void open_file_list() {
+        begin_member("project_files");
+        files_ = 0;
+    }
+    void file_item(std::string_view item) {
+        out_.append(files_++ == 0 ? "[\n    " : ",\n    ");
+        out_.append(item);
+    }
+    void close_file_list() { out_.append(files_ == 0 ? "[]" : "\n  ]"); }
+
+    void finish() {
+        out_.append(members_ == 0 ? "}" : "\n}");
+        out_.flush();
+    }
 
 private:
     void begin_member(std::string_view key) {
-        out_ << (members_++ == 0 ? "\n  " : ",\n  ") << orva::json_text::file_text(orva::Json(key))
-             << ": ";
+        out_.append(members_++ == 0 ? "\n  " : ",\n  ");
+        append_string_text(out_.text(), key);
+        out_.append(": ");
     }
 
-    void begin_item() {
-        if (items_++ == 0) {
-            out_ << (object_ ? '{' : '[');
-        } else {
-            out_ << ',';
-        }
-        out_ << "\n    ";
-    }
-
-    // Printable ASCII without quotes or backslashes is its own JSON text.
-    void write_string(const std::string& text) {
-        const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
-        });
-        if (plain) {
-            out_ << '"' << text << '"';
-        } else {
-            out_ << orva::json_text::file_text(text);
-        }
-    }
-
-    void write_indented(std::string_view text, std::size_t depth) {
-        for (std::size_t line_end; (line_end = text.find('\n')) != std::string_view::npos;) {
-            out_ << text.substr(0, line_end + 1);
-            out_ << std::string_view("        ", depth);
-            text.remove_prefix(line_end + 1);
-        }
-        out_ << text;
-    }
-
-    std::ostream& out_;
+    TextOut out_;
     int members_ = 0;
-    bool object_ = false;
-    std::size_t items_ = 0;
+    std::size_t files_ = 0;
 };
 
-void write_files(RecordWriter& writer, const std::vector<FileRecord>& records) {
-    for (const FileRecord& record : records) {
-        writer.item(record);
-    }
-}
+// The walk's findings: file records straight to the record's text, the rest to the members
+// that follow the file list.
+class StreamSink : public WalkSink {
+public:
+    explicit StreamSink(RecordWriter& writer) : writer_(writer) {}
 
-void write_texts(RecordWriter& writer, const PathTexts& texts) {
-    for (const auto& [path, text] : texts.items()) {
-        writer.item(path, text);
+    void directory(const DirectoryRecord& record) override {
+        item_.clear();
+        append_directory_item(item_, record);
+        project_tree_.add(item_);
     }
-}
+    void file(const FileRecord& record) override {
+        item_.clear();
+        append_file_item(item_, record, times_);
+        writer_.file_item(item_);
+        const int list = category_list_index(record.type);
+        if (list >= 0) {
+            categories_[static_cast<std::size_t>(list)].add(item_);
+        }
+    }
+    void preview(std::string path, std::string text) override {
+        file_previews_.add_text(std::move(path), std::move(text));
+    }
+    void body(std::string path, std::string text) override {
+        file_contents_.add_text(std::move(path), std::move(text));
+    }
 
-// The members that the walk fills, from `walked`.
-void write_walked(RecordWriter& writer, const WalkedFiles& walked) {
-    writer.open("project_tree", false);
-    for (const DirectoryRecord& directory : walked.project_tree) {
-        writer.item(directory_record_json(directory));
+    // The members from `project_tree` to `total_size_bytes`.
+    void write_members(const WalkTotals& totals) {
+        writer_.member("project_tree", project_tree_);
+        writer_.member("file_contents", file_contents_);
+        writer_.member("file_previews", file_previews_);
+        for (std::size_t i = 0; i < CATEGORY_LISTS.size(); ++i) {
+            writer_.member(CATEGORY_LISTS[i].key, categories_[i]);
+        }
+        writer_.member("total_files", totals.total_files);
+        writer_.member("total_size_bytes", totals.total_size_bytes);
     }
-    writer.close();
-    writer.open("file_contents", true);
-    write_texts(writer, walked.file_contents);
-    writer.close();
-    writer.open("file_previews", true);
-    write_texts(writer, walked.file_previews);
-    writer.close();
-    for (const char* key : {"binary_files", "images", "audio_files", "video_files", "fonts"}) {
-        writer.open(key, false);
-        write_files(writer, *category_list(walked, key));
-        writer.close();
-    }
-    writer.member("total_files", walked.total_files);
-    writer.member("total_size_bytes", walked.total_size_bytes);
-}
+
+private:
+    RecordWriter& writer_;
+    orva::timestamp::LocalTimeFormatter times_;
+    std::string item_;
+    LaterMember project_tree_{false};
+    LaterMember file_contents_{true};
+    LaterMember file_previews_{true};
+    std::array<LaterMember, CATEGORY_LISTS.size()> categories_{
+        LaterMember(false), LaterMember(false), LaterMember(false), LaterMember(false),
+        LaterMember(false)};
+};
 
 }  // namespace
 
@@ -163,26 +267,28 @@ void write_project_context(const std::string& project_path, const ScanLimits& li
     for (const char* key : {"project_path", "project_name", "project_type"}) {
         writer.member(key, record[key]);
     }
-    writer.open("project_files", false);
-    std::optional<WalkedFiles> walked;
-    try {
-        walked =
-            walk_project_files(root, limits.max_files, limits.max_file_size_kb, limits.max_depth,
-                               [&](const FileRecord& file) { writer.item(file); });
-    } catch (const std::exception& e) {
-        record["error"] = walk_failed(e);
-    }
-    writer.close();
-    if (walked) {
-        write_walked(writer, *walked);
-    } else {
-        for (const char* key : WALK_KEYS) {
-            if (std::string_view(key) != "project_files") {
-                writer.member(key, record[key]);
+    writer.open_file_list();
+    {
+        std::optional<StreamSink> sink;
+        std::optional<WalkTotals> totals;
+        try {
+            sink.emplace(writer);
+            totals = walk_project_files(root, limits.max_files, limits.max_file_size_kb,
+                                        limits.max_depth, *sink);
+        } catch (const std::exception& e) {
+            record["error"] = walk_failed(e);
+        }
+        writer.close_file_list();
+        if (totals) {
+            sink->write_members(*totals);
+        } else {
+            for (const char* key : WALK_KEYS) {
+                if (std::string_view(key) != "project_files") {
+                    writer.member(key, record[key]);
+                }
             }
         }
     }
-    walked.reset();
 
     record["git_info"] = _get_git_info(project_path);
     for (const char* key : {"git_info", "scan_time", "scan_limits", "error"}) {

@@ -13,10 +13,6 @@ std::string _safe_read_text(const std::filesystem::path& path, std::size_t max_c
     if (!std::filesystem::is_regular_file(path, error)) {
         return {};
     }
-    return read_regular_file_text(path, max_chars);
-}
-
-std::string read_regular_file_text(const std::filesystem::path& path, std::size_t max_chars) {
     try {
         return orva::text_file::read_text_prefix(path, max_chars,
                                                  orva::text_file::InvalidBytes::drop);

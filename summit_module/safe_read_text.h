@@ -17,8 +17,4 @@ inline constexpr std::size_t SAFE_READ_DEFAULT_LIMIT = 8000;
 std::string _safe_read_text(const std::filesystem::path& path,
                             std::size_t max_chars = SAFE_READ_DEFAULT_LIMIT);
 
-// _safe_read_text for a path already known to be a regular file (the scanner's walk has
-// examined it): the same reading without asking the system once more.
-std::string read_regular_file_text(const std::filesystem::path& path, std::size_t max_chars);
-
 }  // namespace summit_module

@@ -8,15 +8,24 @@
 namespace summit_module {
 
 orva::Json file_record_json(const FileRecord& record) {
+    orva::timestamp::LocalTimeFormatter times;
+    return file_record_json(record, times);
+}
+
+orva::Json file_record_json(const FileRecord& record, orva::timestamp::LocalTimeFormatter& times) {
     orva::Json json = object_with_room(7);
     json["path"] = record.path;
     json["name"] = record.name;
     json["extension"] = record.extension;
     json["type"] = record.type;
     json["size_bytes"] = record.size_bytes;
-    json["size_kb"] = round_decimal(static_cast<double>(record.size_bytes) / 1024.0, 2);
-    json["modified"] = orva::timestamp::format_local(record.modified);
+    json["size_kb"] = size_in_kb(record.size_bytes);
+    json["modified"] = times.format(record.modified);
     return json;
+}
+
+double size_in_kb(std::uintmax_t size_bytes) {
+    return round_decimal(static_cast<double>(size_bytes) / 1024.0, 2);
 }
 
 orva::Json directory_record_json(const DirectoryRecord& record) {

@@ -28,8 +28,13 @@ struct DirectoryRecord {
     int depth = 0;
 };
 
-// `path`, `name`, `extension`, `type`, `size_bytes`, `size_kb`, `modified`, in that order.
+// `path`, `name`, `extension`, `type`, `size_bytes`, `size_kb`, `modified`, in that order; the
+// time written by `times` when given.
 orva::Json file_record_json(const FileRecord& record);
+orva::Json file_record_json(const FileRecord& record, orva::timestamp::LocalTimeFormatter& times);
+
+// `size_kb` of a file of `size_bytes`: the size in KiB rounded to two decimals.
+double size_in_kb(std::uintmax_t size_bytes);
 // `path`, `depth`, `type` ("directory").
 orva::Json directory_record_json(const DirectoryRecord& record);
 

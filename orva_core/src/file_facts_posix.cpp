@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
+#include "file_facts_posix.h"
 
 namespace orva {
 
@@ -13,12 +13,7 @@ std::optional<FileFacts> file_facts(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) {
         return std::nullopt;
     }
-    const timespec& time = facts.st_mtim;
-    // Microseconds straight from the seconds: a nanosecond count overflows past 2262.
-    const auto modified = std::chrono::sys_time<std::chrono::microseconds>(
-        std::chrono::seconds(time.tv_sec) +
-        std::chrono::round<std::chrono::microseconds>(std::chrono::nanoseconds(time.tv_nsec)));
-    return FileFacts{static_cast<std::uintmax_t>(facts.st_size), modified, S_ISREG(facts.st_mode)};
+    return file_facts_of(facts);
 }
 
 }  // namespace orva

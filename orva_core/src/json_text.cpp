@@ -28,9 +28,13 @@ void append_float(std::string& out, double value) {
     const bool negative = text.front() == '-';
     std::string digits(text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
     std::erase(digits, '.');
-    int exponent = 0;  // from_chars takes a "-" but no "+"
-    const std::size_t digits_at = text[e + 1] == '+' ? e + 2 : e + 1;
-    std::from_chars(text.data() + digits_at, text.data() + text.size(), exponent);
+    int exponent = 0;  // the digits after "e+" or "e-"
+    for (std::size_t i = e + 2; i < text.size(); ++i) {
+        exponent = exponent * 10 + (text[i] - '0');
+    }
+    if (text[e + 1] == '-') {
+        exponent = -exponent;
+    }
     const int point = exponent + 1;  // digits before the point
     if (negative)
         out += '-';
@@ -64,14 +68,24 @@ void append_float(std::string& out, double value) {
 // control characters escaped, everything else as it is. Text that is not valid UTF-8 goes
 // through nlohmann's own writer, which puts U+FFFD where its decoder stops.
 void append_string(std::string& out, std::string_view text) {
-    if (!text_file::is_valid_utf8(text)) {
+    // Printable ASCII without quotes or backslashes, most names and paths, is its own text;
+    // only what follows the first other byte needs checking as UTF-8 and escaping.
+    std::size_t first_other = 0;
+    while (first_other < text.size()) {
+        const auto c = static_cast<unsigned char>(text[first_other]);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            break;
+        }
+        ++first_other;
+    }
+    if (!text_file::is_valid_utf8(text.substr(first_other))) {
         out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
         return;
     }
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t plain = 0;  // start of the run not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = first_other; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') {
             continue;
@@ -283,6 +297,14 @@ bool try_parse(std::string_view text, Json& out) {
         return false;
     out = std::move(value);
     return true;
+}
+
+void append_string_text(std::string& out, std::string_view text) {
+    append_string(out, text);
+}
+
+void append_number_text(std::string& out, double value) {
+    append_scalar(out, Json(value));
 }
 
 std::string file_text(const Json& value) {

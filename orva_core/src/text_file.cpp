@@ -206,29 +206,18 @@ std::string read_text(const std::filesystem::path& path) {
     return text;
 }
 
-std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,
+std::string read_text_prefix(const ReadSome& read_some, std::size_t max_chars,
                              InvalidBytes invalid) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
     std::string text;
     std::string pending;  // bytes of a sequence that the last piece cut short
     std::string decoded;
-    std::string chunk(prefix_read_chunk, '\0');
+    char chunk[prefix_read_chunk];
     bool held_cr = false;  // a CR at a piece's end may be the first half of CR LF
     std::size_t remaining = max_chars;
     while (remaining > 0) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (in.bad())
-            throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
-        // A folder opens on POSIX systems and reads as empty; asked only then, so that a
-        // file costs no look-up besides its opening.
-        if (got == 0 && remaining == max_chars && pending.empty())
-            refuse_other_than_file(path);
-        const bool final = got < chunk.size();
-        pending.append(chunk.data(), got);
+        const std::size_t got = read_some(chunk, sizeof chunk);
+        const bool final = got < sizeof chunk;
+        pending.append(chunk, got);
         decoded.assign(held_cr ? "\r" : "");
         pending.erase(0, append_decoded(decoded, pending, final, invalid));
         held_cr = !final && !decoded.empty() && decoded.back() == '\r';
@@ -238,6 +227,29 @@ std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_
             break;
     }
     return text;
+}
+
+std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,
+                             InvalidBytes invalid) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+    bool read_any = false;
+    return read_text_prefix(
+        [&](char* buffer, std::size_t size) {
+            in.read(buffer, static_cast<std::streamsize>(size));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (in.bad())
+                throw std::runtime_error("cannot read " + paths::utf8(path) + ": " + errno_text());
+            // A folder opens on POSIX systems and reads as empty; asked only then, so that a
+            // file costs no look-up besides its opening.
+            if (got == 0 && !read_any)
+                refuse_other_than_file(path);
+            read_any = true;
+            return got;
+        },
+        max_chars, invalid);
 }
 
 std::string read_text_strict(const std::filesystem::path& path) {

@@ -117,6 +117,31 @@ std::string format_local(Micros t) {
                          static_cast<long>((t - whole).count()));
 }
 
+std::string LocalTimeFormatter::format(Micros t) {
+    std::string text;
+    append(text, t);
+    return text;
+}
+
+void LocalTimeFormatter::append(std::string& out, Micros t) {
+    const auto whole = floor<seconds>(t);
+    if (second_text_.empty() || whole != second_) {
+        // The text of the whole second, without the fraction that format_local adds.
+        second_text_ = format_local(whole);
+        second_ = whole;
+    }
+    out += second_text_;
+    const auto micros = static_cast<long long>((t - whole).count());
+    if (micros == 0) {
+        return;
+    }
+    char digits[7] = {'.'};
+    long long rest = micros;
+    for (int i = 6; i >= 1; --i, rest /= 10)
+        digits[i] = static_cast<char>('0' + rest % 10);
+    out.append(digits, sizeof digits);
+}
+
 std::string format_compact_utc(Micros t) {
     const auto whole = floor<seconds>(t);
     const auto day = floor<days>(whole);

@@ -53,6 +53,23 @@ TEST(TimestampTest, FormatLocalUsesTheMachinesZone) {
     EXPECT_EQ(format_local(at(1899, 12, 31, 0, 0, 0)), "1899-12-31T02:30:00");
 }
 
+// The formatter keeps the last second's text: a run of times, some in the same second, some
+// not, some before 1970 where the second is the one below, must read as format_local reads each.
+TEST(TimestampTest, TheLocalFormatterAgreesWithFormatLocalTimeAfterTime) {
+    test::EnvGuard tz("TZ", "UTC-02:30");
+    tzset();
+    const Micros times[] = {
+        at(2024, 1, 1, 23, 0, 0, 120),    at(2024, 1, 1, 23, 0, 0),
+        at(2024, 1, 1, 23, 0, 0, 999999), at(2024, 1, 1, 23, 0, 1, 5),
+        at(2024, 1, 1, 23, 0, 0, 7),      at(1969, 12, 31, 23, 59, 59, 1),
+        at(1969, 12, 31, 23, 59, 59),     at(1970, 1, 1, 0, 0, 0),
+        at(1970, 1, 1, 0, 0, 0, 10),
+    };
+    LocalTimeFormatter formatter;
+    for (const Micros t : times)
+        EXPECT_EQ(formatter.format(t), format_local(t)) << format_utc(t);
+}
+
 TEST(TimestampTest, NowIsInTheSuitesForm) {
     const orva::Clock system = orva::Clock::system();
     const std::regex form(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?)");

@@ -33,7 +33,8 @@ std::string built(const std::string& path, const ScanLimits& limits) {
 }
 
 // Every kind of member: files of all categories, names and texts that need escaping or are
-// not ASCII, a nested tree, previews and bodies, empty lists, a git record.
+// not ASCII or not UTF-8, a nested tree, previews and bodies, empty lists, a git record, and
+// members larger than the writer holds in memory.
 TEST(ProjectContextWriter, WritesTheRecordThatCollectingBuilds) {
     QUILLBOX_SKIP_WITHOUT_GIT();
     test::GitRepository repository;
@@ -49,6 +50,17 @@ TEST(ProjectContextWriter, WritesTheRecordThatCollectingBuilds) {
                    "bad\xff"
                    ".txt",
                "a name that is not UTF-8");
+    // Reads as the same name as the one above: its text takes that one's place.
+    write_file(root /
+                   "bad\xfe"
+                   ".txt",
+               "another name that is not UTF-8");
+    // More previews and records than the writer keeps in memory before it spills them to a
+    // temporary file.
+    for (int i = 0; i < 1200; ++i) {
+        write_file(root / "many" / ("f" + std::to_string(i) + (i % 2 == 0 ? ".txt" : ".png")),
+                   std::string(600, static_cast<char>('a' + i % 26)));
+    }
 
     TempDir empty;
     TempDir parent;
@@ -57,6 +69,7 @@ TEST(ProjectContextWriter, WritesTheRecordThatCollectingBuilds) {
         ScanLimits limits;
     } cases[] = {
         {repository.text(), {}},
+        {repository.text(), {.max_files = 100000}},
         {repository.text(), {.max_files = 3, .max_file_size_kb = 1, .max_depth = 1}},
         {repository.text(), {.max_files = 0}},
         {repository.text() + "/", {.max_depth = -1}},

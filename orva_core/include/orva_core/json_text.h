@@ -46,6 +46,11 @@ std::string file_text(const Json& value);
 // never held as one text. The stream's own state tells of a failed write.
 void write_file_text(std::ostream& out, const Json& value);
 
+// The text that both forms give a string and a floating-point number, appended to `out`: for
+// writers that make a large record's text piece by piece, byte for byte as file_text would.
+void append_string_text(std::string& out, std::string_view text);
+void append_number_text(std::string& out, double value);
+
 // Column form: one line, ", " between items, ": " after keys, non-ASCII kept.
 std::string column_text(const Json& value);
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,14 @@ inline constexpr std::size_t prefix_read_chunk = 16384;
 // byte-order mark stays as U+FEFF. Throws std::runtime_error naming the path when the file
 // cannot be read.
 std::string read_text_prefix(const std::filesystem::path& path, std::size_t max_chars,
+                             InvalidBytes invalid = InvalidBytes::replace);
+
+// Fills `buffer` with up to `size` bytes of a file, from where the last call ended: fewer only
+// at the file's end. Throws std::runtime_error when the file cannot be read.
+using ReadSome = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// read_text_prefix of the bytes that `read_some` gives, for a file opened some other way.
+std::string read_text_prefix(const ReadSome& read_some, std::size_t max_chars,
                              InvalidBytes invalid = InvalidBytes::replace);
 
 // Reads a text file that must be UTF-8: throws std::runtime_error naming the path when the

@@ -16,6 +16,20 @@ using Micros = std::chrono::sys_time<std::chrono::microseconds>;
 std::string format_utc(Micros t);
 std::string format_local(Micros t);
 
+// format_local for many times in a row, such as the files of a folder: the text of the last
+// whole second is kept, since files written together share it, and the system's conversion is
+// asked again only for another second.
+class LocalTimeFormatter {
+public:
+    std::string format(Micros t);
+    // The same text appended to `out`.
+    void append(std::string& out, Micros t);
+
+private:
+    std::chrono::sys_seconds second_{};
+    std::string second_text_;  // empty until the first format
+};
+
 // `t` in the compact form of backup folder names, "YYYYMMDD_HHMMSS" (UTC, whole seconds).
 std::string format_compact_utc(Micros t);
 
