@@ -5,7 +5,8 @@
 # targets link the same instrumented libraries, so one folder and one build serve both. The
 # thread one: ThreadSanitizer. Line tables are all the reports' stacks need, and keep objects
 # and links far smaller than full debug information; lld links the large instrumented programs
-# in a fraction of ld's time.
+# in a fraction of ld's time. The headers' compile-alone checks are the normal build's: a
+# sanitizer adds nothing to them.
 
 # configure_sanitized_build BUILD_DIR FLAGS: configures (or reconfigures) BUILD_DIR with clang,
 # the sanitizer FLAGS in every object, line tables and lld; quiet on success.
@@ -16,7 +17,7 @@ configure_sanitized_build() {
   mkdir -p "$build"
   log=$build/configure.log
   if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=clang++ -DQUILLBOX_BUILD_BENCH=OFF \
+      -DCMAKE_CXX_COMPILER=clang++ -DQUILLBOX_BUILD_BENCH=OFF -DQUILLBOX_HEADER_TESTS=OFF \
       "-DCMAKE_CXX_FLAGS=$flags -fno-omit-frame-pointer" \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
       -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
