@@ -44,8 +44,11 @@ quillbox::CodeEditor* code() {
     return static_cast<quillbox::CodeEditor*>(the_window().editor);
 }
 
+// Read on a worker, then laid in a slice at a time: loaded once the file is current and its
+// last slice is in.
 bool loaded() {
-    return quillbox::SlicedLoad::running_in(code()) == nullptr;
+    return the_window().app->current_file().has_value() &&
+           quillbox::SlicedLoad::running_in(code()) == nullptr;
 }
 
 void load_file() {

@@ -40,12 +40,12 @@ deep=$work/deep
 
 # One run of a command, its output discarded: "wall-ms cpu-ms peak-KiB".
 run_once() {
-    local start end
-    start=$(date +%s%N)
+    # bash's own clock, read without starting a process or a subshell
+    local start=$EPOCHREALTIME
     /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >/dev/null
-    end=$(date +%s%N)
+    local end=$EPOCHREALTIME
     read -r user system kib <"$work/time"
-    awk -v w=$(((end - start) / 1000)) -v u="$user" -v s="$system" -v k="$kib" \
+    awk -v w=$((${end/./} - ${start/./})) -v u="$user" -v s="$system" -v k="$kib" \
         'BEGIN { printf "%.3f %.0f %d\n", w / 1000, (u + s) * 1000, k }'
 }
 

@@ -40,8 +40,6 @@ for file in "$migrations"/*.sql; do
         }' "$file"
 done >"$work/anchor.sql"
 
-now_ns() { date +%s%N; }
-
 # Prints the milliseconds of each of $runs runs of "$@", one a line; `prepare` runs untimed
 # before each.
 timed_runs() {
@@ -49,11 +47,11 @@ timed_runs() {
     shift
     for ((i = 0; i < runs; i++)); do
         eval "$prepare"
-        local start end
-        start=$(now_ns)
+        # bash's own clock, read without starting a process or a subshell
+        local start=$EPOCHREALTIME
         "$@" >/dev/null
-        end=$(now_ns)
-        echo $(((end - start) / 1000))
+        local end=$EPOCHREALTIME
+        echo $((${end/./} - ${start/./}))
     done
 }
 
@@ -64,8 +62,8 @@ min_median() {  # microseconds, one a line -> "min median" in milliseconds
 fresh_folder='rm -rf "$work/config"'
 fresh_file='rm -f "$work/anchor.db"'
 ours=$(timed_runs "$fresh_folder" "$orva" --quiet --config-dir "$work/config" db ready | min_median)
-shell=$(timed_runs "$fresh_file" sh -c "sqlite3 '$work/anchor.db' <'$work/anchor.sql'" |
-    min_median)
+# The shell reads the script itself (.read), so that no second program's start is timed on its side.
+shell=$(timed_runs "$fresh_file" sqlite3 "$work/anchor.db" ".read '$work/anchor.sql'" | min_median)
 # The first run after the database's creation makes the lock table; the runs timed here find
 # everything in place.
 "$orva" --quiet --config-dir "$work/config" db ready >/dev/null
@@ -92,7 +90,7 @@ printf '%-52s %9s %9s\n' "sqlite3 reading schema_migrations" "$g" "$h"
 if command -v strace >/dev/null; then
     rm -rf "$work/config" "$work/anchor.db"
     cold=$(syncs "$orva" --quiet --config-dir "$work/config" db ready)
-    anchor=$(syncs sh -c "sqlite3 '$work/anchor.db' <'$work/anchor.sql'")
+    anchor=$(syncs sqlite3 "$work/anchor.db" ".read '$work/anchor.sql'")
     lock_table=$(syncs "$orva" --quiet --config-dir "$work/config" db ready)
     settled=$(syncs "$orva" --quiet --config-dir "$work/config" db ready)
     echo "disk syncs of one run: orva db ready $cold, sqlite3 $anchor;" \

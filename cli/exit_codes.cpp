@@ -36,15 +36,20 @@ std::string exit_codes_text() {
     return text;
 }
 
+// The same text on `command` and every command below it: worked out once, not once a command.
+void set_footer_below(CLI::App& command, const std::string& footer) {
+    command.footer(footer);
+    for (CLI::App* sub : command.get_subcommands({})) {
+        if (!sub->get_name().empty()) {  // option groups are unnamed subcommands
+            set_footer_below(*sub, footer);
+        }
+    }
+}
+
 }  // namespace
 
 void add_exit_codes_to_help(CLI::App& command) {
-    command.footer(exit_codes_text());
-    for (CLI::App* sub : command.get_subcommands({})) {
-        if (!sub->get_name().empty()) {  // option groups are unnamed subcommands
-            add_exit_codes_to_help(*sub);
-        }
-    }
+    set_footer_below(command, exit_codes_text());
 }
 
 }  // namespace orva::cli

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     CLI::App app;
     orva::cli::CliContext context;
-    orva::cli::add_orva_commands(app, context);
+    orva::cli::add_orva_commands_for(app, context, arguments);
 
     try {
         app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());

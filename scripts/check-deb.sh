@@ -12,6 +12,7 @@ for file in \
   ./usr/bin/orva \
   ./usr/bin/quillbox \
   ./usr/libexec/quillbox/liborva_http.so \
+  ./usr/libexec/quillbox/liborva_digest.so \
   ./usr/libexec/quillbox/orva-bridge-serve \
   ./usr/share/quillbox/migrations/001_initial.sql \
   ./usr/share/quillbox/migrations/002_device_aware_vault_sync.sql \

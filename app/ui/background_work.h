@@ -69,7 +69,8 @@ void run_in_background(QObject* context, std::string name, std::function<Result(
                 outcome->error = "unknown error";
             }
             // `show` and `after` belong to the window: they go back to its thread to be called and
-            // released there.
+            // released there. The result is shown where it lies, never copied: a large one (a
+            // diff, a file's text) would take a frame.
             call_later(context,
                        [name, outcome, show = std::move(show), after = std::move(after)](QObject&) {
                            run_handler(name, after);

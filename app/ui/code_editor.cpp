@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "app/core/editorconfig.h"
 #include "app/core/load_limits.h"
@@ -80,12 +81,27 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
     add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_0), [this] { set_zoom(0); });
 }
 
-void CodeEditor::show_text(const std::optional<std::filesystem::path>& file,
-                           std::string_view text) {
-    set_language(file ? language_for_file(*file) : Language::plain);
-    set_indent_style(indent_for_file(file, text));
-    long_line_note_ = QString::fromStdString(quillbox::long_line_note(text));
-    set_text(this, text, !long_line_note_.isEmpty());
+PreparedText prepare_text(const std::optional<std::filesystem::path>& file, std::string_view text) {
+    PreparedText prepared;
+    prepared.file = file;
+    prepared.language = file ? language_for_file(*file) : Language::plain;
+    prepared.indent = indent_for_file(file, text);
+    prepared.long_line_note = QString::fromStdString(long_line_note(text));
+    prepared.text = qstring_of_utf8(text);
+    prepared.wraps = wraps_quickly(text);
+    return prepared;
+}
+
+void CodeEditor::show_text(const std::optional<std::filesystem::path>& file, std::string_view text,
+                           bool modified) {
+    show_prepared(prepare_text(file, text), modified);
+}
+
+void CodeEditor::show_prepared(PreparedText prepared, bool modified) {
+    set_language(prepared.language);
+    set_indent_style(prepared.indent);
+    long_line_note_ = std::move(prepared.long_line_note);
+    set_qtext(this, std::move(prepared.text), prepared.wraps, !long_line_note_.isEmpty(), modified);
 }
 
 void CodeEditor::set_indent_style(const IndentStyle& style) {

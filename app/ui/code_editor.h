@@ -20,6 +20,22 @@ namespace quillbox {
 class FindBar;
 class VisibleHighlighter;
 
+// What the editor works out from a text before showing it, apart from the widget: plain
+// values, so that a worker thread can work them out for a large file (see prepare_text).
+struct PreparedText {
+    std::optional<std::filesystem::path> file;
+    Language language = Language::plain;
+    IndentStyle indent;
+    QString long_line_note;
+    QString text;
+    bool wraps = true;
+};
+
+// The text `text` of `file` (none: a text of no file) as show_text shows it: its language,
+// its indenting style (from the project's `.editorconfig` or its lines), the note on a line
+// too long to type in, the text itself and whether it wraps. Uses no widget.
+PreparedText prepare_text(const std::optional<std::filesystem::path>& file, std::string_view text);
+
 // The background of the cursor's line, and the line numbers' colours.
 inline const QColor CURRENT_LINE_BACKGROUND{0x1f, 0x26, 0x30};
 inline const QColor LINE_NUMBER_COLOUR{0x6e, 0x76, 0x81};
@@ -38,7 +54,11 @@ public:
     // coloured by the file's language, indented in the style that its `.editorconfig` or its
     // lines set. A text with a line too long to type in quickly is shown read-only, and
     // long_line_note() says why; otherwise the note is empty.
-    void show_text(const std::optional<std::filesystem::path>& file, std::string_view text);
+    // `modified` is the document's modified flag once the text is in (a kept text restored).
+    void show_text(const std::optional<std::filesystem::path>& file, std::string_view text,
+                   bool modified = false);
+    // The same with what prepare_text worked out.
+    void show_prepared(PreparedText prepared, bool modified = false);
     const QString& long_line_note() const { return long_line_note_; }
 
     // Colours the text as `language` from now on (plain: no colours).

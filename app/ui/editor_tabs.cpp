@@ -1,5 +1,6 @@
 #include "app/ui/editor_tabs.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -62,7 +63,7 @@ QList<OpenFile*> EditorTabs::files() const {
 
 OpenFile* EditorTabs::find(const fs::path& file) const {
     for (OpenFile* open : files()) {
-        if (open->file() == file) {
+        if (open->file() == file || open->loading_file() == file) {
             return open;
         }
     }
@@ -120,6 +121,12 @@ void EditorTabs::label(OpenFile* file) {
     if (index < 0) {
         return;
     }
+    if (const std::optional<fs::path>& loading = file->loading_file()) {
+        tabs_->setTabText(index, name_of(*loading));
+        tabs_->setTabToolTip(index, QString::fromStdString(orva::paths::utf8(*loading)));
+        file->editor()->setAccessibleName(QStringLiteral("Editor: ") + name_of(*loading));
+        return;
+    }
     if (!file->file()) {
         tabs_->setTabText(index, NO_FILE_TAB);
         tabs_->setTabToolTip(index, QString());
@@ -136,7 +143,8 @@ void EditorTabs::label(OpenFile* file) {
 
 OpenFile* EditorTabs::reusable_front() const {
     OpenFile* current = front();
-    if (current != nullptr && !current->file() && current->editor()->document()->isEmpty()) {
+    if (current != nullptr && !current->file() && !current->loading_file() &&
+        current->editor()->document()->isEmpty()) {
         return current;
     }
     return nullptr;
@@ -165,10 +173,33 @@ OpenFile* EditorTabs::open(const fs::path& file) {
     show(target);
     label(target);
     emit front_changed(target);
+    if (target->loading_file()) {
+        // Queued: a refused file's tab goes, which must not happen inside its own signal.
+        QPointer<OpenFile> loading(target);
+        connect(
+            target, &OpenFile::load_ended, this,
+            [this, loading, reused](bool loaded) {
+                if (loading != nullptr) {
+                    end_load(loading, loaded, reused != nullptr);
+                }
+            },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return target;
+    }
     emit opened(target);
     // Shown first, so that the question stands over the file it is about.
     target->offer_kept_text();
     return target;
+}
+
+void EditorTabs::end_load(OpenFile* file, bool loaded, bool reused) {
+    label(file);
+    if (loaded) {
+        emit opened(file);
+        file->offer_kept_text();
+    } else if (!reused) {
+        remove_tab(file);
+    }
 }
 
 void EditorTabs::remove_tab(OpenFile* file) {
@@ -192,7 +223,7 @@ bool EditorTabs::close(OpenFile* file) {
     }
     // Saved, discarded or never changed: nothing needs keeping any more.
     file->forget_recovery();
-    if (!file->file() && tabs_->count() == 1) {
+    if (!file->file() && !file->loading_file() && tabs_->count() == 1) {
         // The last tab has no file: it stays, emptied.
         file->editor()->clear();
         return true;

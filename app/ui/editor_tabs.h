@@ -41,7 +41,8 @@ public:
 
     // Brings `file` to the front, loading it into a tab of its own first when it is not open.
     // A file that cannot be opened is reported and opens no tab: the others stay as they
-    // were. Returns the file's tab, or null.
+    // were. Returns the file's tab, or null. A large file's tab opens at once and is loaded in
+    // the background (see OpenFile::load); when it is refused the tab goes again.
     OpenFile* open(const std::filesystem::path& file);
     // Brings `file`'s tab to the front.
     void show(OpenFile* file);
@@ -85,6 +86,9 @@ signals:
 private:
     OpenFile* add_tab();
     OpenFile* reusable_front() const;
+    // A load of a large file into `file` ended: the tab is the file's, or goes when it was
+    // opened for it.
+    void end_load(OpenFile* file, bool loaded, bool reused);
     void remove_tab(OpenFile* file);
     void label(OpenFile* file);
     void apply_view(CodeEditor* editor) const;

@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "app/ui/background_work.h"
-#include "app/ui/search_text.h"
+#include "app/ui/sliced_copy.h"
 #include "app/ui/sliced_replace.h"
 #include "app/ui/text_search.h"
 #include "app/ui/window_style.h"
@@ -251,13 +251,32 @@ void FindBar::replace_in_background(const QString& query, const QString& replace
     replace_->setEnabled(false);
     show_status(REPLACING);
     emit work_started(REPLACING);
-    const QString text = SearchText::of(editor_->document());  // shared, not copied
+    // Even reading a large text out of the document takes longer than a frame: it is copied a
+    // slice per turn, and the matches are found on a worker.
+    auto* copy = new SlicedCopy(editor_->document(), this);
+    connect(copy, &SlicedCopy::finished, this,
+            [this, copy, query, replacement, options](const QString& text) {
+                copy->deleteLater();
+                plan_in_background(text, query, replacement, options);
+            });
+    connect(copy, &SlicedCopy::dropped, this, [this, copy] {
+        copy->deleteLater();
+        replaced(0);
+    });
+    copy->start();
+}
+
+void FindBar::plan_in_background(const QString& text, const QString& query,
+                                 const QString& replacement, const FindOptions& options) {
     // The work never throws: the editor must not stay read-only after a failure.
     run_in_background<std::optional<ReplacePlan>>(
         this, "Replace all",
         [text, query, replacement, options]() -> std::optional<ReplacePlan> {
             try {
-                return plan_replacements(text, query, replacement, options);
+                // The matcher takes line breaks as the document holds them.
+                QString lines = text;
+                lines.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+                return plan_replacements(lines, query, replacement, options);
             } catch (const std::exception&) {
                 return std::nullopt;
             }

@@ -67,6 +67,8 @@ private:
     void replace_every();
     void replace_in_background(const QString& query, const QString& replacement,
                                const FindOptions& options);
+    void plan_in_background(const QString& text, const QString& query, const QString& replacement,
+                            const FindOptions& options);
     void replaced(int count);
     void show_status(const QString& text);
     void fit();

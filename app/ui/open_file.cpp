@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/core/syntax.h"
+#include "app/ui/background_work.h"
 #include "app/ui/code_editor.h"
 #include "app/ui/file_watch.h"
 #include "app/ui/handler_guard.h"
@@ -89,7 +90,7 @@ std::string OpenFile::text() const {
 }
 
 QString OpenFile::note() const {
-    std::string note;
+    std::string note = loading_ ? "Loading " + name_of(*loading_) + "\u2026" : "";
     const std::string long_line = editor_->long_line_note().toStdString();
     for (const std::string* part : {&disk_note_, &recovery_note_, &document_.save_note(),
                                     &document_.read_only_note(), &long_line}) {
@@ -107,9 +108,26 @@ void OpenFile::set_disk_note(std::string note) {
 
 // --- loading and saving ---------------------------------------------------------------------
 
+// What the worker thread gives back from a large file: the file read and checked, or why it
+// was refused.
+struct OpenFile::Loaded {
+    Document document;
+    PreparedText prepared;
+    DiskBaseline disk;  // recorded there too: it reads and digests the whole file
+    std::string error;
+};
+
 bool OpenFile::load(const fs::path& file) {
     copy_->cancel();
     emit text_replaced();
+    ++load_generation_;  // a load still on the worker no longer applies
+    loading_.reset();
+    std::error_code size_error;
+    const std::uintmax_t size = fs::file_size(file, size_error);
+    if (!size_error && size >= BACKGROUND_LOAD_BYTES) {
+        load_in_background(file);
+        return true;
+    }
     bool loaded = true;
     try {
         const std::string text = document_.load(file);
@@ -124,14 +142,82 @@ bool OpenFile::load(const fs::path& file) {
     return loaded;
 }
 
+void OpenFile::load_in_background(const fs::path& file) {
+    // Until the text is in, no file is current: nothing to save, keep or compare.
+    document_ = Document();
+    editor_->show_text(std::nullopt, {});
+    editor_->setReadOnly(true);
+    loading_ = file;
+    start_watch();
+    emit note_changed(note());
+    const unsigned generation = load_generation_;
+    run_in_background<Loaded>(
+        this, "loading " + orva::paths::utf8(file),
+        [file] {
+            Loaded loaded;
+            try {
+                const std::string text = loaded.document.load(file);
+                loaded.prepared = prepare_text(file, text);
+                loaded.disk.record(file);
+            } catch (const std::exception& error) {
+                loaded.error = error.what();
+            }
+            return loaded;
+        },
+        [this, generation](Loaded& loaded) {
+            if (generation == load_generation_) {
+                show_loaded(loaded);
+            }
+        },
+        [] {});
+}
+
+void OpenFile::show_loaded(Loaded& loaded) {
+    loading_.reset();
+    if (!loaded.error.empty()) {
+        editor_->setReadOnly(false);
+        emit note_changed(note());
+        dialogs_.error(MESSAGE_TITLE, QString::fromStdString(loaded.error));
+        emit load_ended(false);
+        return;
+    }
+    document_ = std::move(loaded.document);
+    editor_->show_prepared(std::move(loaded.prepared));
+    start_watch(std::move(loaded.disk));
+    emit note_changed(note());
+    emit load_ended(true);
+}
+
+void OpenFile::when_whole(std::function<void()> then) {
+    if (loading_) {
+        connect(
+            this, &OpenFile::load_ended, this,
+            [this, then = std::move(then)](bool loaded) {
+                if (loaded) {
+                    when_whole(then);
+                }
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    if (const SlicedLoad* slices = SlicedLoad::running_in(editor_)) {
+        connect(slices, &SlicedLoad::finished, this, std::move(then), Qt::SingleShotConnection);
+        return;
+    }
+    then();
+}
+
 bool OpenFile::unsaved_since_load() const {
     // The document's own flag rules out most cases without copying a large text, and a text
     // of another length most of the rest: the first key typed in a large text asks this for
     // the title and the tab, and a copy there would stall that key.
-    // A text still going in slices takes no edit: every slice asks this, and a comparison
-    // of the whole text there made a 20 MB load take seconds.
+    // A text still going in slices takes no edit, so it is as it was given: every slice asks
+    // this, and a comparison of the whole text there made a 20 MB load take seconds.
+    if (const SlicedLoad* slices = SlicedLoad::running_in(editor_)) {
+        return slices->ends_modified();
+    }
     const QTextDocument* document = editor_->document();
-    if (!document->isModified() || SlicedLoad::running_in(editor_) != nullptr) {
+    if (!document->isModified()) {
         return false;
     }
     if (static_cast<std::size_t>(document->characterCount() - 1) != document_.saved_utf16_size()) {
@@ -193,11 +279,19 @@ bool OpenFile::save() {
 // --- changes on disk ------------------------------------------------------------------------
 
 void OpenFile::start_watch() {
+    DiskBaseline recorded;
+    if (file()) {
+        recorded.record(*file());
+    }
+    start_watch(std::move(recorded));
+}
+
+void OpenFile::start_watch(DiskBaseline recorded) {
     kept_over_disk_ = false;
     missing_on_disk_ = false;
     disk_note_.clear();
+    disk_ = std::move(recorded);
     if (file()) {
-        disk_.record(*file());
         watch_->watch(*file());
     } else {
         disk_.clear();
@@ -403,9 +497,10 @@ bool OpenFile::restore(const RecoveredText& kept, bool exists) {
     } else {
         fresh.open_absent(kept.file);
     }
+    ++load_generation_;  // a load still on the worker no longer applies
+    loading_.reset();
     document_ = std::move(fresh);
-    editor_->show_text(kept.file, kept.text);
-    editor_->document()->setModified(true);
+    editor_->show_text(kept.file, kept.text, true);
     start_watch();
     kept_over_disk_ = !exists;
     set_disk_note("Restored the unsaved text kept at " + kept.saved_at + " UTC; it is not saved.");

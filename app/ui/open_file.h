@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +48,16 @@ public:
 
     // Loads `file` into the editor. A file that cannot be opened (binary, too large,
     // unreadable) is reported in an error box and leaves the editor empty with no file; false
-    // then.
+    // then. A file of BACKGROUND_LOAD_BYTES or more is read, decoded and checked on a worker
+    // thread: the call returns true at once, the editor stays empty and read-only meanwhile
+    // and file() is none (nothing to save), and load_ended() says how it went.
     bool load(const std::filesystem::path& file);
+    static constexpr std::uintmax_t BACKGROUND_LOAD_BYTES = 2'000'000;
+    // The file being loaded on the worker thread, or none.
+    const std::optional<std::filesystem::path>& loading_file() const { return loading_; }
+    // Runs `then` once the editor holds the whole text: at once, or after a load on the worker
+    // and its slices. Never, when another text replaces it first.
+    void when_whole(std::function<void()> then);
     // Offers the unsaved text kept for the file, when there is some: what follows a load once
     // the file is in view.
     void offer_kept_text();
@@ -91,9 +101,17 @@ signals:
     void state_changed();
     // The text was written to the file.
     void saved();
+    // A load on the worker thread ended: the text is going in, or the file was refused (the
+    // error box said why).
+    void load_ended(bool loaded);
 
 private:
+    struct Loaded;
+    void load_in_background(const std::filesystem::path& file);
+    void show_loaded(Loaded& loaded);
+    // Watches the file from the baseline recorded now, or from `recorded`.
     void start_watch();
+    void start_watch(DiskBaseline recorded);
     void on_disk_touched();
     bool take_disk_change(bool before_save);
     bool settle_disk_change_before_save();
@@ -121,6 +139,9 @@ private:
     bool asking_about_disk_ = false;
     std::string disk_note_;
     std::string recovery_note_;
+    std::optional<std::filesystem::path> loading_;
+    // Counts the loads, so that a load's result on the worker knows whether it still applies.
+    unsigned load_generation_ = 0;
 };
 
 }  // namespace quillbox

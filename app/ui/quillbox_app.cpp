@@ -229,16 +229,18 @@ void QuillboxApp::_open_match(const fs::path& file, int line, int column) {
     if (open == nullptr) {
         return;  // refused; the error box said why
     }
-    CodeEditor* editor = open->editor();
-    const QTextBlock block = editor->document()->findBlockByNumber(line - 1);
-    if (!block.isValid()) {
-        return;  // the file has changed since the search
-    }
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
-    editor->setTextCursor(cursor);
-    editor->centerCursor();
-    editor->setFocus();
+    // A large file's line may not be in yet.
+    open->when_whole([editor = open->editor(), line, column] {
+        const QTextBlock block = editor->document()->findBlockByNumber(line - 1);
+        if (!block.isValid()) {
+            return;  // the file has changed since the search
+        }
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + std::min(column, block.length() - 1));
+        editor->setTextCursor(cursor);
+        editor->centerCursor();
+        editor->setFocus();
+    });
 }
 
 void QuillboxApp::_connect_buttons() {
@@ -247,6 +249,13 @@ void QuillboxApp::_connect_buttons() {
     };
     on_click(w_.open_project, "_open_project", [this] { _open_project(); });
     on_click(w_.save_file, "_save_file", [this] {
+        if (const std::optional<fs::path>& loading = tabs_->front()->loading_file()) {
+            dialogs.warning(
+                MESSAGE_TITLE,
+                QStringLiteral("%1 is still being loaded; it can be saved once it is in.")
+                    .arg(QString::fromStdString(utf8_name(*loading))));
+            return;
+        }
         if (!tabs_->front()->file()) {
             dialogs.warning(MESSAGE_TITLE, QStringLiteral("No file open."));
             return;

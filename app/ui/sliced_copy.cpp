@@ -20,6 +20,9 @@ void SlicedCopy::start() {
     }
     running_ = true;
     copied_.clear();
+    // Room for all of it at once: growing a large copy as it goes moves it to fresh memory
+    // in one slice, whose page faults alone took longer than a frame.
+    copied_.reserve(document_->characterCount());
     next_slice();
 }
 

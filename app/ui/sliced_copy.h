@@ -19,7 +19,7 @@ class SlicedCopy : public QObject {
 
 public:
     // The time a slice may take on the GUI thread.
-    static constexpr int SLICE_MS = 4;
+    static constexpr int SLICE_MS = 2;
 
     SlicedCopy(QTextDocument* document, QObject* parent);
 

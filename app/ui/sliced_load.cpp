@@ -10,7 +10,7 @@ namespace quillbox {
 
 namespace {
 
-constexpr qsizetype SLICE_CHARACTERS = 100'000;
+constexpr qsizetype SLICE_CHARACTERS = 50'000;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ const SlicedLoad* SlicedLoad::running_in(const QPlainTextEdit* area) {
     return area->findChild<SlicedLoad*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only) {
+void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only, bool modified) {
     QTextDocument* document = area->document();
     if (auto* running = const_cast<SlicedLoad*>(running_in(area))) {
         running->setParent(nullptr);
@@ -27,21 +27,32 @@ void SlicedLoad::start(QPlainTextEdit* area, QString text, bool read_only) {
     }
     if (text.size() <= SLICED_CHARACTERS) {
         area->setPlainText(text);
+        document->setModified(modified);
         area->setReadOnly(read_only);
         return;
     }
-    auto* load = new SlicedLoad(area, std::move(text), read_only);
+    auto* load = new SlicedLoad(area, std::move(text), read_only, modified);
     const qsizetype first = load->slice_end(0, FIRST_CHARACTERS);
     area->setPlainText(load->text_.left(first));
     load->loaded_ = first;
     // No undo step for the load, and no edit for the keys to make meanwhile.
     document->setUndoRedoEnabled(false);
     area->setReadOnly(true);
-    QTimer::singleShot(0, load, &SlicedLoad::next_slice);
+    load->next_.start();
 }
 
-SlicedLoad::SlicedLoad(QPlainTextEdit* area, QString text, bool read_only)
-    : QObject(area), area_(area), text_(std::move(text)), read_only_(read_only) {}
+SlicedLoad::SlicedLoad(QPlainTextEdit* area, QString text, bool read_only, bool modified)
+    : QObject(area),
+      area_(area),
+      text_(std::move(text)),
+      read_only_(read_only),
+      modified_(modified) {
+    // A timer, not a queued call: queued calls run before the timers due, so two slices
+    // would often run back to back in one turn of the event loop.
+    next_.setSingleShot(true);
+    next_.setInterval(0);
+    connect(&next_, &QTimer::timeout, this, &SlicedLoad::next_slice);
+}
 
 qsizetype SlicedLoad::slice_end(qsizetype from, qsizetype length) const {
     if (from + length >= text_.size()) {
@@ -65,9 +76,9 @@ void SlicedLoad::next_slice() {
         cursor.insertText(QStringView(text_).mid(loaded_, end - loaded_).toString());
         loaded_ = end;
     }
-    area_->document()->setModified(false);
+    area_->document()->setModified(modified_);
     if (loaded_ < text_.size()) {
-        QTimer::singleShot(0, this, &SlicedLoad::next_slice);
+        next_.start();
         return;
     }
     finish();
@@ -76,7 +87,7 @@ void SlicedLoad::next_slice() {
 void SlicedLoad::finish() {
     QPlainTextEdit* area = area_;
     area->document()->setUndoRedoEnabled(true);
-    area->document()->setModified(false);
+    area->document()->setModified(modified_);
     area->setReadOnly(read_only_);
     setParent(nullptr);  // no longer running_in the area
     emit finished();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QPlainTextEdit;
 
@@ -23,22 +24,24 @@ public:
     // What goes in at once: about a screenful of long lines.
     static constexpr qsizetype FIRST_CHARACTERS = 200'000;
     // The time a slice may take.
-    static constexpr int SLICE_MS = 25;
+    static constexpr int SLICE_MS = 12;
 
     // Replaces the content of `area` with `text`, in slices when it is long; the undo history
-    // starts anew and the text counts as unmodified. `read_only` is the area's state once the
-    // whole text is in. A load still running in `area` is dropped first.
-    static void start(QPlainTextEdit* area, QString text, bool read_only);
+    // starts anew. `read_only` is the area's state and `modified` its document's modified flag
+    // once the whole text is in. A load still running in `area` is dropped first.
+    static void start(QPlainTextEdit* area, QString text, bool read_only, bool modified = false);
 
     // The load running in `area`, or none.
     static const SlicedLoad* running_in(const QPlainTextEdit* area);
     const QString& whole_text() const { return text_; }
+    // The modified flag the text takes once it is in.
+    bool ends_modified() const { return modified_; }
 
 signals:
     void finished();
 
 private:
-    SlicedLoad(QPlainTextEdit* area, QString text, bool read_only);
+    SlicedLoad(QPlainTextEdit* area, QString text, bool read_only, bool modified);
     void next_slice();
     void finish();
     qsizetype slice_end(qsizetype from, qsizetype length) const;
@@ -46,7 +49,9 @@ private:
     QPointer<QPlainTextEdit> area_;
     QString text_;
     bool read_only_;
+    bool modified_;
     qsizetype loaded_ = 0;
+    QTimer next_;
 };
 
 }  // namespace quillbox

@@ -43,12 +43,18 @@ void SlicedReplace::apply_at_once(QTextDocument* document, const ReplacePlan& pl
 
 SlicedReplace* SlicedReplace::start(QTextDocument* document, ReplacePlan plan) {
     auto* job = new SlicedReplace(document, std::move(plan));
-    QTimer::singleShot(0, job, &SlicedReplace::next_slice);
+    job->next_.start();
     return job;
 }
 
 SlicedReplace::SlicedReplace(QTextDocument* document, ReplacePlan plan)
-    : QObject(document), document_(document), plan_(std::move(plan)), left_(plan_.size()) {}
+    : QObject(document), document_(document), plan_(std::move(plan)), left_(plan_.size()) {
+    // A timer, not a queued call: queued calls run before the timers due, so two slices
+    // would often run back to back in one turn of the event loop.
+    next_.setSingleShot(true);
+    next_.setInterval(0);
+    connect(&next_, &QTimer::timeout, this, &SlicedReplace::next_slice);
+}
 
 void SlicedReplace::next_slice() {
     if (document_ == nullptr || left_ == 0) {
@@ -71,7 +77,7 @@ void SlicedReplace::next_slice() {
     } while (left_ > 0 && clock.elapsed() < SLICE_MS);
     cursor.endEditBlock();
     if (left_ > 0) {
-        QTimer::singleShot(0, this, &SlicedReplace::next_slice);
+        next_.start();
         return;
     }
     emit finished(static_cast<int>(plan_.size()));

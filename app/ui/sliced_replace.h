@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <vector>
 
 #include "app/core/text_matcher.h"
@@ -42,7 +43,7 @@ public:
     static void apply_at_once(QTextDocument* document, const ReplacePlan& plan);
 
     // The time one slice may take before the event loop gets its turn.
-    static constexpr int SLICE_MS = 20;
+    static constexpr int SLICE_MS = 12;
 
 signals:
     void finished(int replaced);
@@ -55,6 +56,7 @@ private:
     ReplacePlan plan_;
     std::size_t left_;  // replacements not yet applied: those before this index
     bool first_ = true;
+    QTimer next_;
 };
 
 }  // namespace quillbox

@@ -1,5 +1,6 @@
 #include "app/ui/tabs_session.h"
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,13 +27,15 @@ void TabsSession::save(const std::optional<fs::path>& project) {
     }
     ProjectSession session;
     for (OpenFile* file : tabs_.files()) {
-        if (!file->file()) {
+        // A file still being loaded is open as far as the session goes.
+        const std::optional<fs::path>& path = file->file() ? file->file() : file->loading_file();
+        if (!path) {
             continue;
         }
         if (file == tabs_.front()) {
             session.front = static_cast<int>(session.files.size());
         }
-        session.files.push_back({*file->file(), file->editor()->textCursor().position(),
+        session.files.push_back({*path, file->editor()->textCursor().position(),
                                  file->editor()->verticalScrollBar()->value()});
     }
     try {
@@ -47,7 +50,9 @@ void TabsSession::restore(const fs::path& project) {
     const ProjectSession session = store_.project(project);
     // Written once all are open: opening each one would write the session half restored.
     const bool keeping = std::exchange(keeping_, false);
-    OpenFile* front = nullptr;
+    // A large file's tab goes again when its load is refused, which a question asked while
+    // a later file opens may let happen before the loop ends.
+    QPointer<OpenFile> front;
     for (std::size_t i = 0; i < session.files.size(); ++i) {
         const SessionFile& kept = session.files[i];
         std::error_code error;
@@ -58,11 +63,13 @@ void TabsSession::restore(const fs::path& project) {
         if (file == nullptr) {
             continue;
         }
-        CodeEditor* editor = file->editor();
-        QTextCursor cursor(editor->document());
-        cursor.setPosition(std::min(kept.cursor, editor->document()->characterCount() - 1));
-        editor->setTextCursor(cursor);
-        editor->verticalScrollBar()->setValue(kept.scroll);
+        // A large file's place may not be in yet.
+        file->when_whole([editor = file->editor(), kept] {
+            QTextCursor cursor(editor->document());
+            cursor.setPosition(std::min(kept.cursor, editor->document()->characterCount() - 1));
+            editor->setTextCursor(cursor);
+            editor->verticalScrollBar()->setValue(kept.scroll);
+        });
         if (static_cast<int>(i) == session.front) {
             front = file;
         }

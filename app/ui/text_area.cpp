@@ -83,10 +83,13 @@ QString qstring_of_utf8(std::string_view text) {
 }
 
 void set_text(QPlainTextEdit* area, std::string_view text, bool read_only) {
+    set_qtext(area, qstring_of_utf8(text), wraps_quickly(text), read_only);
+}
+
+void set_qtext(QPlainTextEdit* area, QString text, bool wraps, bool read_only, bool modified) {
     // Set before the text goes in, so that the long line is never laid out wrapped.
-    area->setLineWrapMode(wraps_quickly(text) ? QPlainTextEdit::WidgetWidth
-                                              : QPlainTextEdit::NoWrap);
-    SlicedLoad::start(area, qstring_of_utf8(text), read_only);
+    area->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    SlicedLoad::start(area, std::move(text), read_only, modified);
 }
 
 }  // namespace quillbox

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPlainTextEdit>
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,10 @@ std::string text_of(const QPlainTextEdit* area);
 // other wrapped at the area's width. A long text goes in a slice at a time after its first
 // screenful (see sliced_load.h); the area is `read_only` once it is all in.
 void set_text(QPlainTextEdit* area, std::string_view text, bool read_only = false);
+
+// The same with the text converted already and whether it wraps (wraps_quickly) worked out;
+// `modified` is the document's modified flag once the text is all in.
+void set_qtext(QPlainTextEdit* area, QString text, bool wraps, bool read_only,
+               bool modified = false);
 
 }  // namespace quillbox

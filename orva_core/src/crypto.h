@@ -1,7 +1,9 @@
 #pragma once
 
-// The system's cryptographic services that the ids and digests rest on: OpenSSL's libcrypto
-// on POSIX systems, BCrypt on Windows (crypto_posix.cpp, crypto_windows.cpp).
+// The system's cryptographic services that the ids and digests rest on: on POSIX systems
+// OpenSSL's libcrypto for the digests (loaded at the first, digest_library.h) and the system's
+// getentropy for random bytes, on Windows BCrypt for both (crypto_posix.cpp,
+// crypto_windows.cpp).
 
 #include <array>
 #include <cstddef>

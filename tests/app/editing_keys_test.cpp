@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include "app/core/load_limits.h"
+#include "app/ui/background_work.h"
 #include "app/ui/code_editor.h"
+#include "app/ui/open_file.h"
 #include "app/ui/sliced_load.h"
 #include "tests/app/window_fixture.h"
 
@@ -184,21 +187,49 @@ TEST_F(EditingKeysTest, ALargeSelectionIsRemovedInSlicesAsOneUndoStep) {
     }
 }
 
-// A large file shows its first screen at once and takes the rest in slices; meanwhile it
-// takes no keys, and a save or a preview sees the whole text.
-TEST_F(EditingKeysTest, ALargeFileLoadsInSlicesAndIsWholeForASaveMeanwhile) {
+// A large file is read and checked on a worker, then shows its first screen and takes the
+// rest in slices. Until it is read it is no file to save (nor a tab to open twice); while
+// the slices go in it takes no keys, and a save or a preview sees the whole text.
+TEST_F(EditingKeysTest, ALargeFileLoadsInTheBackgroundAndIsNeverSavedHalf) {
     std::string text;
     for (int i = 0; text.size() < static_cast<std::size_t>(SlicedLoad::SLICED_CHARACTERS) + 1000;
          ++i) {
         text += "row " + std::to_string(i) + "\n";
     }
-    const fs::path file = load_new_file("big.txt", text);
-    ASSERT_NE(SlicedLoad::running_in(editor()), nullptr);
+    ASSERT_GE(text.size(), OpenFile::BACKGROUND_LOAD_BYTES);
+    const fs::path file = dir / "project" / "big.txt";
+    orva::test::write_file(file, text);
+    open_project(dir / "project");
+    double_click_row("big.txt", false);
+    const std::vector<std::string> tabs_loading = tab_texts();
+    OpenFile* open = tabs()->currentWidget()->findChild<OpenFile*>();
+    ASSERT_EQ(open->loading_file(), file);
+    EXPECT_FALSE(app->current_file());
     EXPECT_TRUE(editor()->isReadOnly());
-    EXPECT_LT(editor()->document()->characterCount(), static_cast<int>(text.size()));
-    EXPECT_EQ(editor_text(), text);
+    EXPECT_NE(file_note()->text().indexOf("Loading big.txt"), -1);
     click("Save file");
+    ASSERT_EQ(shown_of("warning").size(), 1u);
+    EXPECT_NE(shown_of("warning")[0].text.indexOf("big.txt is still being loaded"), -1);
+    double_click_row("big.txt", false);
+    EXPECT_EQ(tab_texts(), tabs_loading);
+
+    // The moment the text starts going in.
+    bool was_sliced = false;
+    std::string text_then;
+    QObject::connect(open, &OpenFile::load_ended, [&](bool loaded) {
+        EXPECT_TRUE(loaded);
+        was_sliced = SlicedLoad::running_in(editor()) != nullptr;
+        EXPECT_TRUE(editor()->isReadOnly());
+        EXPECT_LT(editor()->document()->characterCount(), static_cast<int>(text.size()));
+        text_then = editor_text();
+        press("Save file");
+    });
+    wait_for_loads();
+    EXPECT_TRUE(was_sliced);
+    EXPECT_EQ(text_then, text);
     EXPECT_EQ(orva::test::read_file(file), text);
+    EXPECT_EQ(app->current_file(), file);
+    EXPECT_EQ(file_note()->text().indexOf("Loading"), -1);
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return SlicedLoad::running_in(editor()) == nullptr; }, 60000));
     EXPECT_FALSE(editor()->isReadOnly());
@@ -208,6 +239,26 @@ TEST_F(EditingKeysTest, ALargeFileLoadsInSlicesAndIsWholeForASaveMeanwhile) {
     type("x");
     editor()->undo();
     EXPECT_EQ(editor_text(), text);
+}
+
+// A tab closed while its file is still read in the background closes at once, asks nothing
+// and writes nothing; the file read meanwhile goes nowhere.
+TEST_F(EditingKeysTest, ATabClosedWhileItsFileLoadsWritesNothing) {
+    const std::string text(OpenFile::BACKGROUND_LOAD_BYTES + 10, 'a');
+    const fs::path file = dir / "project" / "big.txt";
+    orva::test::write_file(file, text);
+    open_project(dir / "project");
+    const std::vector<std::string> before = tab_texts();
+    double_click_row("big.txt", false);
+    ASSERT_TRUE(tabs()->currentWidget()->findChild<OpenFile*>()->loading_file());
+    trigger("Close tab");
+    EXPECT_EQ(tab_texts(), before);
+    EXPECT_FALSE(editor()->isReadOnly());
+    ASSERT_TRUE(wait_for_background_work(std::chrono::seconds(60)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab_texts(), before);
+    EXPECT_TRUE(shown.empty()) << shown.front().text.toStdString();
+    EXPECT_EQ(orva::test::read_file(file), text);
 }
 
 // A line too long to lay out at every key is shown plain and read-only, with a note; a line

@@ -16,6 +16,7 @@
 
 #include "app/core/recovery_file.h"
 #include "app/core/recovery_store.h"
+#include "app/ui/sliced_load.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/manual_clock.h"
 #include "tests/support/temp_dir.h"
@@ -243,13 +244,28 @@ TEST_F(RecoveryTest, AfterSigkillTheNextStartOffersTheTextBack) {
     }
 }
 
+// The text restored is unsaved, also one so large that it goes in a slice at a time.
 TEST_F(RecoveryTest, OpeningAFileWithKeptTextOffersIt) {
-    store().write(file, "kept elsewhere\n");
-    restore_answers.push_back(RestoreChoice::restore);
-    double_click_row("a.txt");
-    ASSERT_EQ(shown_of("restore_or_discard").size(), 1u);
-    EXPECT_EQ(editor_text(), "kept elsewhere\n");
-    EXPECT_TRUE(editor()->document()->isModified());
+    std::string large;
+    while (large.size() < static_cast<std::size_t>(SlicedLoad::SLICED_CHARACTERS) + 1000) {
+        large += "kept elsewhere\n";
+    }
+    for (const std::string& kept : {std::string("kept elsewhere\n"), large}) {
+        SCOPED_TRACE(kept.size());
+        shown.clear();
+        store().write(file, kept);
+        restore_answers.push_back(RestoreChoice::restore);
+        double_click_row("a.txt");
+        ASSERT_EQ(shown_of("restore_or_discard").size(), 1u);
+        EXPECT_EQ(editor_text(), kept);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return SlicedLoad::running_in(editor()) == nullptr; },
+                                    KEEP_WAIT_MS));
+        EXPECT_TRUE(editor()->document()->isModified());
+        EXPECT_EQ(tab_texts(), std::vector<std::string>{"a.txt \u25cf"});
+        save_answers.push_back(SaveChoice::discard);
+        trigger("Close tab");
+        EXPECT_TRUE(wait_for([&] { return !kept_exists(); }));
+    }
 }
 
 TEST_F(RecoveryTest, KeptTextOfAFileThatIsGoneIsRestoredAndSavedAnew) {

@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "app/ui/background_work.h"
+#include "app/ui/open_file.h"
 #include "app/ui/text_area.h"
 #include "orva_core/platform.h"
 
@@ -161,7 +162,7 @@ QModelIndex WindowTest::row_index(const std::string& row) const {
     return find_row(tree(), tree()->rootIndex(), QString::fromStdString(row));
 }
 
-void WindowTest::double_click_row(const std::string& row) {
+void WindowTest::double_click_row(const std::string& row, bool wait_for_load) {
     // A file written into a folder the tree has listed shows once the model sees it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return row_index(row).isValid(); }, 10000));
     const QModelIndex index = row_index(row);
@@ -172,6 +173,19 @@ void WindowTest::double_click_row(const std::string& row) {
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, where);
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, where);
     QCoreApplication::processEvents();  // the window loads the file once the click is handled
+    if (wait_for_load) {
+        wait_for_loads();
+    }
+}
+
+void WindowTest::wait_for_loads() {
+    const auto loading = [this] {
+        const QList<OpenFile*> files = root->findChildren<OpenFile*>();
+        return std::any_of(files.begin(), files.end(),
+                           [](const OpenFile* file) { return file->loading_file().has_value(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !loading(); }, 60000));
+    QCoreApplication::processEvents();  // a refused file's tab goes on the next turn
 }
 
 std::vector<std::string> WindowTest::tab_texts() const {

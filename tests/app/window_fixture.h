@@ -60,8 +60,12 @@ protected:
     std::vector<std::string> rows() const;
     // The row with exactly this text among the rows in view (open folders' rows included).
     QModelIndex row_index(const std::string& row) const;
-    // Double-clicks the row with exactly this text with the left mouse button.
-    void double_click_row(const std::string& row);
+    // Double-clicks the row with exactly this text with the left mouse button; then, unless
+    // told not to, waits for a load in the background to end (wait_for_loads).
+    void double_click_row(const std::string& row, bool wait_for_load = true);
+    // Waits until no tab is loading a file in the background, and a refused file's tab has
+    // gone.
+    void wait_for_loads();
     // The tabs' texts, in order, and the file of the tab in front.
     std::vector<std::string> tab_texts() const;
     // Opens the folder "project", with a.txt ("alpha\n") and b.txt ("beta\n") added to

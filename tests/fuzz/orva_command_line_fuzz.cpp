@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ParseOnly app;
     orva::cli::CliContext context;
-    orva::cli::add_orva_commands(app, context);
+    orva::cli::add_orva_commands_for(app, context, arguments);
     try {
         app.parse(static_cast<int>(arguments.size()), argv.data());
     } catch (const ParseDone&) {
