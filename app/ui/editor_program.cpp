@@ -1,12 +1,16 @@
 #include "app/ui/editor_program.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/command_line.h"
@@ -14,6 +18,7 @@
 #include "app/ui/after_first_paint.h"
 #include "app/ui/application_start.h"
 #include "app/ui/background_work.h"
+#include "app/ui/font_configuration.h"
 #include "app/ui/handler_guard.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/window_icon.h"
@@ -38,6 +43,21 @@ std::vector<std::string> arguments_left_by_qt() {
     return arguments;
 }
 
+// The fonts of the window's first text, loaded on a worker while the window is built once
+// the font configuration has been read: fonts may be used outside the GUI thread (Qt loads
+// them under its font database's lock), widgets may not. The window's first text waits for
+// them, the work before it does not.
+std::future<void> load_window_fonts(std::future<void> font_configuration) {
+    const QFont text = QGuiApplication::font();
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return std::async(std::launch::async,
+                      [font_configuration = std::move(font_configuration), text, fixed] {
+                          font_configuration.wait();
+                          QFontMetrics(text).height();
+                          QFontMetrics(fixed).height();
+                      });
+}
+
 }  // namespace
 
 int run_editor(int argc, char** argv) {
@@ -52,6 +72,7 @@ int run_editor(int argc, char** argv) {
         std::cerr << *message << std::endl;
         return 1;
     }
+    std::future<void> font_configuration = read_font_configuration();
     std::unique_ptr<QApplication> application = start_application(argc, argv);
     // Wayland finds the icon through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("quillbox"));
@@ -62,8 +83,10 @@ int run_editor(int argc, char** argv) {
     }
     int exit_code = 0;
     try {
+        std::future<void> fonts = load_window_fonts(std::move(font_configuration));
         QMainWindow root;
         QuillboxApp app(&root);
+        fonts.wait();
         if (call.wait) {
             // Started to edit files for another program (git's $EDITOR): done once they are
             // closed; its session is the project's own, not this one's. The window closes as

@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <system_error>
 #include <type_traits>
@@ -82,6 +83,29 @@ auto guarded(const char* name, Handler handler) {
     };
 }
 
+// The window's own database check at start. Reported on standard output only: the window
+// opens all the same, and later store operations fail in their own handlers.
+void check_database(orva::ORVAClientSDK& sdk) {
+    try {
+        sdk.store()->ensure_db_exists();
+    } catch (const std::exception& error) {
+        std::cout << "Database init error: " << error.what() << std::endl;
+        try {
+            orva::ensure_shared_store_ready(sdk.config_dir());
+        } catch (const std::exception& retry_error) {
+            std::cout << "Database init retry failed: " << retry_error.what() << std::endl;
+        }
+    }
+}
+
+// The facade (made on first use: readiness, the store's start-up check, the settings), then
+// the window's database check. Neither needs a widget.
+orva::ORVAClientSDK* checked_sdk(const std::optional<orva::Paths>& paths) {
+    orva::ORVAClientSDK& sdk = paths ? orva::get_sdk(*paths) : orva::get_sdk();
+    check_database(sdk);
+    return &sdk;
+}
+
 std::string utf8_name(const fs::path& path) {
     return orva::paths::utf8(path.filename());
 }
@@ -98,18 +122,21 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
     root->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
 
-    // The facade's first construction runs readiness twice (its own run and the store's
-    // start-up check); _init_database makes the third run.
-    sdk = paths ? &orva::get_sdk(*paths) : &orva::get_sdk();
+    // On a worker while the menus and the layout are built. The facade's error, if any, comes
+    // out of get() as it would have come out of get_sdk here.
+    std::future<orva::ORVAClientSDK*> facade =
+        std::async(std::launch::async, [paths] { return checked_sdk(paths); });
+    _apply_style();
+    menus_ = build_window_menus(root);
+    w_ = build_window_layout(root);
+    sdk = facade.get();
     store = sdk->store();
-    _init_database();
     ai_ = new AiQuestion(*sdk, this);
     tools_ = new ToolRequests(*sdk, dialogs, this);
     // Both exist since the facade's tool runner; these calls return them unchanged.
     audit = &orva::get_audit_logger(sdk->paths(), std::nullopt, store->get_or_create_device_id());
     policy = &orva::get_policy_manager(sdk->paths());
 
-    _apply_style();
     _build();
     _connect_buttons();
     _connect_menus();
@@ -128,21 +155,6 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
 
 QuillboxApp::~QuillboxApp() = default;
 
-void QuillboxApp::_init_database() {
-    // Reported on standard output only: the window opens all the same, and later store
-    // operations fail in their own handlers.
-    try {
-        store->ensure_db_exists();
-    } catch (const std::exception& error) {
-        std::cout << "Database init error: " << error.what() << std::endl;
-        try {
-            orva::ensure_shared_store_ready(sdk->config_dir());
-        } catch (const std::exception& retry_error) {
-            std::cout << "Database init retry failed: " << retry_error.what() << std::endl;
-        }
-    }
-}
-
 void QuillboxApp::_apply_style() {
     bg = DEFAULT_COLOURS.bg;
     fg = DEFAULT_COLOURS.fg;
@@ -152,8 +164,6 @@ void QuillboxApp::_apply_style() {
 
 void QuillboxApp::_build() {
     const fs::path config_dir = fs::absolute(sdk->config_dir());
-    menus_ = build_window_menus(root);
-    w_ = build_window_layout(root);
     busy_ = std::make_unique<BusyNote>(root->statusBar());
     project_ = new Project(*sdk, this);
     tree_ = new ProjectTree(w_.tree, dialogs, this);

@@ -100,9 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window's own database check at start; reported on standard output only.
-    void _init_database();
     void _apply_style();
+    // The parts that take the facade, once the menus and the layout exist.
     void _build();
     void _connect_buttons();
     void _connect_menus();

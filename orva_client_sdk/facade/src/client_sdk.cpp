@@ -1,5 +1,6 @@
 #include "orva_client_sdk/client_sdk.h"
 
+#include <mutex>
 #include <utility>
 
 #include "orva_client_sdk/sdk_sync_writers.h"
@@ -64,11 +65,15 @@ bool ORVAClientSDK::is_authenticated() const {
 
 namespace {
 
+// The process-wide facade. The window makes it on a worker while it builds its widgets, so
+// every look at it holds the lock; a second caller waits for the first one's construction.
+std::mutex _default_sdk_lock;
 std::unique_ptr<ORVAClientSDK> _default_sdk;
 
 }  // namespace
 
 ORVAClientSDK& get_sdk() {
+    const std::lock_guard<std::mutex> guard(_default_sdk_lock);
     if (!_default_sdk) {
         // Assigned only once the construction has finished, so a failure keeps nothing.
         _default_sdk = std::make_unique<ORVAClientSDK>();
@@ -77,6 +82,7 @@ ORVAClientSDK& get_sdk() {
 }
 
 ORVAClientSDK& get_sdk(const Paths& paths) {
+    const std::lock_guard<std::mutex> guard(_default_sdk_lock);
     if (!_default_sdk) {
         _default_sdk = std::make_unique<ORVAClientSDK>(paths);
     }
