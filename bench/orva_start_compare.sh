@@ -66,5 +66,5 @@ LD_DEBUG=statistics "$orva" --version 2>&1 >/dev/null |
 echo "  libraries loaded: $(LD_TRACE_LOADED_OBJECTS=1 "$orva" | grep -c '=>')"
 if command -v strace >/dev/null; then
     strace -f -qq -c -o "$work/strace.txt" "$orva" --version >/dev/null
-    awk '/total$/ { print "  system calls: " $3 }' "$work/strace.txt"
+    awk '/total$/ { print "  system calls: " $4 }' "$work/strace.txt"
 fi

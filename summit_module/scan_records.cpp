@@ -25,7 +25,21 @@ orva::Json file_record_json(const FileRecord& record, orva::timestamp::LocalTime
 }
 
 double size_in_kb(std::uintmax_t size_bytes) {
-    return round_decimal(static_cast<double>(size_bytes) / 1024.0, 2);
+    // Hundredths of a KiB are size * 100 / 1024 = size * 25 / 256, rounded half to even as
+    // round_decimal rounds the exact quotient; in whole numbers while they stay exact, which
+    // spares a text form per file. The quotient by 100 is then the double nearest the
+    // decimal, as round_decimal's reading of its text is.
+    constexpr std::uintmax_t exact_below = (std::uintmax_t{1} << 53) / 25;
+    if (size_bytes >= exact_below) {
+        return round_decimal(static_cast<double>(size_bytes) / 1024.0, 2);
+    }
+    const std::uintmax_t scaled = size_bytes * 25;
+    std::uintmax_t hundredths = scaled / 256;
+    const std::uintmax_t rest = scaled % 256;
+    if (rest > 128 || (rest == 128 && hundredths % 2 == 1)) {
+        ++hundredths;
+    }
+    return static_cast<double>(hundredths) / 100.0;
 }
 
 orva::Json directory_record_json(const DirectoryRecord& record) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -64,6 +65,17 @@ void append_float(std::string& out, double value) {
     }
 }
 
+// Whether any of the eight bytes of `word` must be escaped in a JSON string: a control
+// character, a quote or a backslash (the word tests of "a byte less than n" and "a zero
+// byte", the latter on the word made zero where it holds the quote or the backslash).
+bool any_to_escape(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto any_zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
+    return (below_space | any_zero(word ^ (ones * '"')) | any_zero(word ^ (ones * '\\'))) != 0;
+}
+
 // A string as nlohmann writes it with ensure_ascii off: the quote, the backslash and the
 // control characters escaped, everything else as it is. Text that is not valid UTF-8 goes
 // through nlohmann's own writer, which puts U+FFFD where its decoder stops.
@@ -86,6 +98,15 @@ void append_string(std::string& out, std::string_view text) {
     out += '"';
     std::size_t plain = 0;  // start of the run not yet copied
     for (std::size_t i = first_other; i < text.size(); ++i) {
+        // Eight bytes at a time past the runs that need no escape: most of a text preview.
+        std::uint64_t word = 0;
+        while (i + sizeof word <= text.size() &&
+               (std::memcpy(&word, text.data() + i, sizeof word), !any_to_escape(word))) {
+            i += sizeof word;
+        }
+        if (i == text.size()) {
+            break;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') {
             continue;

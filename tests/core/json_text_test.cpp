@@ -105,6 +105,26 @@ TEST(JsonTextTest, ScalarsAreWrittenAsNlohmannWritesThem) {
     }
 }
 
+// Long runs are passed over eight bytes at a time: a byte to escape is found wherever it falls
+// in the run, and bytes beside the escaped ones (DEL, a space, UTF-8) are left as they are.
+TEST(JsonTextTest, EscapesAreFoundAnywhereInALongRun) {
+    const std::string run = "\nabcdefghijklmnop\x7f qrstuvwx\xc3\xa9yz0123";
+    for (const char special : {'\n', '"', '\\', '\x01', '\x1f', '\t'}) {
+        for (std::size_t at = 1; at < run.size(); ++at) {
+            if ((static_cast<unsigned char>(run[at]) & 0xC0) == 0x80) {
+                continue;  // keep the UTF-8 sequence whole
+            }
+            std::string text = run;
+            text[at] = special;
+            if (static_cast<unsigned char>(run[at]) >= 0xC0) {
+                text.erase(at + 1, 1);
+            }
+            const Json value(text);
+            EXPECT_EQ(column_text(value), value.dump(-1, ' ', false)) << at;
+        }
+    }
+}
+
 TEST(JsonTextTest, TheStreamedFileFormIsTheFileForm) {
     // Well past the pieces in which the text is handed to the stream.
     Json value = Json::array();

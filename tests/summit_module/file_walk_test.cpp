@@ -13,6 +13,8 @@
 #include "orva_core/platform.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
+#include "summit_module/decimal_round.h"
+#include "summit_module/scan_records.h"
 #include "tests/summit_module/context_fixtures.h"
 #include "tests/support/skips.h"
 #include "tests/support/test_platform.h"
@@ -100,6 +102,25 @@ TEST(FileWalk, FileRecords) {
     only("fonts", "font.ttf");
     only("audio_files", "song.mp3");
     only("video_files", "clip.mov");
+}
+
+// A file's size in KiB is rounded to hundredths exactly as round_decimal rounds, ties to even
+// included, up to sizes where whole numbers stop being exact and past them.
+TEST(FileWalk, SizeInKbRoundsAsRoundDecimal) {
+    const std::uintmax_t exact_below = (std::uintmax_t{1} << 53) / 25;
+    const std::uintmax_t sizes[] = {0,           1,
+                                    5,           128,
+                                    384,         640,
+                                    1023,        1024,
+                                    1535,        1536,
+                                    5248,        123456789,
+                                    1000000007,  exact_below - 1,
+                                    exact_below, std::uintmax_t{1} << 60};
+    for (const std::uintmax_t size : sizes) {
+        EXPECT_EQ(summit_module::size_in_kb(size),
+                  summit_module::round_decimal(static_cast<double>(size) / 1024.0, 2))
+            << size;
+    }
 }
 
 TEST(FileWalk, PreOrderWithEachDirectoryBeforeItsSubtree) {
