@@ -1,9 +1,10 @@
 // The window's worst frame (see frame_meter.h) while the editor works on a 20 MB C++ file:
 // loading it with a double click, Replace all of a word on every line, the diff preview after
 // it, and Ctrl+A then Delete. Target: no frame over 100 ms. Each case also gives the time until
-// the work has ended. Then typing in it with the recovery keeper on, which keeps the whole text
-// after five seconds of typing and after the pause that follows: target, no key and no frame
-// over 16 ms.
+// the work has ended, and the most processor time the GUI thread spent in one frame (the
+// frame less its waits for a processor on a busy machine). Then typing in it with the recovery
+// keeper on, which keeps the whole text after five seconds of typing and after the pause that
+// follows: target, no key and no frame over 16 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +30,9 @@
 namespace {
 
 using quillbox::bench::EditorWindow;
-using quillbox::bench::worst_frame_while;
+using quillbox::bench::Frames;
+using quillbox::bench::frames_while;
+using quillbox::bench::thread_cpu_ms;
 
 std::unique_ptr<EditorWindow> window;
 
@@ -59,14 +62,21 @@ void load_file() {
     }
 }
 
-void report(benchmark::State& state, double worst, double total_ms) {
-    state.counters["worst_frame_ms"] = worst;
+// The worst of the runs so far, and the run's own.
+void add(Frames& worst, const Frames& run) {
+    worst.worst_ms = std::max(worst.worst_ms, run.worst_ms);
+    worst.worst_cpu_ms = std::max(worst.worst_cpu_ms, run.worst_cpu_ms);
+}
+
+void report(benchmark::State& state, const Frames& worst, double total_ms) {
+    state.counters["worst_frame_ms"] = worst.worst_ms;
+    state.counters["worst_frame_cpu_ms"] = worst.worst_cpu_ms;
     state.counters["until_done_ms"] = total_ms;
 }
 
 void BM_load_20mb(benchmark::State& state) {
     EditorWindow& w = the_window();
-    double worst = 0;
+    Frames worst;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -74,7 +84,7 @@ void BM_load_20mb(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        worst = std::max(worst, worst_frame_while([&] { w.double_click_row(); }, loaded));
+        add(worst, frames_while([&] { w.double_click_row(); }, loaded));
         total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     report(state, worst, total);
@@ -92,7 +102,7 @@ QPushButton* replace_all_button() {
 
 // "compute" stands once on every source line: 300,000 replacements.
 void BM_replace_all_20mb(benchmark::State& state) {
-    double worst = 0;
+    Frames worst;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,8 +114,8 @@ void BM_replace_all_20mb(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        worst = std::max(worst, worst_frame_while([] { replace_all_button()->click(); },
-                                                  [bar] { return !bar->replacing(); }));
+        add(worst, frames_while([] { replace_all_button()->click(); },
+                                [bar] { return !bar->replacing(); }));
         total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
         if (!bar->status().endsWith("replaced")) {
             state.SkipWithError("nothing was replaced");
@@ -127,7 +137,7 @@ QPushButton* window_button(const QString& text) {
 
 // The preview of the text that Replace all left, beside the file on disk.
 void BM_diff_preview_after_replace_all_20mb(benchmark::State& state) {
-    double worst = 0;
+    Frames worst;
     double total = 0;
     QPlainTextEdit* diff = the_window().root->findChild<QPlainTextEdit*>("diff_view");
     for (auto _ : state) {
@@ -137,12 +147,11 @@ void BM_diff_preview_after_replace_all_20mb(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        worst = std::max(
-            worst, worst_frame_while([] { window_button("Preview diff")->click(); },
-                                     [diff] {
-                                         return diff->document()->characterCount() > 1 &&
-                                                quillbox::SlicedLoad::running_in(diff) == nullptr;
-                                     }));
+        add(worst, frames_while([] { window_button("Preview diff")->click(); },
+                                [diff] {
+                                    return diff->document()->characterCount() > 1 &&
+                                           quillbox::SlicedLoad::running_in(diff) == nullptr;
+                                }));
         total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     report(state, worst, total);
@@ -153,7 +162,7 @@ BENCHMARK(BM_diff_preview_after_replace_all_20mb)
     ->Iterations(3);
 
 void BM_select_all_then_delete_20mb(benchmark::State& state) {
-    double worst = 0;
+    Frames worst;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -162,14 +171,13 @@ void BM_select_all_then_delete_20mb(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        worst = std::max(worst, worst_frame_while(
-                                    [] {
-                                        code()->selectAll();
-                                        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete,
-                                                        Qt::NoModifier);
-                                        QApplication::sendEvent(code(), &press);
-                                    },
-                                    [] { return !code()->removing(); }));
+        add(worst, frames_while(
+                       [] {
+                           code()->selectAll();
+                           QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                           QApplication::sendEvent(code(), &press);
+                       },
+                       [] { return !code()->removing(); }));
         total = std::max(total, static_cast<double>(clock.nsecsElapsed()) / 1e6);
         if (code()->document()->characterCount() > 1) {
             state.SkipWithError("the text was not removed");
@@ -185,11 +193,12 @@ BENCHMARK(BM_select_all_then_delete_20mb)
 
 // A key every 20 ms for eight seconds in the middle of the file, then the pause until the
 // keeper has written the text: the worst frame of all that time, and the median and worst key
-// (each until painted).
+// (each until painted), with the most processor time one key took.
 void BM_typing_with_recovery_20mb(benchmark::State& state) {
     constexpr qint64 TYPING_MS = 8000;
     std::vector<double> keys;
-    double worst = 0;
+    double worst_key_cpu = 0;
+    Frames worst;
     int writes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -216,18 +225,19 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
             }
             QElapsedTimer clock;
             clock.start();
+            const double cpu_start = thread_cpu_ms();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
             QApplication::sendEvent(code(), &press);
             QApplication::processEvents();  // paints what the key changed
             keys.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            worst_key_cpu = std::max(worst_key_cpu, thread_cpu_ms() - cpu_start);
         });
-        worst =
-            std::max(worst, worst_frame_while(
-                                [&] {
-                                    typing.start();
-                                    key.start();
-                                },
-                                [&] { return !key.isActive() && !the_window().recovery_busy(); }));
+        add(worst, frames_while(
+                       [&] {
+                           typing.start();
+                           key.start();
+                       },
+                       [&] { return !key.isActive() && !the_window().recovery_busy(); }));
         state.PauseTiming();
         for (const QMetaObject::Connection& connection : counting) {
             QObject::disconnect(connection);
@@ -242,9 +252,11 @@ void BM_typing_with_recovery_20mb(benchmark::State& state) {
         return;
     }
     std::sort(keys.begin(), keys.end());
-    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_ms"] = worst.worst_ms;
+    state.counters["worst_frame_cpu_ms"] = worst.worst_cpu_ms;
     state.counters["median_key_ms"] = keys[keys.size() / 2];
     state.counters["worst_key_ms"] = keys.back();
+    state.counters["worst_key_cpu_ms"] = worst_key_cpu;
     state.counters["keys"] = static_cast<double>(keys.size());
 }
 BENCHMARK(BM_typing_with_recovery_20mb)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs each for SECONDS (default 10) on its seed corpus.
+# UndefinedBehaviorSanitizer, and runs each for SECONDS (default 10) on its seed corpus. The
+# build is the address mode's of scripts/sanitize.sh (scripts/sanitized-builds.sh): on a folder that
+# it has built, nothing is built anew.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -11,6 +13,8 @@
 # fuzzer finds go to the run folder's corpus, never into the seed corpus in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/sanitized-builds.sh
+source ./scripts/sanitized-builds.sh
 
 seconds=${1:-10}
 shift || true
@@ -18,12 +22,7 @@ build=${QUILLBOX_FUZZ_BUILD_DIR:-build/fuzz}
 jobs=${QUILLBOX_FUZZ_JOBS:-$(nproc)}
 fuzz_dir=$PWD/tests/fuzz
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUILLBOX_FUZZ=ON -DQUILLBOX_BUILD_TESTS=OFF -DQUILLBOX_BUILD_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-  "${launcher[@]}" >/dev/null
+configure_address_build "$build"
 cmake --build "$build" --parallel "$jobs" --target quillbox_fuzz_targets
 
 targets=("$@")
@@ -33,9 +32,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:suppressions=$PWD/.ci/sanitizers/asan.supp"
-export LSAN_OPTIONS="suppressions=$PWD/.ci/sanitizers/lsan.supp"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/.ci/sanitizers/ubsan.supp"
+export_address_options
 
 failed=()
 for target in "${targets[@]}"; do

@@ -12,7 +12,7 @@ packages=(
   wine64 tcl
   qt6-base-dev qt6-wayland libgl-dev xvfb xauth fonts-dejavu-core imagemagick
   desktop-file-utils appstream dpkg-dev file librsvg2-bin man-db lintian zsh fish curl
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
 )
 
 missing=()

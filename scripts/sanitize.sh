@@ -4,7 +4,9 @@
 #   scripts/sanitize.sh [--thread] [BUILD_DIR]
 #
 # Default mode: AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer, every
-# undefined-behaviour report fatal, over the whole suite; build folder build/asan.
+# undefined-behaviour report fatal, over the whole suite; build folder build/asan. The build is
+# the one scripts/fuzz.sh uses (scripts/sanitized-builds.sh), so the fuzz targets are built and
+# their seeds replayed as tests here too, and fuzz.sh on the same folder builds nothing anew.
 # --thread: ThreadSanitizer, over the whole suite too (nearly every test program holds tests
 # that run work on threads of their own, serve HTTP on loopback or start other processes);
 # build folder build/tsan.
@@ -12,31 +14,24 @@
 # The suppressions in .ci/sanitizers name system libraries only, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/sanitized-builds.sh
+source ./scripts/sanitized-builds.sh
 
 mode=address
 if [ "${1:-}" = "--thread" ]; then
   mode=thread
   shift
 fi
+jobs=${QUILLBOX_SANITIZE_JOBS:-$(nproc)}
+
 if [ "$mode" = thread ]; then
   build=${1:-build/tsan}
-  flags="-fsanitize=thread"
+  configure_thread_build "$build"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/.ci/sanitizers/tsan.supp"
 else
   build=${1:-build/asan}
-  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+  configure_address_build "$build"
+  export_address_options
 fi
-jobs=${QUILLBOX_SANITIZE_JOBS:-$(nproc)}
-supp=$PWD/.ci/sanitizers
-
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_BUILD_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=$flags -fno-omit-frame-pointer" "${launcher[@]}"
 cmake --build "$build" --parallel "$jobs"
-
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:suppressions=$supp/asan.supp"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
-
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600

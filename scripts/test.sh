@@ -3,6 +3,8 @@
 # errors, checks that the sources compile for Windows, runs every test, then builds the Debian
 # package from the same build and checks what it holds. Beside all that, the Windows build
 # (scripts/windows-test.sh) cross-builds the SDK and orva and runs their tests under wine.
+# Then runs the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# every fuzz target for a few seconds; with QUILLBOX_TEST_THREADS=1 under ThreadSanitizer too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +29,17 @@ cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
 deb=$(./scripts/build-deb.sh "$build")
 ./scripts/check-deb.sh "$deb" "$build"
+
+# One build under AddressSanitizer and UndefinedBehaviorSanitizer serves the whole suite and
+# the fuzz targets alike (scripts/sanitized-builds.sh). It starts once the package is checked:
+# by then the Windows run is at its tests under wine, which mostly wait on process starts and
+# leave the processors free. The folders are kept, so a second run rebuilds only what changed.
+asan_build=${QUILLBOX_ASAN_BUILD_DIR:-$build-asan}
+./scripts/sanitize.sh "$asan_build"
+QUILLBOX_FUZZ_BUILD_DIR=$asan_build ./scripts/fuzz.sh 3
+if [ "${QUILLBOX_TEST_THREADS:-0}" = 1 ]; then
+  ./scripts/sanitize.sh --thread "$build-tsan"
+fi
 
 if ! wait "$windows_run"; then
   tail -n 150 "$windows_log" >&2

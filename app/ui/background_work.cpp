@@ -27,7 +27,11 @@ QThreadPool* background_pool() {
 }
 
 bool wait_for_background_work(std::chrono::milliseconds limit) {
-    return background_pool()->waitForDone(static_cast<int>(limit.count()));
+    if (!background_pool()->waitForDone(static_cast<int>(limit.count()))) {
+        return false;
+    }
+    took_over_from_pool();
+    return true;
 }
 
 int end_after_background_work(int exit_code) {

@@ -4,17 +4,18 @@
 // runs on threads of its own, so that the window keeps painting and answering; its result is
 // shown on the GUI thread once it is there.
 
-#include <QFutureWatcher>
 #include <QObject>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPointer>
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/ui/handler_guard.h"
+#include "app/ui/thread_handoff.h"
 
 class QThreadPool;
 
@@ -55,32 +56,31 @@ void report_background_error(const std::string& name, const std::string& error);
 template <typename Result>
 void run_in_background(QObject* context, std::string name, std::function<Result()> work,
                        std::function<void(Result&)> show, std::function<void()> after) {
-    using Outcome = BackgroundOutcome<Result>;
-    auto* watcher = new QFutureWatcher<Outcome>(context);
-    QObject::connect(
-        watcher, &QFutureWatcherBase::finished, context,
-        [watcher, name = std::move(name), show = std::move(show), after = std::move(after)] {
-            watcher->deleteLater();
-            // Taken, not copied: a large result (a diff, a file's text) would take a frame.
-            Outcome outcome = watcher->future().takeResult();
-            run_handler(name, after);
-            if (outcome.result) {
-                run_handler(name, [&] { show(*outcome.result); });
-            } else {
-                report_background_error(name, outcome.error);
+    start_in_background(
+        background_pool(),
+        [context = QPointer<QObject>(context), name = std::move(name), work = std::move(work),
+         show = std::move(show), after = std::move(after)]() mutable {
+            auto outcome = std::make_shared<BackgroundOutcome<Result>>();
+            try {
+                outcome->result = work();
+            } catch (const std::exception& error) {
+                outcome->error = error.what();
+            } catch (...) {
+                outcome->error = "unknown error";
             }
+            // `show` and `after` belong to the window: they go back to its thread to be called and
+            // released there. The result is shown where it lies, never copied: a large one (a
+            // diff, a file's text) would take a frame.
+            call_later(context,
+                       [name, outcome, show = std::move(show), after = std::move(after)](QObject&) {
+                           run_handler(name, after);
+                           if (outcome->result) {
+                               run_handler(name, [&] { show(*outcome->result); });
+                           } else {
+                               report_background_error(name, outcome->error);
+                           }
+                       });
         });
-    watcher->setFuture(QtConcurrent::run(background_pool(), [work = std::move(work)] {
-        Outcome outcome;
-        try {
-            outcome.result = work();
-        } catch (const std::exception& error) {
-            outcome.error = error.what();
-        } catch (...) {
-            outcome.error = "unknown error";
-        }
-        return outcome;
-    }));
 }
 
 }  // namespace quillbox

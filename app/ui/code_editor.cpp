@@ -15,6 +15,7 @@
 #include "app/core/load_limits.h"
 #include "app/ui/bracket_match.h"
 #include "app/ui/find_bar.h"
+#include "app/ui/sliced_load.h"
 #include "app/ui/sliced_replace.h"
 #include "app/ui/visible_highlighter.h"
 
@@ -89,6 +90,7 @@ PreparedText prepare_text(const std::optional<std::filesystem::path>& file, std:
     prepared.long_line_note = QString::fromStdString(long_line_note(text));
     prepared.text = qstring_of_utf8(text);
     prepared.wraps = wraps_quickly(text);
+    prepared.lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     return prepared;
 }
 
@@ -101,7 +103,12 @@ void CodeEditor::show_prepared(PreparedText prepared, bool modified) {
     set_language(prepared.language);
     set_indent_style(prepared.indent);
     long_line_note_ = std::move(prepared.long_line_note);
+    held_lines_ = prepared.lines;
     set_qtext(this, std::move(prepared.text), prepared.wraps, !long_line_note_.isEmpty(), modified);
+    if (const SlicedLoad* load = SlicedLoad::running_in(this)) {
+        connect(load, &SlicedLoad::finished, this, &CodeEditor::update_gutter_width);
+    }
+    update_gutter_width();
 }
 
 void CodeEditor::set_indent_style(const IndentStyle& style) {
@@ -200,11 +207,13 @@ void CodeEditor::remove_in_slices(const QTextCursor& selection, const QString& t
         start = end;
     }
     removing_ = true;
+    held_lines_ = blockCount();
     setReadOnly(true);
     SlicedReplace* job = SlicedReplace::start(document(), std::move(plan));
     const int at = selection.selectionStart() + static_cast<int>(typed.size());
     connect(job, &SlicedReplace::finished, this, [this, at] {
         removing_ = false;
+        update_gutter_width();
         setReadOnly(false);
         QTextCursor cursor(document());
         cursor.setPosition(std::min(at, document()->characterCount() - 1));
@@ -235,9 +244,16 @@ Language CodeEditor::language() const {
     return highlighter_->language();
 }
 
+int CodeEditor::gutter_lines() const {
+    if (removing_ || SlicedLoad::running_in(this) != nullptr) {
+        return std::max(blockCount(), held_lines_);
+    }
+    return blockCount();
+}
+
 int CodeEditor::gutter_width() const {
     int digits = 1;
-    for (int n = std::max(1, blockCount()); n >= 10; n /= 10) {
+    for (int n = std::max(1, gutter_lines()); n >= 10; n /= 10) {
         ++digits;
     }
     digits = std::max(digits, MIN_DIGITS);

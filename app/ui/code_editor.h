@@ -29,6 +29,7 @@ struct PreparedText {
     QString long_line_note;
     QString text;
     bool wraps = true;
+    int lines = 1;  // the lines of the text as the editor holds them
 };
 
 // The text `text` of `file` (none: a text of no file) as show_text shows it: its language,
@@ -110,6 +111,10 @@ private:
     friend class LineNumbers;
     void paint_line_numbers(QPaintEvent* event);
     void paint_ruler();
+    // The line count the gutter is sized for: while a sliced load or removal changes the
+    // count a slice at a time, the count it ends with or started from, whichever is larger.
+    // Each change of the gutter's width lays every line of the text out anew.
+    int gutter_lines() const;
     void update_gutter_width();
     void on_update_request(const QRect& rect, int dy);
     void mark_current_line();
@@ -141,6 +146,7 @@ private:
     int ruler_column_ = 0;
     std::optional<std::pair<int, int>> brackets_;
     bool removing_ = false;
+    int held_lines_ = 0;  // see gutter_lines()
 };
 
 }  // namespace quillbox

@@ -43,15 +43,17 @@ std::vector<std::string> arguments_left_by_qt() {
     return arguments;
 }
 
-// The fonts of the window's first text, loaded on a worker while the window is built once
-// the font configuration has been read: fonts may be used outside the GUI thread (Qt loads
-// them under its font database's lock), widgets may not. The window's first text waits for
-// them, the work before it does not.
-std::future<void> load_window_fonts(std::future<void> font_configuration) {
+// What the window's first frame reads, loaded on a worker while the window is built: the image
+// readers (the menu bar's icons need them first), then, once the font configuration has been
+// read, the fonts of the window's text. Images and fonts may be used outside the GUI thread
+// (Qt loads both under its own locks), widgets may not. The window waits for them where it
+// needs them, the work before that does not.
+std::future<void> load_window_resources(std::future<void> font_configuration) {
     const QFont text = QGuiApplication::font();
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     return std::async(std::launch::async,
                       [font_configuration = std::move(font_configuration), text, fixed] {
+                          load_image_readers();
                           font_configuration.wait();
                           QFontMetrics(text).height();
                           QFontMetrics(fixed).height();
@@ -83,10 +85,10 @@ int run_editor(int argc, char** argv) {
     }
     int exit_code = 0;
     try {
-        std::future<void> fonts = load_window_fonts(std::move(font_configuration));
+        std::future<void> resources = load_window_resources(std::move(font_configuration));
         QMainWindow root;
         QuillboxApp app(&root);
-        fonts.wait();
+        resources.wait();
         if (call.wait) {
             // Started to edit files for another program (git's $EDITOR): done once they are
             // closed; its session is the project's own, not this one's. The window closes as

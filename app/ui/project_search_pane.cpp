@@ -10,11 +10,11 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "app/core/project_replace.h"
 #include "app/ui/background_work.h"
+#include "app/ui/thread_handoff.h"
 #include "orva_core/path_forms.h"
 
 namespace fs = std::filesystem;
@@ -44,14 +44,7 @@ QCheckBox* option(const char* name, const QString& text, const QString& tip) {
 // Runs `work` on the GUI thread later, unless the pane has gone by then.
 template <typename Work>
 void on_gui_thread(QPointer<ProjectSearchPane> pane, Work work) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [pane, work = std::move(work)]() mutable {
-            if (pane) {
-                work(*pane);
-            }
-        },
-        Qt::QueuedConnection);
+    call_later(std::move(pane), std::move(work));
 }
 
 QString relative_text(const fs::path& file, const std::optional<fs::path>& root) {
@@ -177,7 +170,7 @@ void ProjectSearchPane::search() {
     stop_->setEnabled(true);
     show_status(SEARCHING);
     QPointer<ProjectSearchPane> pane(this);
-    (void)QtConcurrent::run(
+    start_in_background(
         background_pool(), [pane, generation, root = *root_, matcher, cancel = cancel_] {
             std::vector<ProjectMatch> batch;
             QElapsedTimer since;

@@ -65,16 +65,21 @@ constexpr int SAVED_NOTE_MS = 3000;
 
 // `handler` run as the event loop runs a handler: an error it does not catch ends it alone.
 // Arguments of the signal that the handler does not take (a button's `checked`) are dropped.
+template <typename Handler, typename... Arguments>
+void call_with_what_it_takes(const Handler& handler, Arguments&... arguments) {
+    if constexpr (std::is_invocable_v<const Handler&, Arguments&...>) {
+        handler(arguments...);
+    } else {
+        handler();
+    }
+}
+
 template <typename Handler>
 auto guarded(const char* name, Handler handler) {
+    // The choice lives in a function of its own: inside the inner lambda, clang 14 compiles
+    // the branch that does not apply as well.
     return [name, handler = std::move(handler)](auto&&... arguments) {
-        run_handler(name, [&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>) {
-                handler(arguments...);
-            } else {
-                handler();
-            }
-        });
+        run_handler(name, [&] { call_with_what_it_takes(handler, arguments...); });
     };
 }
 

@@ -1,9 +1,12 @@
 #include "app/ui/recovery_keeper.h"
 
+#include <QPointer>
 #include <QThreadPool>
 #include <exception>
 #include <mutex>
 #include <utility>
+
+#include "app/ui/thread_handoff.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +22,13 @@ constexpr int CLOSING_WAIT_MS = 5000;
 // write that outlives it reports to no one.
 struct RecoveryKeeper::Link {
     std::mutex mutex;
-    RecoveryKeeper* keeper = nullptr;
+    QPointer<RecoveryKeeper> keeper;
 
     void report(std::string error) {
         std::lock_guard lock(mutex);
-        if (keeper != nullptr) {
-            QMetaObject::invokeMethod(
-                keeper, [k = keeper, error = std::move(error)] { k->finished(error); },
-                Qt::QueuedConnection);
+        if (keeper) {
+            call_later(keeper,
+                       [error = std::move(error)](RecoveryKeeper& k) { k.finished(error); });
         }
     }
 };
@@ -54,6 +56,9 @@ RecoveryKeeper::RecoveryKeeper(QObject* parent, fs::path folder, const WindowTim
 
 RecoveryKeeper::~RecoveryKeeper() {
     const bool done = pool_->waitForDone(CLOSING_WAIT_MS);
+    if (done) {
+        took_over_from_pool();
+    }
     {
         std::lock_guard lock(link_->mutex);
         link_->keeper = nullptr;
@@ -98,7 +103,7 @@ void RecoveryKeeper::keep_unless_saved(const fs::path& file, QString text,
 
 void RecoveryKeeper::queue_write(std::function<void(const RecoveryStore&)> write) {
     writing_ = true;
-    pool_->start([store = store_, write = std::move(write), link = link_] {
+    start_in_background(pool_, [store = store_, write = std::move(write), link = link_] {
         std::string error;
         try {
             write(store);
@@ -113,7 +118,7 @@ void RecoveryKeeper::queue_write(std::function<void(const RecoveryStore&)> write
 }
 
 void RecoveryKeeper::forget(const fs::path& file) {
-    pool_->start([store = store_, file] { store.remove(file); });
+    start_in_background(pool_, [store = store_, file] { store.remove(file); });
 }
 
 void RecoveryKeeper::finished(const std::string& error) {

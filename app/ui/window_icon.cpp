@@ -1,5 +1,6 @@
 #include "app/ui/window_icon.h"
 
+#include <QImageReader>
 #include <QString>
 
 // Outside every namespace, as Qt's resource start-up asks: the icons live in a static library.
@@ -11,13 +12,16 @@ namespace quillbox {
 
 namespace {
 
+QString icon_file(int size) {
+    return QStringLiteral(":/icons/%1x%1/apps/quillbox.png").arg(size);
+}
+
 QIcon decoded_icon() {
     start_icon_resources();
     QIcon icon;
     // Qt decodes each image as it is added.
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/quillbox.png").arg(size),
-                     QSize(size, size));
+        icon.addFile(icon_file(size), QSize(size, size));
     }
     return icon;
 }
@@ -29,6 +33,11 @@ QIcon quillbox_icon() {
     // application object, which ends before a static would.
     static const QIcon* const icon = new QIcon(decoded_icon());
     return *icon;
+}
+
+void load_image_readers() {
+    start_icon_resources();
+    QImageReader(icon_file(16)).read();
 }
 
 }  // namespace quillbox

@@ -11,4 +11,9 @@ namespace quillbox {
 // the first call, which takes a millisecond or two; later calls share them.
 QIcon quillbox_icon();
 
+// Loads the image readers that the icon and the style's own icons need, on the calling thread,
+// which may be a worker: reading an image is allowed there, making an icon is not. Qt loads
+// every image-format plugin the first time it reads an image, whatever its format.
+void load_image_readers();
+
 }  // namespace quillbox

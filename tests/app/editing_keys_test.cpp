@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <set>
+
 #include "app/core/load_limits.h"
 #include "app/ui/background_work.h"
 #include "app/ui/code_editor.h"
@@ -185,6 +187,33 @@ TEST_F(EditingKeysTest, ALargeSelectionIsRemovedInSlicesAsOneUndoStep) {
         editor()->undo();
         EXPECT_EQ(editor_text(), text);
     }
+}
+
+// A change of the line numbers' width lays every line out again, which made frames of tens
+// of milliseconds while a large text went in or was removed a slice at a time: the column has
+// the width of the whole text from its first slice, and of what is left once a removal ends.
+TEST_F(EditingKeysTest, TheLineNumbersKeepTheirWidthWhileALargeTextGoesInOrIsRemoved) {
+    std::string text;
+    for (int i = 0; text.size() < static_cast<std::size_t>(SlicedLoad::SLICED_CHARACTERS) + 1000;
+         ++i) {
+        text += "row " + std::to_string(i) + "\n";
+    }
+    std::set<int> widths;
+    QObject::connect(editor(), &QPlainTextEdit::blockCountChanged,
+                     [&] { widths.insert(code()->gutter_width()); });
+    code()->show_text(std::nullopt, text);
+    ASSERT_NE(SlicedLoad::running_in(editor()), nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return SlicedLoad::running_in(editor()) == nullptr; }, 60000));
+    const int whole = code()->gutter_width();
+    EXPECT_EQ(widths, std::set<int>{whole});
+
+    widths.clear();
+    editor()->selectAll();
+    QTest::keyClick(editor(), Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !code()->removing(); }, 60000));
+    EXPECT_EQ(widths, std::set<int>{whole});
+    EXPECT_LT(code()->gutter_width(), whole);
 }
 
 // A large file is read and checked on a worker, then shows its first screen and takes the

@@ -64,8 +64,9 @@ std::string apply_strictly(std::string_view old_text, std::string_view diff) {
         fuzz::require(header.starts_with(" +"), "a hunk header names the new range");
         header.remove_prefix(2);
         read_range(header, new_start, new_count);
-        const std::size_t old_first = old_count == 0 ? old_start : old_start - 1;
-        const std::size_t new_first = new_count == 0 ? new_start : new_start - 1;
+        // A start of 0 with lines in the range wraps round and fails the checks below.
+        const auto old_first = static_cast<std::size_t>(old_count == 0 ? old_start : old_start - 1);
+        const auto new_first = static_cast<std::size_t>(new_count == 0 ? new_start : new_start - 1);
         fuzz::require(old_first >= used && old_first <= old_lines.size(), "hunks in order");
         for (; used < old_first; ++used, ++out_lines) {
             out += old_lines[used];
