@@ -79,7 +79,7 @@ void append_file_item(std::string& out, const FileRecord& record,
     out += ",\n      \"size_bytes\": ";
     out += std::to_string(record.size_bytes);
     out += ",\n      \"size_kb\": ";
-    orva::json_text::append_number_text(out, size_in_kb(record.size_bytes));
+    append_size_in_kb_text(out, record.size_bytes);
     out += ",\n      \"modified\": \"";
     times.append(out, record.modified);  // digits and separators alone, nothing to escape
     out += "\"\n    }";

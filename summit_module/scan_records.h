@@ -35,6 +35,9 @@ orva::Json file_record_json(const FileRecord& record, orva::timestamp::LocalTime
 
 // `size_kb` of a file of `size_bytes`: the size in KiB rounded to two decimals.
 double size_in_kb(std::uintmax_t size_bytes);
+
+// Appends the JSON text of size_in_kb(size_bytes), as the file record's writer writes it.
+void append_size_in_kb_text(std::string& out, std::uintmax_t size_bytes);
 // `path`, `depth`, `type` ("directory").
 orva::Json directory_record_json(const DirectoryRecord& record);
 

@@ -56,7 +56,6 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
       gutter_(new LineNumbers(this)),
       gutter_colour_(gutter),
       highlighter_(new VisibleHighlighter(document())),
-      find_bar_(new FindBar(this)),
       base_point_size_(font().pointSizeF()) {
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::update_gutter_width);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::on_update_request);
@@ -65,14 +64,15 @@ CodeEditor::CodeEditor(int rows, const QString& name, const QColor& cursor_colou
     mark_current_line();
 
     using Mode = FindBar::Mode;
-    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { find_bar_->open(Mode::find); });
+    add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_F),
+                 [this] { find_bar()->open(Mode::find); });
     add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_H),
-                 [this] { find_bar_->open(Mode::replace); });
+                 [this] { find_bar()->open(Mode::replace); });
     add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_G),
-                 [this] { find_bar_->open(Mode::go_to_line); });
-    add_shortcut(this, QKeySequence(Qt::Key_F3), [this] { find_bar_->find_again(false); });
+                 [this] { find_bar()->open(Mode::go_to_line); });
+    add_shortcut(this, QKeySequence(Qt::Key_F3), [this] { find_bar()->find_again(false); });
     add_shortcut(this, QKeySequence(Qt::SHIFT | Qt::Key_F3),
-                 [this] { find_bar_->find_again(true); });
+                 [this] { find_bar()->find_again(true); });
     add_shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_M), [this] { jump_to_matching_bracket(); });
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}) {
@@ -272,7 +272,19 @@ void CodeEditor::resizeEvent(QResizeEvent* event) {
     TextArea::resizeEvent(event);
     const QRect area = contentsRect();
     gutter_->setGeometry(area.left(), area.top(), gutter_width(), area.height());
-    place_find_bar();
+    if (find_bar_ != nullptr) {
+        place_find_bar();
+    }
+}
+
+FindBar* CodeEditor::find_bar() {
+    if (find_bar_ == nullptr) {
+        find_bar_ = new FindBar(this);
+        connect(find_bar_, &FindBar::work_started, this, &CodeEditor::find_work_started);
+        connect(find_bar_, &FindBar::work_ended, this, &CodeEditor::find_work_ended);
+        place_find_bar();
+    }
+    return find_bar_;
 }
 
 void CodeEditor::place_find_bar() {
@@ -290,7 +302,7 @@ void CodeEditor::on_update_request(const QRect& rect, int dy) {
     if (rect.contains(viewport()->rect())) {
         update_gutter_width();
     }
-    if (find_bar_->isVisible()) {
+    if (find_bar_ != nullptr && find_bar_->isVisible()) {
         place_find_bar();
     }
 }

@@ -86,7 +86,10 @@ public:
     // cursor is at no bracket or its match is not found within reach.
     std::optional<std::pair<int, int>> marked_brackets() const { return brackets_; }
 
-    FindBar* find_bar() const { return find_bar_; }
+    // Made when first asked for (a find key, the Edit menu): most editors are never searched,
+    // and the bar's controls and style sheet would add a millisecond or more to each tab's
+    // opening, the window's first frame included.
+    FindBar* find_bar();
 
     // The width of the line numbers' column.
     int gutter_width() const;
@@ -100,6 +103,9 @@ public:
 
 signals:
     void zoom_changed(int steps);
+    // The find bar's long work (a Replace all of a large text) begins and ends.
+    void find_work_started(const QString& what);
+    void find_work_ended(const QString& what);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -138,7 +144,7 @@ private:
     QColor gutter_colour_;
     VisibleHighlighter* highlighter_;
     int numbered_line_ = -1;  // the line whose number the gutter shows as current
-    FindBar* find_bar_;
+    FindBar* find_bar_ = nullptr;
     QString long_line_note_;
     IndentStyle indent_;
     int zoom_ = 0;

@@ -10,7 +10,6 @@
 #include "app/core/recovery_store.h"
 #include "app/core/window_title.h"
 #include "app/ui/code_editor.h"
-#include "app/ui/find_bar.h"
 #include "app/ui/open_file.h"
 #include "orva_core/path_forms.h"
 
@@ -96,8 +95,8 @@ OpenFile* EditorTabs::add_tab() {
     connect(file, &OpenFile::text_replaced, this, [this, file] { emit text_replaced(file); });
     connect(file, &OpenFile::restored, this, [this, file] { emit restored(file); });
     connect(file, &OpenFile::saved, this, [this, file] { emit saved(file); });
-    connect(editor->find_bar(), &FindBar::work_started, this, &EditorTabs::work_started);
-    connect(editor->find_bar(), &FindBar::work_ended, this, &EditorTabs::work_ended);
+    connect(editor, &CodeEditor::find_work_started, this, &EditorTabs::work_started);
+    connect(editor, &CodeEditor::find_work_ended, this, &EditorTabs::work_ended);
     tabs_->addTab(editor, NO_FILE_TAB);
     label(file);
     return file;

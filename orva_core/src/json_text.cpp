@@ -76,6 +76,15 @@ bool any_to_escape(std::uint64_t word) {
     return (below_space | any_zero(word ^ (ones * '"')) | any_zero(word ^ (ones * '\\'))) != 0;
 }
 
+// Whether all eight bytes of `word` are printable ASCII other than the quote and the
+// backslash: none to escape, none from 0x7f up (DEL, or part of a UTF-8 sequence).
+bool all_plain_ascii(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const std::uint64_t del = ((word ^ (ones * 0x7f)) - ones) & ~(word ^ (ones * 0x7f)) & highs;
+    return (word & highs) == 0 && del == 0 && !any_to_escape(word);
+}
+
 // A string as nlohmann writes it with ensure_ascii off: the quote, the backslash and the
 // control characters escaped, everything else as it is. Text that is not valid UTF-8 goes
 // through nlohmann's own writer, which puts U+FFFD where its decoder stops.
@@ -83,6 +92,11 @@ void append_string(std::string& out, std::string_view text) {
     // Printable ASCII without quotes or backslashes, most names and paths, is its own text;
     // only what follows the first other byte needs checking as UTF-8 and escaping.
     std::size_t first_other = 0;
+    std::uint64_t word = 0;
+    while (first_other + sizeof word <= text.size() &&
+           (std::memcpy(&word, text.data() + first_other, sizeof word), all_plain_ascii(word))) {
+        first_other += sizeof word;
+    }
     while (first_other < text.size()) {
         const auto c = static_cast<unsigned char>(text[first_other]);
         if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
@@ -99,7 +113,6 @@ void append_string(std::string& out, std::string_view text) {
     std::size_t plain = 0;  // start of the run not yet copied
     for (std::size_t i = first_other; i < text.size(); ++i) {
         // Eight bytes at a time past the runs that need no escape: most of a text preview.
-        std::uint64_t word = 0;
         while (i + sizeof word <= text.size() &&
                (std::memcpy(&word, text.data() + i, sizeof word), !any_to_escape(word))) {
             i += sizeof word;

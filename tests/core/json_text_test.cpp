@@ -105,22 +105,28 @@ TEST(JsonTextTest, ScalarsAreWrittenAsNlohmannWritesThem) {
     }
 }
 
-// Long runs are passed over eight bytes at a time: a byte to escape is found wherever it falls
-// in the run, and bytes beside the escaped ones (DEL, a space, UTF-8) are left as they are.
+// Long runs are passed over eight bytes at a time: a byte to escape or an invalid one is found
+// wherever it falls in the run, and bytes beside them (DEL, a space, UTF-8) are kept as they are.
 TEST(JsonTextTest, EscapesAreFoundAnywhereInALongRun) {
-    const std::string run = "\nabcdefghijklmnop\x7f qrstuvwx\xc3\xa9yz0123";
-    for (const char special : {'\n', '"', '\\', '\x01', '\x1f', '\t'}) {
-        for (std::size_t at = 1; at < run.size(); ++at) {
-            if ((static_cast<unsigned char>(run[at]) & 0xC0) == 0x80) {
-                continue;  // keep the UTF-8 sequence whole
+    // The first run begins with plain ASCII (the part before the first byte to look at), the
+    // second with a line break (everything after it is checked and escaped).
+    for (const std::string run : {"abcdefghijklmnop\x7f qrstuvwx\xc3\xa9yz0123",
+                                  "\nabcdefghijklmnop\x7f qrstuvwx\xc3\xa9yz0123"}) {
+        for (const char special : {'\n', '"', '\\', '\x01', '\x1f', '\t', '\x7f', '\xff'}) {
+            for (std::size_t at = 0; at < run.size(); ++at) {
+                if ((static_cast<unsigned char>(run[at]) & 0xC0) == 0x80) {
+                    continue;  // keep the UTF-8 sequence whole
+                }
+                std::string text = run;
+                text[at] = special;
+                if (static_cast<unsigned char>(run[at]) >= 0xC0) {
+                    text.erase(at + 1, 1);
+                }
+                const Json value(text);
+                EXPECT_EQ(column_text(value),
+                          value.dump(-1, ' ', false, Json::error_handler_t::replace))
+                    << at;
             }
-            std::string text = run;
-            text[at] = special;
-            if (static_cast<unsigned char>(run[at]) >= 0xC0) {
-                text.erase(at + 1, 1);
-            }
-            const Json value(text);
-            EXPECT_EQ(column_text(value), value.dump(-1, ' ', false)) << at;
         }
     }
 }

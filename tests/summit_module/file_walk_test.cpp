@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orva_core/json_text.h"
 #include "orva_core/platform.h"
 #include "orva_core/timestamp.h"
 #include "orva_core/unicode.h"
@@ -105,7 +106,8 @@ TEST(FileWalk, FileRecords) {
 }
 
 // A file's size in KiB is rounded to hundredths exactly as round_decimal rounds, ties to even
-// included, up to sizes where whole numbers stop being exact and past them.
+// included, up to sizes where whole numbers stop being exact and past them, and its text is
+// the JSON writer's text of that number.
 TEST(FileWalk, SizeInKbRoundsAsRoundDecimal) {
     const std::uintmax_t exact_below = (std::uintmax_t{1} << 53) / 25;
     const std::uintmax_t sizes[] = {0,           1,
@@ -114,12 +116,18 @@ TEST(FileWalk, SizeInKbRoundsAsRoundDecimal) {
                                     1023,        1024,
                                     1535,        1536,
                                     5248,        123456789,
+                                    10,          2099,
+                                    102400,      10485760,
                                     1000000007,  exact_below - 1,
                                     exact_below, std::uintmax_t{1} << 60};
     for (const std::uintmax_t size : sizes) {
-        EXPECT_EQ(summit_module::size_in_kb(size),
-                  summit_module::round_decimal(static_cast<double>(size) / 1024.0, 2))
-            << size;
+        const double expected = summit_module::round_decimal(static_cast<double>(size) / 1024.0, 2);
+        EXPECT_EQ(summit_module::size_in_kb(size), expected) << size;
+        std::string text;
+        summit_module::append_size_in_kb_text(text, size);
+        std::string expected_text;
+        orva::json_text::append_number_text(expected_text, expected);
+        EXPECT_EQ(text, expected_text) << size;
     }
 }
 
