@@ -28,12 +28,9 @@ skip=()
 if [ "$mode" = thread ]; then
   build=${1:-build/tsan}
   configure_thread_build "$build"
-  # Debian builds Qt and cpp-httplib without ThreadSanitizer: their own locks (Qt's mutexes
-  # are atomics in its own code) are invisible to it, so the copies and frees that their code
-  # makes through the C library (memcpy, realloc, free) would be taken for races of theirs.
-  # ignore_noninstrumented_modules leaves out those calls when an uninstrumented library makes
-  # them; every access our code makes, inline code of their headers included, is still checked.
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/.ci/sanitizers/tsan.supp"
+  # The suppressions name the libraries Debian builds without ThreadSanitizer whose own
+  # copies and frees it would take for races (.ci/sanitizers/tsan.supp).
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/.ci/sanitizers/tsan.supp"
   # These start a child with QProcess while the pool's threads run: Qt starts it with a raw
   # clone(), after which ThreadSanitizer's own runtime (clang 14) stops on an internal check
   # in the child ("CHECK failed: tsan_rtl.cpp:234") before any code of ours runs there.
