@@ -56,6 +56,7 @@ EditorWindow& loaded_window() {
     if (!window) {
         window = std::make_unique<EditorWindow>("big_source.cpp", file_text());
         window->double_click_row();
+        window->wait_for_load();
     }
     return *window;
 }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/sliced_load.h"
 #include "app/ui/text_area.h"
 #include "bench/editor_window.h"
 #include "orva_core/text_file.h"
@@ -44,8 +43,8 @@ void BM_load_into_editor(benchmark::State& state) {
     LoadedWindow& w = source_window();
     for (auto _ : state) {
         w.double_click_row();
-        quillbox::bench::until_painted(
-            w.editor, [&] { return quillbox::SlicedLoad::running_in(w.editor) == nullptr; });
+        w.wait_for_load();
+        quillbox::bench::until_painted(w.editor, [] { return true; });
         if (w.app->current_file() != w.file) {
             state.SkipWithError("the file did not load");
             break;
@@ -104,8 +103,8 @@ void BM_load_long_line(benchmark::State& state) {
     for (auto _ : state) {
         w.refusal.clear();
         w.double_click_row();
-        quillbox::bench::until_painted(
-            w.editor, [&] { return quillbox::SlicedLoad::running_in(w.editor) == nullptr; });
+        w.wait_for_load();
+        quillbox::bench::until_painted(w.editor, [] { return true; });
         state.PauseTiming();
         const bool shown = w.app->current_file() == w.file;
         state.SetLabel(shown ? "shown" : "refused: " + w.refusal);

@@ -45,6 +45,7 @@ EditorWindow& loaded(const std::string& name, std::size_t length) {
     if (!w) {
         w = std::make_unique<EditorWindow>(name, minified(length));
         w->double_click_row();
+        w->wait_for_load();
     }
     return *w;
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,9 +21,11 @@
 #include <string_view>
 
 #include "app/core/load_limits.h"
+#include "app/ui/open_file.h"
 #include "app/ui/quillbox_app.h"
 #include "app/ui/recovery_keeper.h"
 #include "app/ui/sliced_copy.h"
+#include "app/ui/sliced_load.h"
 #include "orva_core/text_file.h"
 
 namespace quillbox::bench {
@@ -161,6 +164,27 @@ struct EditorWindow {
         }
         QApplication::processEvents();
         editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
+    }
+
+    // Turns the event loop until the double-clicked file's whole text is in, or the file was
+    // refused: a large file is read on a worker thread while its tab shows no text, then laid
+    // in a slice at a time. The editor is then the tab in front's.
+    void wait_for_load() {
+        while (loading()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        QApplication::processEvents();  // a refused file's tab goes on the next turn
+        editor = qobject_cast<QPlainTextEdit*>(tabs->currentWidget());
+        while (SlicedLoad::running_in(editor) != nullptr) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+    }
+
+    // Whether a tab's file is still being read on the worker thread.
+    bool loading() const {
+        const QList<OpenFile*> files = root->findChildren<OpenFile*>();
+        return std::any_of(files.begin(), files.end(),
+                           [](const OpenFile* open) { return open->loading_file().has_value(); });
     }
 
     // Turns the event loop until the unsaved text of every tab is kept or forgotten and
