@@ -23,15 +23,22 @@ if [ "${1:-}" = "--thread" ]; then
   shift
 fi
 jobs=${QUILLBOX_SANITIZE_JOBS:-$(nproc)}
+skip=()
 
 if [ "$mode" = thread ]; then
   build=${1:-build/tsan}
   configure_thread_build "$build"
+  # The suppressions name the libraries Debian builds without ThreadSanitizer whose own
+  # copies and frees it would take for races (.ci/sanitizers/tsan.supp).
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/.ci/sanitizers/tsan.supp"
+  # These start a child with QProcess while the pool's threads run: Qt starts it with a raw
+  # clone(), after which ThreadSanitizer's own runtime (clang 14) stops on an internal check
+  # in the child ("CHECK failed: tsan_rtl.cpp:234") before any code of ours runs there.
+  skip=(-E '^(RecoveryTest\.AfterSigkillTheNextStartOffersTheTextBack|ShellStart\.FilesOpenInTheirGitWorkTreeOrInTheFolderGivenFirst)$')
 else
   build=${1:-build/asan}
   configure_address_build "$build"
   export_address_options
 fi
 cmake --build "$build" --parallel "$jobs"
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 "${skip[@]}"

@@ -119,14 +119,12 @@ QuillboxApp::QuillboxApp(QMainWindow* root_window, Dialogs dialog_hooks,
       timers_(timers) {
     root->setWindowTitle(QString::fromUtf8(APPLICATION_TITLE.data(), APPLICATION_TITLE.size()));
     root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    root->setStyleSheet(
-        QStringLiteral("QMainWindow { background-color: %1; }").arg(DEFAULT_COLOURS.bg));
 
     // On a worker while the menus and the layout are built. The facade's error, if any, comes
     // out of get() as it would have come out of get_sdk here.
     std::future<orva::ORVAClientSDK*> facade =
         std::async(std::launch::async, [paths] { return checked_sdk(paths); });
-    _apply_style();
+    _apply_style();  // the whole style sheet, the window's own background included
     menus_ = build_window_menus(root);
     w_ = build_window_layout(root);
     sdk = facade.get();

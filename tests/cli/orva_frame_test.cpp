@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "orva_core/path_forms.h"
 #include "tests/support/config_home.h"
@@ -112,10 +113,14 @@ TEST_F(OrvaFrame, AuthTokenWithoutTokenExitsOneWithoutPrinting) {
 }
 
 TEST_F(OrvaFrame, AskUsesTheSettingsUrlAndTheStoredToken) {
+    // The handler writes on a thread of the server's, the test reads once orva has ended: an
+    // order that runs through another process, which the lock makes one of this process too.
+    std::mutex seen;
     std::string body, authorization;
     test::LoopbackServer cloud([&](httplib::Server& server) {
         server.Post("/api/summit/ask",
                     [&](const httplib::Request& request, httplib::Response& response) {
+                        std::lock_guard lock(seen);
                         body = request.body;
                         authorization = request.get_header_value("Authorization");
                         response.set_content(R"({"answer": "42"})", "application/json");
@@ -127,6 +132,7 @@ TEST_F(OrvaFrame, AskUsesTheSettingsUrlAndTheStoredToken) {
                              "2", "--conversation", "c1"});
     ASSERT_EQ(result.exit_code, 0) << result.error_output;
     EXPECT_EQ(result.output, "{\n  \"answer\": \"42\",\n  \"_http_status\": 200\n}\n");
+    std::lock_guard lock(seen);
     EXPECT_EQ(body, R"({"text": "what?", "num_rounds": 2, "pc_context": {"project_path": "/p"}, )"
                     R"("conversation_id": "c1"})");
     EXPECT_EQ(authorization, "Bearer tok-2");
