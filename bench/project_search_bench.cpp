@@ -60,6 +60,22 @@ void BM_search_project(benchmark::State& state) {
 }
 BENCHMARK(BM_search_project)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The listing alone (`git ls-files`, or the walk outside a repository): the share of the
+// search that comes before any file is read.
+void BM_list_project_files(benchmark::State& state) {
+    const char* root = std::getenv("PROJECT_SEARCH_ROOT");
+    if (root == nullptr) {
+        state.SkipWithError("set PROJECT_SEARCH_ROOT");
+        return;
+    }
+    std::size_t files = 0;
+    for (auto _ : state) {
+        files = quillbox::project_files(root).size();
+    }
+    state.SetLabel(std::to_string(files) + " files");  // the CSV report takes one set of counters
+}
+BENCHMARK(BM_list_project_files)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
