@@ -283,7 +283,7 @@ void QuillboxApp::_connect_buttons() {
 void QuillboxApp::_connect_menus() {
     // The menu's entry for a button does what a click does, and only while the button may be
     // clicked; the button names the key in its tip.
-    auto as_button = [this](QAction* action, QPushButton* button) {
+    auto as_button = [](QAction* action, QPushButton* button) {
         connect(action, &QAction::triggered, button, &QPushButton::click);
         button->setToolTip(button->text() + QStringLiteral(" (%1)").arg(action->shortcut().toString(
                                                 QKeySequence::NativeText)));
