@@ -126,6 +126,12 @@ struct EditorWindow {
         dialogs.error = [this](const QString&, const QString& message) {
             refusal = message.toStdString();
         };
+        // The configuration directory is found once per process, so the program's windows
+        // share it: text that one window's recovery keeper kept would be offered to the next
+        // in a modal question that stops the run.
+        dialogs.ask_restore_or_discard = [](const QString&, const QString&) {
+            return RestoreChoice::discard;
+        };
         app = std::make_unique<QuillboxApp>(root.get(), dialogs);
         root->show();
         QApplication::processEvents();
