@@ -34,38 +34,36 @@ void click_button(QMainWindow& root, const QString& text) {
     throw std::runtime_error("no button " + text.toStdString());
 }
 
-void load_row(QMainWindow& root, const QString& row) {
-    auto* tree = root.findChild<QTreeView*>("tree");
+// The tree's first-level row with this text; throws when there is none.
+QModelIndex top_row(QTreeView* tree, const QString& row) {
     const QAbstractItemModel* rows = tree->model();
     for (int i = 0; rows != nullptr && i < rows->rowCount(tree->rootIndex()); ++i) {
         const QModelIndex index = rows->index(i, 0, tree->rootIndex());
         if (index.data().toString() == row) {
-            const QPoint where = tree->visualRect(index).center();
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-            QCoreApplication::processEvents();
-            return;
+            return index;
         }
     }
     throw std::runtime_error("no row " + row.toStdString());
 }
 
+void load_row(QMainWindow& root, const QString& row) {
+    auto* tree = root.findChild<QTreeView*>("tree");
+    const QPoint where = tree->visualRect(top_row(tree, row)).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    QCoreApplication::processEvents();
+}
+
 void expand_row(QMainWindow& root, const QString& row) {
     auto* tree = root.findChild<QTreeView*>("tree");
+    const QModelIndex index = top_row(tree, row);
+    tree->expand(index);
+    // The rows are sorted again as the folder is read: a plain index would go stale.
+    const QPersistentModelIndex folder(index);
     const QAbstractItemModel* rows = tree->model();
-    for (int i = 0; rows != nullptr && i < rows->rowCount(tree->rootIndex()); ++i) {
-        const QModelIndex index = rows->index(i, 0, tree->rootIndex());
-        if (index.data().toString() == row) {
-            tree->expand(index);
-            // The rows are sorted again as the folder is read: a plain index would go stale.
-            const QPersistentModelIndex folder(index);
-            if (!QTest::qWaitFor([rows, folder] { return rows->rowCount(folder) > 0; }, 10000)) {
-                throw std::runtime_error("the folder " + row.toStdString() + " was not listed");
-            }
-            return;
-        }
+    if (!QTest::qWaitFor([rows, folder] { return rows->rowCount(folder) > 0; }, 10000)) {
+        throw std::runtime_error("the folder " + row.toStdString() + " was not listed");
     }
-    throw std::runtime_error("no row " + row.toStdString());
 }
 
 }  // namespace
