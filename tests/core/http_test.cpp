@@ -15,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using orva::http::HttpError;
 using orva::test::LoopbackServer;
+using orva::test::refused_port;
 
 // What a handler saw of a request, for the test to inspect afterwards.
 struct Seen {
@@ -128,12 +129,7 @@ TEST(HttpTest, SlowServerRunsIntoTheTimeOut) {
 }
 
 TEST(HttpTest, ClosedPortGivesLibcurlsText) {
-    int port = 0;
-    {
-        LoopbackServer closed([](httplib::Server&) {});
-        port = closed.port();
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x";
+    const std::string url = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
 
     try {
         orva::http::post_json(url, orva::Json::object(), {}, 2000ms);

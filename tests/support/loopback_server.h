@@ -22,6 +22,12 @@
 
 namespace orva::test {
 
+// A port of 127.0.0.1 that refuses every connection: a socket of this process is bound to it
+// and never listens, so that no server of a test running beside is given the port meanwhile
+// (a server started and stopped leaves its port free for the next one to take). The socket
+// stays until the program ends. Throws std::runtime_error when no port can be bound.
+int refused_port();
+
 class LoopbackServer {
 public:
     LoopbackServer() = default;

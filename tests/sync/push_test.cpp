@@ -88,13 +88,7 @@ TEST_F(PushTest, EveryFailureIsCountedOnItsRowAndThePushStillSaysOk) {
 }
 
 TEST_F(PushTest, TheFirstTransportFailureEndsThePush) {
-    int port = 0;
-    {
-        LoopbackServer closed;
-        closed.start();
-        port = closed.port();
-    }
-    const SyncEngine sync = engine_for("http://127.0.0.1:" + std::to_string(port));
+    const SyncEngine sync = engine_for("http://127.0.0.1:" + std::to_string(refused_port()));
     for (int i = 0; i < 3; ++i) {
         sync.create_sync_event(page_change("p" + std::to_string(i)));
     }
@@ -104,13 +98,7 @@ TEST_F(PushTest, TheFirstTransportFailureEndsThePush) {
 }
 
 TEST_F(PushTest, AnUnreachableServiceLeavesEveryEventPending) {
-    int port = 0;
-    {
-        LoopbackServer closed;
-        closed.start();
-        port = closed.port();
-    }
-    const SyncEngine sync = engine_for("http://127.0.0.1:" + std::to_string(port));
+    const SyncEngine sync = engine_for("http://127.0.0.1:" + std::to_string(refused_port()));
     sync.create_sync_event(page_change("p1"));
     EXPECT_EQ(sync.push_events().get(), (Json{{"status", "ok"}, {"sent", 0}, {"total", 1}}));
     EXPECT_EQ(queue()[0]["retry_count"], 1);

@@ -82,10 +82,7 @@ TEST_F(SyncClientTest, PullEventsAppliesButAlwaysAnswersAnEmptyList) {
     EXPECT_EQ(client().pull_events().get(), Json::array());
     EXPECT_EQ(rows("SELECT name FROM vaults")[0]["name"], "Remote");
 
-    LoopbackServer closed;
-    closed.start();
-    const std::string gone = closed.base_url();
-    closed.server().stop();
+    const std::string gone = "http://127.0.0.1:" + std::to_string(refused_port());
     EXPECT_EQ(client(gone).pull_events().get(), Json::array());
 }
 
