@@ -46,9 +46,11 @@ nice -n 5 cmake --build "$build/quillbox" --parallel "$jobs"
 # script be killed). One that is already running serves as well.
 "$wineserver" --persistent=30 2>/dev/null || true
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-# A test that ran into its time-out runs once more: under wine on a busy machine the start of
-# each program is slow, and a second time-out fails the run. A failure is never repeated.
+# A test that failed or ran into its time-out runs once more, and fails the run when it fails
+# again: under wine on a busy machine the start of each program is slow, and now and then a
+# test program ends at once without a word, never started (in 0.02 s, with no output). The
+# failure of the first try stays in the log.
 junit=$build/quillbox/windows-tests.xml
 ctest --test-dir "$build/quillbox" --output-on-failure --parallel "$jobs" \
-    --timeout 300 --repeat after-timeout:2 --output-junit "$junit"
+    --timeout 300 --repeat until-pass:2 --output-junit "$junit"
 ./scripts/check-skip-reasons.py "$junit" README.md
